@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Тихоград needs and that are missing.
+#   scripts/install-deps.sh           what building, playing and testing need
+#   scripts/install-deps.sh --assets  also the tools that rebuild pictures and music
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
+  qt6-base-dev libturbojpeg0-dev
+  libfluidsynth-dev timgm6mb-soundfont
+  fonts-paratype fonts-dejavu-core
+  clang libclang-rt-14-dev
+  xvfb xauth
+)
+if [[ "${1:-}" == "--assets" ]]; then
+  packages+=(python3 python3-pil python3-numpy imagemagick librsvg2-bin libjpeg-turbo-progs fluidsynth)
+elif [[ $# -gt 0 ]]; then
+  echo "usage: $0 [--assets]" >&2
+  exit 2
+fi
+
+is_debian12() {
+  [[ -r /etc/os-release ]] || return 1
+  # shellcheck disable=SC1091
+  . /etc/os-release
+  [[ "${ID:-}" == "debian" && "${VERSION_ID:-}" == "12" ]]
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if ! is_debian12 || ! command -v apt-get >/dev/null; then
+  echo "This script installs packages on Debian 12 only." >&2
+  echo "On this system, install the equivalents of these Debian packages yourself:" >&2
+  printf '  %s\n' "${missing[@]}" >&2
+  exit 1
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Installing needs root rights, and sudo is not available. As root, run:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,34 @@
+#include "final_score.h"
+
+#include "numeric.h"
+#include "real.h"
+
+namespace tg {
+
+namespace {
+
+constexpr std::int32_t ScoreYear = 2025;
+
+Real Merit(const TSity& c) {
+    const TTally& t = c.Tally;
+    const TChronicle& y = c.Chronicle;
+    return Real(t.TotalPopulation) * 0.02L + Real(t.TotalScience) * 0.023L + Real(t.TotalCulture) * 0.12L +
+           Real(t.TotalSport) * 0.02L + Real(t.TotalMedicine) * 0.1L + t.NobelCount * 25 +
+           t.OlympicCount * 20 + c.Stage * 100 + Wrap32(std::int64_t{ScoreYear} - y.Stage1Year) +
+           Wrap32((std::int64_t{ScoreYear} - y.Stage2Year) * 2) +
+           Wrap32((std::int64_t{ScoreYear} - y.Stage3Year) * 5);
+}
+
+std::int32_t Penalty(const TTally& t) {
+    return Wrap32(std::int64_t{t.CrimeMonths} * 10 + t.TerrorCount * 5 + t.EscapeCount * 5 +
+                  t.EpidemicCount * 50);
+}
+
+}  // namespace
+
+std::int32_t FinalScore(const TSity& city) {
+    const Real saves = PlusOne(city.Chronicle.SaveCount);
+    return Round((Merit(city) - Penalty(city.Tally)) / saves);
+}
+
+}  // namespace tg

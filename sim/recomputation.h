@@ -1,0 +1,47 @@
+// The monthly recomputation of the city: one ordered table of named steps.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "game_context.h"
+
+namespace tg {
+
+// The values one recomputation works out on the way; they live for one month.
+struct Recomputation {
+    GameContext& Game;
+    TSity& City;
+
+    double EducationAvg = 0, SportAvg = 0, CultureAvg = 0, PoliceAvg = 0, MedicineAvg = 0;
+    double ScienceFastAvg = 0, ScienceLongAvg = 0, BirthAvg = 0, ApparatusAvg = 0;
+    double ImprovementAvg = 0, CityAvg = 0;
+    std::int32_t Criminals = 0;
+    double Governability = 0;
+    double Efficiency = 0;
+    double TaxIncome = 0;
+    std::int32_t Welfare = 0;
+    double SizeFactor = 0;
+    std::int32_t ServiceSpending = 0;
+    double TaxBurden = 0;
+    std::int32_t TaxSum = 0;
+    double Births = 0, Deaths = 0;
+    double FoodPerHead = 0, UrbanCap = 0;
+    double Victims = 0;
+
+    explicit Recomputation(GameContext& game) : Game(game), City(game.City) {}
+};
+
+using RecomputationStep = void (*)(Recomputation&);
+struct NamedStep {
+    std::string_view Name;
+    RecomputationStep Run;
+};
+
+// The steps in the order they run; each sees what the earlier ones left.
+std::span<const NamedStep> RecomputationSteps();
+
+// One month of the city: runs every step of the table once.
+void CauntParams(GameContext& game);
+
+}  // namespace tg

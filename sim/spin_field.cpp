@@ -1,0 +1,69 @@
+#include "spin_field.h"
+
+#include <charconv>
+
+namespace tg {
+
+SpinField::SpinField(std::int32_t minValue, std::int32_t maxValue)
+    : text_(std::to_string(minValue)), min_(minValue), max_(maxValue) {}
+
+std::int32_t SpinField::Value() const {
+    std::string_view t = text_;
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    if (t.empty() || t.front() == '+' || t.front() == '-') return min_;
+    std::int64_t magnitude = 0;
+    const auto [end, err] = std::from_chars(t.data(), t.data() + t.size(), magnitude);
+    if (err != std::errc{} || end != t.data() + t.size() || magnitude > INT32_MAX) return min_;
+    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+void SpinField::SetValue(std::int32_t value) {
+    if (max_ != min_) {
+        if (value < min_) value = min_;
+        else if (value > max_) value = max_;
+    }
+    SetText(std::to_string(value));
+}
+
+bool SpinField::IsTypable(std::string_view text) {
+    if (text.size() > MaxLength) return false;
+    for (char c : text)
+        if (!(c >= '0' && c <= '9') && c != '+' && c != '-') return false;
+    return true;
+}
+
+bool SpinField::Type(std::string_view text) {
+    if (!IsTypable(text)) return false;
+    SetText(std::string(text));
+    return true;
+}
+
+void SpinField::FocusOut() {
+    const std::int32_t v = Value();
+    if (max_ != min_ && (v < min_ || v > max_)) SetValue(v);
+}
+
+void SpinField::SetMaxValue(std::int32_t maxValue) {
+    if (max_ == maxValue) return;
+    max_ = maxValue;
+    Viewed();
+}
+
+void SpinField::SetColour(FieldColour colour) {
+    if (colour_ == colour) return;
+    colour_ = colour;
+    Viewed();
+}
+
+void SpinField::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    if (OnChange) OnChange();
+    Viewed();
+}
+
+}  // namespace tg
