@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/sim_cli.h"
+#include "tools/sim_run.h"
+
+namespace tg::test {
+
+using namespace simtool;
+
+namespace {
+
+std::optional<SimOptions> Parse(std::vector<std::string> args, std::string* message = nullptr) {
+    UsageError error;
+    auto options = ParseArguments(args, error);
+    if (message) *message = error.Message;
+    return options;
+}
+
+std::string Play(const SimOptions& options) {
+    std::ostringstream out;
+    RunSimulation(options, out);
+    return out.str();
+}
+
+std::vector<nlohmann::json> Lines(const std::string& output) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+}  // namespace
+
+TEST(SimCli, BadArgumentsNameTheOption) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Mentions;
+    };
+    const Case cases[] = {
+        {{"--speed", "3"}, "--speed"},
+        {{"--months"}, "--months"},
+        {{"--months", "ten"}, "--months"},
+        {{"--months", "-1"}, "--months"},
+        {{"--seed", "4294967296"}, "--seed"},
+        {{"--seed", "1x"}, "--seed"},
+        {{"--name", "Девятнадцать-знаков"}, "--name"},
+        {{"--policy", "/nonexistent/policy.txt"}, "--policy"},
+    };
+    for (const Case& k : cases) {
+        std::string message;
+        EXPECT_FALSE(Parse(k.Args, &message).has_value()) << k.Args[0];
+        EXPECT_NE(message.find(k.Mentions), std::string::npos) << message;
+    }
+    auto ok = Parse({"--months", "12", "--seed", "4294967295", "--name", "Восемнадцать-знаков"});
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_EQ(*ok->Months, 12);
+    EXPECT_EQ(ok->Seed, 4294967295u);
+}
+
+TEST(SimCli, PolicyFileErrorsNameFileAndLine) {
+    const std::string good = "5 2 2 2 2 1 10 1 1 1 2 1 1 3 1 1 1";
+    struct Case {
+        std::string Text, Where;
+    };
+    const Case cases[] = {
+        {good + "\n1 2 3\n", "p.txt:2:"},
+        {"# only a comment\n\n", "p.txt:"},
+        {good + "\n" + good + " 4\n", "p.txt:2:"},
+        {"5 2 2 2 2 1 10 1 1 1 2 1 1 3 1 1 x1\n", "p.txt:1:"},
+        {"5 2 2 2 2 1 10 1 1 1 2 1 1 3 1 1 1234567\n", "p.txt:1:"},
+    };
+    for (const Case& k : cases) {
+        std::vector<PolicyLine> lines;
+        UsageError error;
+        EXPECT_FALSE(ParsePolicy(k.Text, "p.txt", lines, error)) << k.Text;
+        EXPECT_EQ(error.Message.rfind(k.Where, 0), 0u) << error.Message;
+    }
+    std::vector<PolicyLine> lines;
+    UsageError error;
+    ASSERT_TRUE(ParsePolicy("# opening\n5,2,2,2,2,1, 10,1,1,1,2,1,1,3,1,1,1  # same\r\n\n-3 +4 0 0 0 0 "
+                            "999999 0 0 0 0 0 0 0 0 0 -99999\n",
+                            "p.txt", lines, error))
+        << error.Message;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][6], "10");
+    EXPECT_EQ(lines[1][0], "-3");
+    EXPECT_EQ(lines[1][16], "-99999");
+}
+
+TEST(SimRun, SameSeedSameOutputAndEveryLineIsJson) {
+    SimOptions options;
+    options.Seed = 1;
+    const std::string a = Play(options), b = Play(options);
+    EXPECT_EQ(a, b);
+    options.Seed = 2;
+    EXPECT_NE(Play(options), a);
+
+    const auto lines = Lines(a);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["step"], 0);
+    EXPECT_EQ(lines[0]["state"]["CityName"], "Иван-град");
+    EXPECT_TRUE(lines.back().contains("end"));
+    for (std::size_t k = 1; k + 1 < lines.size(); ++k) {
+        EXPECT_EQ(lines[k]["step"], k);
+        EXPECT_EQ(lines[k]["inputs"].size(), 17u);
+        EXPECT_GE(lines[k]["reseeds"].get<int>(), 1);  // investors reseed every month
+    }
+}
+
+TEST(SimRun, StateHoldsEveryFieldAndDoublesReadBackExactly) {
+    SimOptions options;
+    options.Months = 3;
+    const auto lines = Lines(Play(options));
+    ASSERT_EQ(lines.size(), 5u);
+    const auto& s = lines[3]["state"];
+    EXPECT_EQ(s.size(), 57u);
+    EXPECT_EQ(s["History"].size(), 10u);
+    EXPECT_EQ(s["History"][0].size(), 12u);
+    EXPECT_EQ(s["ScienceLongPipe"].size(), 25u);
+    EXPECT_EQ(s["Tally"].size(), 11u);
+    EXPECT_EQ(s["Chronicle"].size(), 5u);
+    EXPECT_EQ(lines[1]["state"]["Population"], 27);
+    EXPECT_DOUBLE_EQ(lines[1]["state"]["Crime"].get<double>(), 76.28846153846155);
+    EXPECT_EQ(lines[4], (nlohmann::json{{"end", "months"}}));
+}
+
+TEST(SimRun, PolicyTypedIntoTheFieldsAndTheLastLineRepeats) {
+    SimOptions options;
+    options.Months = 4;
+    std::vector<PolicyLine> policy;
+    UsageError error;
+    ASSERT_TRUE(ParsePolicy("9 2 2 2 2 1 10 1 1 1 2 1 1 3 1 1 1\n-3 2 2 2 2 1 0 1 1 1 2 1 1 3 1 1 1\n", "p",
+                            policy, error));
+    options.Policy = policy;
+    const auto lines = Lines(Play(options));
+    EXPECT_EQ(lines[1]["inputs"][0], 9);
+    EXPECT_EQ(lines[1]["state"]["PollTax"], 6);  // a tax rises by one a month
+    EXPECT_EQ(lines[2]["inputs"][0], -3);
+    EXPECT_EQ(lines[2]["state"]["PollTax"], 0);
+    EXPECT_EQ(lines[4]["inputs"][6], 0);
+    EXPECT_EQ(lines[4]["state"]["BirthFund"], (nlohmann::json{10, 10, 0, 0, 0}));
+}
+
+TEST(SimRun, MonthsZeroPrintsOnlyTheNewGame) {
+    SimOptions options;
+    options.Months = 0;
+    options.Name = "";
+    const auto lines = Lines(Play(options));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["state"]["CityName"], "");
+    EXPECT_EQ(lines[1], (nlohmann::json{{"end", "months"}}));
+}
+
+TEST(SimRun, AFinishedGameGivesItsScore) {
+    // A thrifty policy that keeps the treasury out of debt for 125 years.
+    SimOptions options;
+    options.Seed = 1;
+    UsageError error;
+    ASSERT_TRUE(ParsePolicy("4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2\n", "p", options.Policy, error));
+    const auto lines = Lines(Play(options));
+    ASSERT_EQ(lines.size(), 1503u);
+    EXPECT_EQ(lines[1501]["state"]["Year"], 2025);
+    EXPECT_EQ(lines[1501]["state"]["Month"], 1);
+    EXPECT_EQ(lines.back()["end"], "finished");
+    EXPECT_TRUE(lines.back()["score"].is_number_integer());
+}
+
+}  // namespace tg::test

@@ -1,0 +1,38 @@
+// Command line and policy file of tikhograd-sim.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tg::simtool {
+
+// The seventeen texts typed into SpinEdit1..SpinEdit17 before one month.
+using PolicyLine = std::array<std::string, 17>;
+
+struct SimOptions {
+    std::optional<std::int64_t> Months;  // stop after this many steps
+    std::uint32_t Seed = 0;
+    std::string Name = "Иван-град";
+    std::vector<PolicyLine> Policy;  // the last line repeats
+    bool Help = false;
+};
+
+// A bad argument or policy file: the message names the option, or the file and line.
+struct UsageError {
+    std::string Message;
+};
+
+// Parses argv (without the program name). Reads the policy file it names.
+// Returns the options or the error to print.
+std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, UsageError& error);
+
+// Parses a policy file's text; the file name only serves the messages.
+bool ParsePolicy(const std::string& text, const std::string& fileName, std::vector<PolicyLine>& lines,
+                 UsageError& error);
+
+extern const char* const UsageText;
+
+}  // namespace tg::simtool

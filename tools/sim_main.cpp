@@ -1,0 +1,24 @@
+// tikhograd-sim: the month step without windows, for trying a policy.
+#include <iostream>
+
+#include "sim_cli.h"
+#include "sim_run.h"
+
+int main(int argc, char** argv) {
+    using namespace tg::simtool;
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    UsageError error;
+    const auto options = ParseArguments(args, error);
+    if (!options) {
+        std::cerr << "tikhograd-sim: " << error.Message << '\n';
+        return 2;
+    }
+    if (options->Help) {
+        std::cout << UsageText;
+        return 0;
+    }
+    RunSimulation(*options, std::cout);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
