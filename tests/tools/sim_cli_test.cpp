@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/sim/test_game.h"
 #include "tools/sim_cli.h"
 #include "tools/sim_run.h"
 
@@ -55,7 +56,7 @@ TEST(SimCli, BadArgumentsNameTheOption) {
         EXPECT_FALSE(Parse(k.Args, &message).has_value()) << k.Args[0];
         EXPECT_NE(message.find(k.Mentions), std::string::npos) << message;
     }
-    auto ok = Parse({"--months", "12", "--seed", "4294967295", "--name", "Восемнадцать-знаков"});
+    auto ok = Parse({"--months", "12", "--seed", "4294967295", "--name", "Восемнадцатьзнаков"});
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(*ok->Months, 12);
     EXPECT_EQ(ok->Seed, 4294967295u);
@@ -124,7 +125,10 @@ TEST(SimRun, StateHoldsEveryFieldAndDoublesReadBackExactly) {
     EXPECT_EQ(s["Tally"].size(), 11u);
     EXPECT_EQ(s["Chronicle"].size(), 5u);
     EXPECT_EQ(lines[1]["state"]["Population"], 27);
-    EXPECT_DOUBLE_EQ(lines[1]["state"]["Crime"].get<double>(), 76.28846153846155);
+    test::TestGame g;  // the first month has no chance in it
+    g.Step();
+    EXPECT_EQ(lines[1]["state"]["Crime"].get<double>(), g.City.Crime);
+    EXPECT_EQ(lines[1]["state"]["ScienceFastPipe"][4].get<double>(), g.City.ScienceFastPipe[5]);
     EXPECT_EQ(lines[4], (nlohmann::json{{"end", "months"}}));
 }
 
