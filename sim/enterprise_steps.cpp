@@ -12,7 +12,14 @@ namespace tg::steps {
 
 namespace {
 
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quoted(std::string_view name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    quoted += name;
+    quoted += '"';
+    return quoted;
+}
 
 bool InvestorsCome(const TSity& c, RandomSource& rng) {
     // The draw is taken only in an eligible January.

@@ -9,12 +9,16 @@ namespace tg {
 
 // Round to nearest, halves to the even neighbour, as a 64-bit integer.
 // Values beyond the 64-bit range saturate instead of being undefined.
+// llrint rounds in the current mode, which the game never changes from the
+// default ties-to-even; built without errno it is a single x87 instruction.
 inline std::int64_t Round64(long double x) {
-    const long double r = std::nearbyint(x);  // default mode: ties to even
-    if (!(r > -9.2e18L)) return std::numeric_limits<std::int64_t>::min();
-    if (r > 9.2e18L) return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(r);
+    constexpr long double TwoTo63 = 9223372036854775808.0L;
+    if (!(x > -TwoTo63)) return std::numeric_limits<std::int64_t>::min();
+    if (!(x < TwoTo63)) return std::numeric_limits<std::int64_t>::max();
+    return std::llrint(x);
 }
+
+static_assert(std::numeric_limits<long double>::digits == 64, "the game computes in x87 extended precision");
 
 // 32-bit wrap-around, made on purpose rather than left to chance.
 inline std::int32_t Wrap32(std::int64_t v) {

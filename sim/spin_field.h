@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,7 @@ public:
 
     const std::string& Text() const { return text_; }
     // The text as a whole number; any other text reads as the minimum.
-    std::int32_t Value() const;
+    std::int32_t Value() const { return number_ ? *number_ : min_; }
     // Clamps to the limits (unless they are equal) and writes the decimal text.
     void SetValue(std::int32_t value);
     // What the player types: digits and signs, at most six characters.
@@ -48,6 +49,7 @@ private:
     void SetText(std::string text);
     void Viewed() const { if (OnView) OnView(); }
     std::string text_;
+    std::optional<std::int32_t> number_;
     std::int32_t min_;
     std::int32_t max_;
     FieldColour colour_ = FieldColour::Green;

@@ -101,19 +101,24 @@ void RunSimulation(const SimOptions& options, std::ostream& out) {
 
     city.CityName = options.Name;
     InitNewGame(city, names, fields);
-    out << Json{{"step", 0}, {"state", StateToJson(city)}}.dump() << '\n';
+    out << Json{{"step", 0}, {"state", StateToJson(city)}} << '\n';
 
+    // One line object for the whole run, its state rewritten in place.
+    Json line{{"step", 0}, {"inputs", {}}, {"state", {}}, {"messages", {}},
+              {"help", {}}, {"draws", {}}, {"reseeds", 0}};
     std::string end = "months";
     for (std::int64_t step = 1; !options.Months || step <= *options.Months; ++step) {
         host.Clear();
         rng.Clear();
-        Json inputs = TypeInputs(fields, options, step);
+        line["inputs"] = TypeInputs(fields, options, step);
         MonthStep(game);
-        out << Json{{"step", step},         {"inputs", std::move(inputs)}, {"state", StateToJson(city)},
-                    {"messages", host.Messages}, {"help", host.Help},      {"draws", rng.Draws},
-                    {"reseeds", rng.Reseeds}}
-                   .dump()
-            << '\n';
+        line["step"] = step;
+        UpdateStateJson(line["state"], city);
+        line["messages"].swap(host.Messages);
+        line["help"].swap(host.Help);
+        line["draws"].swap(rng.Draws);
+        line["reseeds"] = rng.Reseeds;
+        out << line << '\n';
         if (auto reason = EndReason(city, host)) {
             end = *reason;
             break;

@@ -4,13 +4,6 @@ namespace tg::simtool {
 
 namespace {
 
-template <typename T, std::size_t N>
-Json CellsToJson(const Cells<T, N>& cells) {
-    Json a = Json::array();
-    for (const T& v : cells.Data) a.push_back(v);
-    return a;
-}
-
 Json TallyToJson(const TTally& t) {
     return Json{{"TotalPopulation", t.TotalPopulation}, {"TotalScience", t.TotalScience},
                 {"TotalCulture", t.TotalCulture},       {"TotalSport", t.TotalSport},
@@ -32,70 +25,73 @@ Json EnterprisesToJson(const std::vector<TPredpriatie>& list) {
     return a;
 }
 
+// Writes a value into a JSON slot, reusing the slot's storage where it can.
+template <typename T>
+void Put(Json& slot, const T& value) {
+    slot = value;
+}
+template <typename T, std::size_t N>
+void Put(Json& slot, const Cells<T, N>& cells) {
+    if (!slot.is_array() || slot.size() != N) slot = Json::array();
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i < slot.size()) slot[i] = cells.Data[i];
+        else slot.push_back(cells.Data[i]);
+    }
+}
+void Put(Json& slot, const std::array<HistorySeries, HistoryCount>& history) {
+    if (!slot.is_array() || slot.size() != HistoryCount) slot = Json::array({});
+    for (std::size_t s = 0; s < HistoryCount; ++s) {
+        if (s >= slot.size()) slot.push_back(Json::array());
+        Put(slot[s], history[s]);
+    }
+}
+void Put(Json& slot, const std::vector<TPredpriatie>& list) { slot = EnterprisesToJson(list); }
+void Put(Json& slot, const TTally& t) { slot = TallyToJson(t); }
+void Put(Json& slot, const TChronicle& c) { slot = ChronicleToJson(c); }
+
+// Every field of the record in declaration order, the one list of them.
+template <typename Visit>
+void VisitFields(const TSity& c, Visit&& v) {
+    v("Year", c.Year); v("Month", c.Month); v("Finance", c.Finance); v("DebtTimer", c.DebtTimer);
+    v("PollTax", c.PollTax); v("LandTax", c.LandTax); v("FlatTax", c.FlatTax);
+    v("PowerTax", c.PowerTax); v("GasTax", c.GasTax); v("WaterTax", c.WaterTax);
+    v("EducationFund", c.EducationFund); v("SportFund", c.SportFund); v("CultureFund", c.CultureFund);
+    v("PoliceFund", c.PoliceFund); v("MedicineFund", c.MedicineFund); v("ApparatusFund", c.ApparatusFund);
+    v("ImprovementFund", c.ImprovementFund); v("BirthFund", c.BirthFund); v("CityFund", c.CityFund);
+    v("ScienceFastFund", c.ScienceFastFund); v("ScienceLongFund", c.ScienceLongFund);
+    v("ScienceFastPipe", c.ScienceFastPipe); v("ScienceLongPipe", c.ScienceLongPipe);
+    v("ScienceFast", c.ScienceFast); v("ScienceLong", c.ScienceLong);
+    v("NobelThreshold", c.NobelThreshold); v("Population", c.Population); v("Food", c.Food);
+    v("Urban", c.Urban); v("Housing", c.Housing); v("SportLevel", c.SportLevel);
+    v("OlympicProgress", c.OlympicProgress); v("OlympicThreshold", c.OlympicThreshold);
+    v("CultureLevel", c.CultureLevel); v("MedicineLevel", c.MedicineLevel);
+    v("EpidemicProgress", c.EpidemicProgress); v("EpidemicThreshold", c.EpidemicThreshold);
+    v("PoliceLevel", c.PoliceLevel); v("IncidentProgress", c.IncidentProgress);
+    v("IncidentThreshold", c.IncidentThreshold); v("Crime", c.Crime); v("ApparatusLevel", c.ApparatusLevel);
+    v("CorruptionStart", c.CorruptionStart); v("EpidemicDeaths", c.EpidemicDeaths);
+    v("EpidemicLeft", c.EpidemicLeft); v("EpidemicLength", c.EpidemicLength);
+    v("EscapeCrime", c.EscapeCrime); v("EscapeLeft", c.EscapeLeft); v("EscapeLength", c.EscapeLength);
+    v("Enterprises", c.Enterprises); v("NextEnterprise", c.NextEnterprise);
+    v("EnterpriseCount", c.EnterpriseCount); v("CityName", c.CityName); v("History", c.History);
+    v("Stage", c.Stage); v("Tally", c.Tally); v("Chronicle", c.Chronicle);
+}
+
 }  // namespace
 
 Json StateToJson(const TSity& c) {
-    Json s;
-    s["Year"] = c.Year;
-    s["Month"] = c.Month;
-    s["Finance"] = c.Finance;
-    s["DebtTimer"] = c.DebtTimer;
-    s["PollTax"] = c.PollTax;
-    s["LandTax"] = c.LandTax;
-    s["FlatTax"] = c.FlatTax;
-    s["PowerTax"] = c.PowerTax;
-    s["GasTax"] = c.GasTax;
-    s["WaterTax"] = c.WaterTax;
-    s["EducationFund"] = CellsToJson(c.EducationFund);
-    s["SportFund"] = CellsToJson(c.SportFund);
-    s["CultureFund"] = CellsToJson(c.CultureFund);
-    s["PoliceFund"] = CellsToJson(c.PoliceFund);
-    s["MedicineFund"] = CellsToJson(c.MedicineFund);
-    s["ApparatusFund"] = CellsToJson(c.ApparatusFund);
-    s["ImprovementFund"] = CellsToJson(c.ImprovementFund);
-    s["BirthFund"] = CellsToJson(c.BirthFund);
-    s["CityFund"] = CellsToJson(c.CityFund);
-    s["ScienceFastFund"] = CellsToJson(c.ScienceFastFund);
-    s["ScienceLongFund"] = CellsToJson(c.ScienceLongFund);
-    s["ScienceFastPipe"] = CellsToJson(c.ScienceFastPipe);
-    s["ScienceLongPipe"] = CellsToJson(c.ScienceLongPipe);
-    s["ScienceFast"] = c.ScienceFast;
-    s["ScienceLong"] = c.ScienceLong;
-    s["NobelThreshold"] = c.NobelThreshold;
-    s["Population"] = c.Population;
-    s["Food"] = c.Food;
-    s["Urban"] = c.Urban;
-    s["Housing"] = c.Housing;
-    s["SportLevel"] = c.SportLevel;
-    s["OlympicProgress"] = c.OlympicProgress;
-    s["OlympicThreshold"] = c.OlympicThreshold;
-    s["CultureLevel"] = c.CultureLevel;
-    s["MedicineLevel"] = c.MedicineLevel;
-    s["EpidemicProgress"] = c.EpidemicProgress;
-    s["EpidemicThreshold"] = c.EpidemicThreshold;
-    s["PoliceLevel"] = c.PoliceLevel;
-    s["IncidentProgress"] = c.IncidentProgress;
-    s["IncidentThreshold"] = c.IncidentThreshold;
-    s["Crime"] = c.Crime;
-    s["ApparatusLevel"] = c.ApparatusLevel;
-    s["CorruptionStart"] = c.CorruptionStart;
-    s["EpidemicDeaths"] = c.EpidemicDeaths;
-    s["EpidemicLeft"] = c.EpidemicLeft;
-    s["EpidemicLength"] = c.EpidemicLength;
-    s["EscapeCrime"] = c.EscapeCrime;
-    s["EscapeLeft"] = c.EscapeLeft;
-    s["EscapeLength"] = c.EscapeLength;
-    s["Enterprises"] = EnterprisesToJson(c.Enterprises);
-    s["NextEnterprise"] = c.NextEnterprise;
-    s["EnterpriseCount"] = c.EnterpriseCount;
-    s["CityName"] = c.CityName;
-    Json history = Json::array();
-    for (const HistorySeries& series : c.History) history.push_back(CellsToJson(series));
-    s["History"] = std::move(history);
-    s["Stage"] = c.Stage;
-    s["Tally"] = TallyToJson(c.Tally);
-    s["Chronicle"] = ChronicleToJson(c.Chronicle);
+    Json s = Json::object();
+    VisitFields(c, [&s](const char* name, const auto& value) { Put(s[name], value); });
     return s;
+}
+
+void UpdateStateJson(Json& state, const TSity& c) {
+    if (!state.is_object() || state.empty()) {
+        state = StateToJson(c);
+        return;
+    }
+    // The object holds the fields in visiting order, so walk the two together.
+    auto slot = state.begin();
+    VisitFields(c, [&slot](const char*, const auto& value) { Put(*slot++, value); });
 }
 
 }  // namespace tg::simtool

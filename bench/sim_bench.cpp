@@ -1,0 +1,92 @@
+// Speed of the month step and of a whole headless game.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <ostream>
+#include <streambuf>
+
+#include "sim/month_step.h"
+#include "sim/new_game.h"
+#include "tools/sim_run.h"
+
+namespace {
+
+using namespace tg;
+
+class SilentHost final : public GameHost {
+public:
+    Answer ShowMessage(BoxKind, std::string_view, bool yesNo) override { return yesNo ? Answer::Yes : Answer::Ok; }
+    void ShowHelpTopic(std::uint8_t) override {}
+    void StopAutoTurn() override {}
+    void ResumeAutoTurn() override {}
+    void UncheckAutoTurn() override {}
+    void DisableAutoTurn() override {}
+    void SetStagePicture(std::uint8_t) override {}
+    void AutoSave() override {}
+    void RequestFullRepaint() override {}
+    void StopMinuteTimer() override {}
+    void FinishGame(std::int32_t) override {}
+    void Beep() override {}
+};
+
+// A thrifty policy that lives through all 125 years.
+constexpr std::array<int, 17> Thrifty = {4, 6, 5, 6, 3, 4, 1, 5, 3, 12, 0, 3, 0, 12, 2, 0, 2};
+
+struct Game {
+    TSity City;
+    EnterpriseNameList Names;
+    GameOptions Options;
+    SilentHost Host;
+    Generator Rng{SteppingClock(0, 1000), 1};
+    PolicyFields Fields{City};
+    GameContext Context{City, Fields, Names, Options, Host, Rng};
+    Game() {
+        City.CityName = "Иван-град";
+        InitNewGame(City, Names, Fields);
+        for (int f = 1; f <= SpinFieldCount; ++f) Fields.SpinEdit(f).SetValue(Thrifty[f - 1]);
+    }
+};
+
+void BM_MonthStep(benchmark::State& state) {
+    auto game = std::make_unique<Game>();
+    int months = 0;
+    for (auto _ : state) {
+        if (++months > 1500) {
+            state.PauseTiming();
+            game = std::make_unique<Game>();
+            months = 1;
+            state.ResumeTiming();
+        }
+        MonthStep(game->Context);
+        benchmark::DoNotOptimize(game->City.Population);
+    }
+}
+BENCHMARK(BM_MonthStep);
+
+void BM_WholeGameWithoutOutput(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game;
+        for (int month = 0; month < 1501; ++month) MonthStep(game.Context);
+        benchmark::DoNotOptimize(game.City.Tally);
+    }
+}
+BENCHMARK(BM_WholeGameWithoutOutput)->Unit(benchmark::kMillisecond);
+
+struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+void BM_WholeSimulatorRunWithJson(benchmark::State& state) {
+    simtool::SimOptions options;
+    options.Seed = 1;
+    simtool::PolicyLine line;
+    for (std::size_t i = 0; i < line.size(); ++i) line[i] = std::to_string(Thrifty[i]);
+    options.Policy = {line};
+    NullBuffer buffer;
+    std::ostream out(&buffer);
+    for (auto _ : state) simtool::RunSimulation(options, out);
+}
+BENCHMARK(BM_WholeSimulatorRunWithJson)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Timings of saving and loading: the file image in memory, and the whole
+// save or load through the disk (the save includes its fsync).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "storage/high_scores.h"
+#include "storage/saved_game.h"
+
+namespace {
+
+using namespace tg;
+
+class SilentHost final : public GameHost {
+public:
+    Answer ShowMessage(BoxKind, std::string_view, bool) override { return Answer::Ok; }
+    void ShowHelpTopic(std::uint8_t) override {}
+    void StopAutoTurn() override {}
+    void ResumeAutoTurn() override {}
+    void UncheckAutoTurn() override {}
+    void DisableAutoTurn() override {}
+    void SetStagePicture(std::uint8_t) override {}
+    void AutoSave() override {}
+    void RequestFullRepaint() override {}
+    void StopMinuteTimer() override {}
+    void FinishGame(std::int32_t) override {}
+    void Beep() override {}
+};
+
+const EnterpriseNameList& Names() {
+    static const EnterpriseNameList names = [] {
+        EnterpriseNameList n;
+        FillEnterpriseNames(n, NameFill::BeforeLoad);
+        return n;
+    }();
+    return names;
+}
+
+// A late game with four enterprises: the longest save there is.
+TSity LateCity() {
+    TSity c;
+    c.Year = 2003; c.Month = 7; c.Finance = 250000; c.Population = 980000; c.Food = 1200000;
+    c.Urban = 700000; c.Housing = 720000; c.EpidemicLength = 30; c.EscapeLength = 12; c.Stage = 3;
+    c.ScienceFast = 51234.75; c.ScienceLong = 80321.5; c.Crime = 12.25; c.SportLevel = 300.5;
+    for (std::size_t cell = 1; cell <= 25; ++cell) c.ScienceLongPipe[cell] = 100.5 * cell;
+    c.NextEnterprise = 14; c.EnterpriseCount = 4;
+    for (std::size_t j = 0; j < 4; ++j) c.Enterprises.push_back({Names()[10 + j], 5000, 1990, 20});
+    c.CityName = "Иван-град";
+    for (auto& series : c.History) series.Fill(12345);
+    return c;
+}
+
+std::filesystem::path BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tg-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+void EncodeSave(benchmark::State& state) {
+    const TSity city = LateCity();
+    Generator rng(SystemTimeOfDayMs, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(EncodeSavedGame(city, rng));
+}
+BENCHMARK(EncodeSave);
+
+void DecodeSave(benchmark::State& state) {
+    Generator rng(SystemTimeOfDayMs, 1);
+    const std::string file = EncodeSavedGame(LateCity(), rng);
+    TSity city;
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeSavedGame(file, Names(), city));
+}
+BENCHMARK(DecodeSave);
+
+void SaveGameToDisk(benchmark::State& state) {
+    const std::filesystem::path dir = BenchFolder();
+    TSity city = LateCity();
+    Generator rng;
+    for (auto _ : state) benchmark::DoNotOptimize(SaveGame(city, rng, dir, "Игра"));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(SaveGameToDisk)->Unit(benchmark::kMicrosecond);
+
+void LoadGameFromDisk(benchmark::State& state) {
+    const std::filesystem::path dir = BenchFolder();
+    TSity city = LateCity();
+    Generator rng;
+    SaveGame(city, rng, dir, "Игра");
+    SilentHost host;
+    bool loaded = true;
+    for (auto _ : state) benchmark::DoNotOptimize(LoadGame(city, loaded, Names(), host, dir, "Игра.tgr"));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(LoadGameFromDisk)->Unit(benchmark::kMicrosecond);
+
+void HighScoresRoundTrip(benchmark::State& state) {
+    HighScoreTable table{};
+    for (std::int32_t r = 0; r < 7; ++r) InsertScore(table, 1000 * r, "Иван-град");
+    Generator rng(SystemTimeOfDayMs, 1);
+    HighScoreTable read;
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeHighScores(EncodeHighScores(table, rng), read));
+}
+BENCHMARK(HighScoresRoundTrip);
+
+}  // namespace
+
+BENCHMARK_MAIN();
