@@ -18,5 +18,5 @@ run_suite() {
 
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTG_SANITIZE=ON -DTG_BENCH=OFF
-CC=clang CXX=clang++ run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_FUZZ=ON
+CC=clang CXX=clang++ run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_FUZZ=ON -DTG_UI=OFF
 echo "All tests passed."
