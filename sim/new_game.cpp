@@ -1,6 +1,7 @@
 #include "new_game.h"
 
 #include "numeric.h"
+#include "recomputation_steps.h"
 
 namespace tg {
 
@@ -67,8 +68,7 @@ void InitNewGame(TSity& c, EnterpriseNameList& names, PolicyFields& fields) {
 
     // The crime graph starts with the crime wave of a running escape added,
     // which at a new game is none.
-    const long double crimeWithWave =
-        static_cast<long double>(std::int64_t{c.EscapeCrime} * c.EscapeLeft) / c.EscapeLength + c.Crime;
+    const long double crimeWithWave = steps::CrimeWave(c) + c.Crime;
     for (std::size_t s = 0; s < HistoryCount; ++s) {
         const auto series = static_cast<HistoryIndex>(s);
         c.History[s].Fill(series == HistCrime ? Round(crimeWithWave)
