@@ -7,27 +7,12 @@
 
 #include "sim/month_step.h"
 #include "sim/new_game.h"
+#include "sim/quiet_host.h"
 #include "tools/sim_run.h"
 
 namespace {
 
 using namespace tg;
-
-class SilentHost final : public GameHost {
-public:
-    Answer ShowMessage(BoxKind, std::string_view, bool yesNo) override { return yesNo ? Answer::Yes : Answer::Ok; }
-    void ShowHelpTopic(std::uint8_t) override {}
-    void StopAutoTurn() override {}
-    void ResumeAutoTurn() override {}
-    void UncheckAutoTurn() override {}
-    void DisableAutoTurn() override {}
-    void SetStagePicture(std::uint8_t) override {}
-    void AutoSave() override {}
-    void RequestFullRepaint() override {}
-    void StopMinuteTimer() override {}
-    void FinishGame(std::int32_t) override {}
-    void Beep() override {}
-};
 
 // A thrifty policy that lives through all 125 years.
 constexpr std::array<int, 17> Thrifty = {4, 6, 5, 6, 3, 4, 1, 5, 3, 12, 0, 3, 0, 12, 2, 0, 2};
@@ -36,7 +21,7 @@ struct Game {
     TSity City;
     EnterpriseNameList Names;
     GameOptions Options;
-    SilentHost Host;
+    QuietHost Host;
     Generator Rng{SteppingClock(0, 1000), 1};
     PolicyFields Fields{City};
     GameContext Context{City, Fields, Names, Options, Host, Rng};

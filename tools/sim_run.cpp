@@ -4,6 +4,7 @@
 
 #include "sim/month_step.h"
 #include "sim/new_game.h"
+#include "sim/quiet_host.h"
 #include "state_json.h"
 
 namespace tg::simtool {
@@ -11,27 +12,18 @@ namespace tg::simtool {
 namespace {
 
 // Answers every box with OK and keeps what a step showed for its JSON line.
-class PrintingHost final : public GameHost {
+class PrintingHost final : public QuietHost {
 public:
     Json Messages = Json::array();
     Json Help = Json::array();
     std::optional<std::int32_t> Score;
 
-    Answer ShowMessage(BoxKind, std::string_view text, bool yesNo) override {
+    Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override {
         Messages.push_back(std::string(text));
-        return yesNo ? Answer::Yes : Answer::Ok;
+        return QuietHost::ShowMessage(kind, text, yesNo);
     }
     void ShowHelpTopic(std::uint8_t topic) override { Help.push_back(topic); }
-    void StopAutoTurn() override {}
-    void ResumeAutoTurn() override {}
-    void UncheckAutoTurn() override {}
-    void DisableAutoTurn() override {}
-    void SetStagePicture(std::uint8_t) override {}
-    void AutoSave() override {}
-    void RequestFullRepaint() override {}
-    void StopMinuteTimer() override {}
     void FinishGame(std::int32_t score) override { Score = score; }
-    void Beep() override {}
 
     void Clear() {
         Messages = Json::array();
