@@ -5,28 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "sim/quiet_host.h"
 #include "storage/high_scores.h"
 #include "storage/saved_game.h"
 
 namespace {
 
 using namespace tg;
-
-class SilentHost final : public GameHost {
-public:
-    Answer ShowMessage(BoxKind, std::string_view, bool) override { return Answer::Ok; }
-    void ShowHelpTopic(std::uint8_t) override {}
-    void StopAutoTurn() override {}
-    void ResumeAutoTurn() override {}
-    void UncheckAutoTurn() override {}
-    void DisableAutoTurn() override {}
-    void SetStagePicture(std::uint8_t) override {}
-    void AutoSave() override {}
-    void RequestFullRepaint() override {}
-    void StopMinuteTimer() override {}
-    void FinishGame(std::int32_t) override {}
-    void Beep() override {}
-};
 
 const EnterpriseNameList& Names() {
     static const EnterpriseNameList names = [] {
@@ -86,7 +71,7 @@ void LoadGameFromDisk(benchmark::State& state) {
     TSity city = LateCity();
     Generator rng;
     SaveGame(city, rng, dir, "Игра");
-    SilentHost host;
+    QuietHost host;
     bool loaded = true;
     for (auto _ : state) benchmark::DoNotOptimize(LoadGame(city, loaded, Names(), host, dir, "Игра.tgr"));
     std::filesystem::remove_all(dir);
@@ -103,5 +88,3 @@ void HighScoresRoundTrip(benchmark::State& state) {
 BENCHMARK(HighScoresRoundTrip);
 
 }  // namespace
-
-BENCHMARK_MAIN();

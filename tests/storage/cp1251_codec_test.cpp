@@ -54,7 +54,7 @@ TEST(StorageCp1251, CharactersOutsideTheCodePageAreReportedAndReplaced) {
     };
     const Case cases[] = {
         {"Город", "\xC3\xEE\xF0\xEE\xE4", 0},
-        {"Ёлки №5 «ёж»", "\xA8\xEB\xEA\xE8 \xB95 \xAB\xB8\xE6\xBB", 0},
+        {"Ёлки №5 «ёж»", "\xA8\xEB\xEA\xE8 \xB9" "5 \xAB\xB8\xE6\xBB", 0},
         {"日本", "??", 2},
         {"Град\xEF\xBF\xBD", "\xC3\xF0\xE0\xE4?", 1},            // U+FFFD has no byte
         {"a\xFF" "b\xC3", "a?b?", 2},                              // broken UTF-8

@@ -1,0 +1,88 @@
+#include "storage/options_file.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "storage/cp1251_codec.h"
+#include "storage/file_read.h"
+#include "storage/options_file_format.h"
+#include "storage/text_lines.h"
+
+namespace tg {
+namespace {
+
+// A hand-made options file is a few hundred bytes; the rest of a huge one
+// is never read.
+constexpr std::size_t MaxOptionsBytes = 64 * 1024;
+
+// A decimal integer in the 32-bit range, optionally signed, nothing else.
+std::optional<std::int32_t> ParseDecimal(std::string_view text) {
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    }
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadOptionsText(std::string_view text, GameOptions& options) {
+    LineReader lines(text);
+    while (!lines.AtEnd()) {
+        std::string_view line = lines.Next();
+        for (const options_file::Key& key : options_file::ReadOrder) {
+            if (line != key.Text) continue;
+            const std::string_view value = lines.Next();
+            if (key.IsNumber) {
+                const std::optional<std::int32_t> number = ParseDecimal(value);
+                if (!number) return DecodeCp1251(value);
+                options.*key.Option = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*number) & 0xFF);
+            } else {
+                options.*key.Option = value == options_file::Yes ? 1 : 0;
+            }
+            line = value;  // the later keys are compared with the value line
+        }
+    }
+    return std::nullopt;
+}
+
+std::string OptionsNumberErrorMessage(std::string_view badValue) {
+    std::string quoted = FirstCharacters(badValue, options_file::QuotedValueChars);
+    if (quoted.size() < badValue.size()) quoted += "…";
+    return "Ошибка в файле настроек Option.txt: \"" + quoted +
+           "\" - не целое число. Остальные настройки не прочитаны.";
+}
+
+bool LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder) {
+    const FileBytes file = ReadFileHead(folder / options_file::FileName, MaxOptionsBytes);
+    if (file.State != FileBytes::Status::Read) return true;
+    const std::optional<std::string> bad = ReadOptionsText(file.Bytes, options);
+    if (!bad) return true;
+    host.ShowMessage(BoxKind::Error, OptionsNumberErrorMessage(*bad));
+    return false;
+}
+
+std::string BuildOptionsFile(const GameOptions& options) {
+    TextLines out;
+    out.Line(options_file::FirstLine);
+    out.StarRow(options_file::ProductName);
+    for (const std::string_view text : options_file::BannerText) out.FramedLine(text);
+    out.StarRow();
+    for (const options_file::Key& key : options_file::WriteOrder) {
+        const std::uint8_t value = options.*key.Option;
+        out.Line("");
+        out.Line(key.Text);
+        if (key.IsNumber) out.Line(std::to_string(value));
+        else out.Line(value != 0 ? options_file::Yes : options_file::No);
+    }
+    return out.Bytes();
+}
+
+FileWriteResult WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder) {
+    return WriteFileAtomically(folder / options_file::FileName, BuildOptionsFile(options));
+}
+
+}  // namespace tg

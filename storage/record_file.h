@@ -1,0 +1,39 @@
+// The record-submission file: a text file named after the city and the
+// score, to be sent to the online records table, with a check line for each
+// value so that the site can tell it was not edited.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "sim/city_state.h"
+#include "sim/random.h"
+#include "storage/atomic_file.h"
+
+namespace tg {
+
+// The records web site (a build setting).
+std::string_view RecordsSiteAddress();
+
+// City name + score + ".txt", each character of the name that cannot stand
+// in a file name (\ / : * ? " < > |, control characters) replaced by '_'.
+std::string RecordFileName(std::string_view cityName, std::int32_t score);
+
+// The 54 lines, with the key drawn from the generator as it comes (no
+// reseed).
+std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
+                            std::int32_t score, std::uint8_t stage, RandomSource& rng);
+
+// Reseeds and replaces the file in `folder` whole, or leaves the old one.
+FileWriteResult SaveFileOfServer(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
+                                 std::int32_t score, std::uint8_t stage, RandomSource& rng,
+                                 const std::filesystem::path& folder);
+
+// The victory window's two messages: the incidents of the game, and the
+// notice that the file has been made (shown before it is written).
+std::string IncidentsMessage(const TTally& tally);
+std::string RecordFileReadyMessage(std::string_view recordFileName);
+
+}  // namespace tg

@@ -1,0 +1,54 @@
+// Saved games (".tgr"): the whole city state twice, each copy encoded with a
+// per-file key and its own per-field offsets, with random padding around them.
+// A file whose copies disagree is reported as damaged.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "sim/city_state.h"
+#include "sim/game_host.h"
+#include "sim/random.h"
+#include "storage/atomic_file.h"
+
+namespace tg {
+
+inline constexpr std::string_view DamagedSaveMessage =
+    "Файл сохранения игры повреждён, либо не является файлом данной игры. Возможно, файл "
+    "пытались взломать. Тогда всем юным хакерам - привет! :о)";
+
+// The name a save is written under: unchanged when it ends in ".tgr" (lower
+// case), otherwise with ".tgr" appended.
+std::string SavedGameFileName(std::string_view name);
+
+// The bytes of a save of `city` as it stands, using the generator's draws as
+// they come (no reseed, SaveCount untouched).
+std::string EncodeSavedGame(const TSity& city, RandomSource& rng);
+
+// Reads a save held in memory. Returns true when the two copies agree. The
+// city takes everything decoded from the first copy as soon as that copy has
+// been read whole, even when the second copy then disagrees; a file too short
+// for its first copy leaves the city untouched. Bytes after the second copy
+// are never looked at.
+bool DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city);
+
+// The save command's work: counts the save, applies the name rule, reseeds,
+// and replaces the file whole or not at all. A relative name lies in
+// `folder`. The count grows even when the file cannot be written; the result
+// says whether it was.
+FileWriteResult SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
+                         std::string_view fileName);
+
+// The January save to "AutoSave.tgr" in `folder`.
+FileWriteResult AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder);
+
+// Loads `fileName` (used as given, relative to `folder`) into the city. When
+// the file is missing, unreadable, short or fails its checks: the damage
+// message as an error box, `gameLoaded` cleared and false returned. The
+// caller sets `gameLoaded` beforehand and fills `names` with the names of
+// the load path.
+bool LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList& names, GameHost& host,
+              const std::filesystem::path& folder, std::string_view fileName);
+
+}  // namespace tg

@@ -1,0 +1,89 @@
+// Writing a saved game into memory.
+#include <cmath>
+
+#include "storage/cp1251_codec.h"
+#include "storage/saved_game.h"
+#include "storage/saved_game_fields.h"
+#include "storage/word_stream.h"
+
+namespace tg {
+namespace {
+
+using saved_game::Field;
+
+class CopyEncoder {
+public:
+    CopyEncoder(WordWriter& out, std::int32_t key, std::size_t copy) : out_(out), key_(key), copy_(copy) {}
+
+    void Int(std::int32_t v, Field f) { out_.Word(Wrap32(std::int64_t{v} * M(f))); }
+    void Byte(std::uint8_t v, Field f) { Int(v, f); }
+    void Pipe(double v, Field f) { Int(Round(v), f); }
+    // The reader gives back a level's whole part. Storing exactly that whole
+    // part (rather than the rounded product with the multiplier) makes both
+    // copies decode to the same number whatever their multipliers, so a level
+    // just below a whole number never makes an untouched save look damaged.
+    void Level(double v, Field f) { out_.Word(Round(M(f) * std::trunc(static_cast<long double>(v)))); }
+
+    void Enterprises(const TSity& c) {
+        const std::int32_t nameIndex = std::int32_t{c.NextEnterprise} - c.EnterpriseCount;
+        for (std::size_t j = 0; j < c.EnterpriseCount; ++j) {
+            const TPredpriatie e = j < c.Enterprises.size() ? c.Enterprises[j] : TPredpriatie{};
+            Int(nameIndex, Field::EnterpriseNameIndex);
+            Int(e.Founded, Field::EnterpriseFounded);
+            Int(e.MonthsLeft, Field::EnterpriseMonthsLeft);
+            Int(e.Income, Field::EnterpriseIncome);
+        }
+    }
+
+private:
+    std::int32_t M(Field f) const { return saved_game::Multiplier(key_, copy_, f); }
+    WordWriter& out_;
+    std::int32_t key_;
+    std::size_t copy_;
+};
+
+// Length byte, the scrambled characters, then the echo of the offset block.
+void WriteNameField(WordWriter& out, std::string_view name, std::string_view offsetBlock, std::size_t copy) {
+    std::string field(saved_game::NameFieldBytes, '\0');
+    field[0] = static_cast<char>(name.size());
+    for (std::size_t i = 1; i <= saved_game::NameChars; ++i) {
+        const unsigned c = i <= name.size() ? static_cast<unsigned char>(name[i - 1]) : 0u;
+        const unsigned o = static_cast<unsigned char>(offsetBlock[4 * (i - 1)]);
+        field[i] = static_cast<char>((c + o + static_cast<unsigned>(saved_game::NameAddend[copy])) & 0xFF);
+    }
+    field.replace(1 + saved_game::NameChars, saved_game::NameOffsetEchoBytes,
+                  offsetBlock.substr(0, saved_game::NameOffsetEchoBytes));
+    out.Bytes(field);
+}
+
+void WritePadding(WordWriter& out, RandomSource& rng, std::int32_t draw, std::int32_t base) {
+    const std::int32_t count = rng.Random(draw) + base;
+    out.Word(count);
+    for (std::int32_t i = 0; i <= count; ++i) out.Word(rng.Random(saved_game::PaddingWordDraw));
+}
+
+}  // namespace
+
+std::string EncodeSavedGame(const TSity& city, RandomSource& rng) {
+    using namespace saved_game;
+    WordWriter out(FileBytes(74, 29, MaxEnterprises));
+    WritePadding(out, rng, LeadPaddingDraw, LeadPaddingBase);
+    const std::int32_t key = rng.Random(KeyDraw) + KeyBase;
+    out.Word(key);
+    WordWriter offsets;
+    for (std::size_t i = 0; i < NameOffsetCount; ++i) offsets.Word(rng.Random(NameOffsetDraw));
+    out.Bytes(offsets.Data());
+
+    std::string name = EncodeCp1251(city.CityName).Bytes;
+    name.resize(std::min(name.size(), NameChars));
+
+    for (std::size_t copy = 0; copy < 2; ++copy) {
+        if (copy == 1) WritePadding(out, rng, MiddlePaddingDraw, MiddlePaddingBase);
+        WriteNameField(out, name, offsets.Data(), copy);
+        CopyEncoder encoder(out, key, copy);
+        VisitCopyFields(city, encoder);
+    }
+    return out.Take();
+}
+
+}  // namespace tg

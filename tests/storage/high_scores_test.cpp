@@ -1,0 +1,316 @@
+#include "storage/high_scores.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "sim/numeric.h"
+#include "storage/cp1251_codec.h"
+#include "tests/storage/storage_fixtures.h"
+#include "tests/support/recording_host.h"
+
+namespace tg {
+namespace {
+
+using test::PutWord;
+using test::WordAt;
+namespace hs = high_scores;
+
+HighScoreTable SampleTable() {
+    return {{{"Иван-град", "ivan@grad.ru", 9120},
+             {"Абвгдеёжзийклмнопр", "Длинный адрес почты", 7300},
+             {"Ёлкино", "", 5000},
+             {"Град?", "a@b.c", 4999},
+             {"", "", 120},
+             {"Z", "z", 0},
+             {"Минус", "m@m.m", -40}}};
+}
+
+// Where the parts of a table file lie, from its first word.
+struct TableLayout {
+    std::size_t N, P;
+    std::size_t Slot(std::size_t group, std::size_t row) const { return P + 80 + 532 * group + 76 * row; }
+    std::size_t A(std::size_t row) const { return P + 2208 + 4 * row; }
+    std::size_t B(std::size_t row) const { return P + 2236 + 4 * row; }
+    std::size_t F() const { return P + 2264; }
+};
+
+TableLayout LayoutOf(std::string_view file) {
+    const auto n = static_cast<std::size_t>(WordAt(file, 0));
+    return {n, 8 + 4 * n};
+}
+
+TEST(StorageHighScoresLayout, LengthKeysAndSumsLieWhereTheLayoutSays) {
+    const HighScoreTable table = SampleTable();
+    std::int32_t sum = 0;
+    for (const auto& row : table) sum += row.Score;
+    for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+        Generator rng(SystemTimeOfDayMs, seed);
+        const std::string file = EncodeHighScores(table, rng);
+        const TableLayout l = LayoutOf(file);
+        ASSERT_GE(l.N, 5u); ASSERT_LE(l.N, 29u);
+        ASSERT_EQ(file.size(), 4 * l.N + 2276);
+        const std::int32_t k = WordAt(file, l.P);
+        ASSERT_GE(k, 1); ASSERT_LE(k, 99);
+        for (std::size_t i = 0; i < 18; ++i) {
+            const std::int32_t o = WordAt(file, l.P + 4 + 4 * i);
+            ASSERT_TRUE(o >= 0 && o <= 24);
+        }
+        EXPECT_EQ(WordAt(file, l.P + 76), sum);
+        EXPECT_EQ(WordAt(file, l.F()), Wrap32(std::int64_t{sum} * k));
+        for (std::size_t r = 0; r < 7; ++r) {
+            EXPECT_EQ(WordAt(file, l.A(r)), table[r].Score * (k + hs::FactorA[r]));
+            EXPECT_EQ(WordAt(file, l.B(r)), table[r].Score * (k + hs::FactorB[r]));
+        }
+        for (std::size_t slot = 0; slot < 28; ++slot) {
+            EXPECT_EQ(file.substr(l.Slot(0, 0) + 76 * slot + 19, 57), file.substr(l.P + 4, 57));
+        }
+    }
+}
+
+TEST(StorageHighScoresLayout, TextsAreScrambledWithOffsetsAndTheSlotsAddend) {
+    HighScoreTable table{};
+    table[2].Name = "Ёж";
+    Generator rng(SystemTimeOfDayMs, 8);
+    const std::string file = EncodeHighScores(table, rng);
+    const TableLayout l = LayoutOf(file);
+    const std::string stored = EncodeCp1251("Ёж").Bytes;
+    for (std::size_t group : {0u, 1u}) {
+        const std::size_t at = l.Slot(group, 2);
+        const std::int32_t d = group == 0 ? hs::FirstCopyAddend[2] : hs::SecondCopyAddend[2];
+        EXPECT_EQ(file[at], 2);
+        for (std::size_t i = 1; i <= 2; ++i) {
+            const auto o = static_cast<unsigned>(WordAt(file, l.P + 4 + 4 * (i - 1)));
+            EXPECT_EQ(static_cast<unsigned char>(file[at + i]),
+                      (static_cast<unsigned char>(stored[i - 1]) + o + static_cast<unsigned>(d)) & 0xFF);
+        }
+    }
+    EXPECT_NE(file.substr(l.Slot(0, 2), 19), file.substr(l.Slot(1, 2), 19)) << "the two copies differ on disk";
+}
+
+TEST(StorageHighScores, FilesOfDifferentDrawsReadBackToTheSameTable) {
+    HighScoreTable expected = SampleTable();
+    expected[1].Name = "Абвгдеёжзийклмнопр";
+    expected[1].Mail = "Длинный адрес почт";  // cut to 18 characters
+    std::string previous;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        Generator rng(SystemTimeOfDayMs, seed);
+        const std::string file = EncodeHighScores(SampleTable(), rng);
+        EXPECT_NE(file, previous);
+        previous = file;
+        HighScoreTable read;
+        ASSERT_EQ(DecodeHighScores(file, read), TableCheck::Intact) << seed;
+        ASSERT_EQ(read, expected) << seed;
+    }
+}
+
+TEST(StorageHighScores, ANegativePaddingCountMeansNoPadding) {
+    Generator rng(SystemTimeOfDayMs, 4);
+    const std::string file = EncodeHighScores(SampleTable(), rng);
+    const TableLayout l = LayoutOf(file);
+    std::string bare(4, '\0');
+    PutWord(bare, 0, -1);
+    bare += file.substr(l.P);
+    HighScoreTable a, b;
+    ASSERT_EQ(DecodeHighScores(file, a), TableCheck::Intact);
+    ASSERT_EQ(DecodeHighScores(bare, b), TableCheck::Intact);
+    EXPECT_EQ(a, b);
+}
+
+// Edits that the checks catch, each on a fresh file.
+TEST(StorageHighScores, EditsFailTheChecks) {
+    struct Edit {
+        const char* What;
+        void (*Apply)(std::string&, const TableLayout&);
+    };
+    const Edit edits[] = {
+        {"a byte of a name's second copy", [](std::string& f, const TableLayout& l) { f[l.Slot(1, 0) + 3] ^= 1; }},
+        {"a name's second length", [](std::string& f, const TableLayout& l) { f[l.Slot(1, 3)] = 3; }},
+        {"a byte of an e-mail's second copy", [](std::string& f, const TableLayout& l) { f[l.Slot(3, 1) + 1] += 1; }},
+        {"a score in block A", [](std::string& f, const TableLayout& l) { PutWord(f, l.A(2), WordAt(f, l.A(2)) + 1000); }},
+        {"a score in block B", [](std::string& f, const TableLayout& l) { PutWord(f, l.B(0), 0); }},
+        {"the sum", [](std::string& f, const TableLayout& l) { PutWord(f, l.P + 76, WordAt(f, l.P + 76) + 1); }},
+        {"F", [](std::string& f, const TableLayout& l) { PutWord(f, l.F(), 5); }},
+        {"key 0", [](std::string& f, const TableLayout& l) { PutWord(f, l.P, 0); }},
+        {"key making a factor 0", [](std::string& f, const TableLayout& l) { PutWord(f, l.P, -hs::FactorA[3]); }},
+        {"key making a factor -1", [](std::string& f, const TableLayout& l) {
+             PutWord(f, l.P, -1 - hs::FactorB[0]);
+             PutWord(f, l.B(0), std::numeric_limits<std::int32_t>::min());
+         }},
+        {"a huge padding count", [](std::string& f, const TableLayout&) { PutWord(f, 0, 0x7FFFFFFF); }},
+    };
+    for (const Edit& e : edits) {
+        Generator rng(SystemTimeOfDayMs, 77);
+        std::string file = EncodeHighScores(SampleTable(), rng);
+        e.Apply(file, LayoutOf(file));
+        HighScoreTable read;
+        EXPECT_EQ(DecodeHighScores(file, read), TableCheck::Damaged) << e.What;
+    }
+}
+
+TEST(StorageHighScores, EveryTruncationFailsTheChecks) {
+    Generator rng(SystemTimeOfDayMs, 9);
+    const std::string file = EncodeHighScores(SampleTable(), rng);
+    for (std::size_t length = 0; length < file.size(); ++length) {
+        HighScoreTable read;
+        ASSERT_EQ(DecodeHighScores(std::string_view(file).substr(0, length), read), TableCheck::Damaged) << length;
+    }
+    test::TempFolder dir;
+    test::WriteAll(dir / "Top7.top", file.substr(0, file.size() / 2));
+    HighScoreTable read;
+    test::RecordingHost host;
+    EXPECT_EQ(ReadHighScoresForRecords(read, host, dir.Path()), TableCheck::Damaged);
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Ошибка доступа к файлу лучшей семёрки"});
+}
+
+TEST(StorageHighScores, InsertionTakesTheFirstRowWithAStrictlySmallerScore) {
+    struct Case {
+        std::int32_t Score;
+        std::optional<std::size_t> Row;
+    };
+    const Case cases[] = {{10000, 0}, {9120, 1}, {5000, 3}, {4999, 4}, {1, 5}, {0, 6}, {-39, 6}, {-40, std::nullopt}};
+    for (const Case& c : cases) {
+        HighScoreTable table = SampleTable();
+        const HighScoreTable before = table;
+        EXPECT_EQ(InsertScore(table, c.Score, "Новгород-на-Волге-и-Оке"), c.Row) << c.Score;
+        if (!c.Row) {
+            EXPECT_EQ(table, before);
+            continue;
+        }
+        const std::size_t r = *c.Row;
+        for (std::size_t i = 0; i < r; ++i) EXPECT_EQ(table[i], before[i]);
+        EXPECT_EQ(table[r], (HighScoreRow{"Новгород-на-Волге-", "mer@tikhograd.ru", c.Score}));
+        for (std::size_t i = r + 1; i < 7; ++i) EXPECT_EQ(table[i], before[i - 1]);
+    }
+}
+
+TEST(StorageHighScoresGameEnd, SevenEqualScoresLeaveTheFileAlone) {
+    test::TempFolder dir;
+    HighScoreTable full{};
+    for (auto& row : full) row = {"Город", "g@g.g", 500};
+    Generator rng(SystemTimeOfDayMs, 1);
+    ASSERT_TRUE(WriteHighScores(full, rng, dir.Path()));
+    const std::string before = test::ReadAll(dir / "Top7.top");
+    HighScoreTable table;
+    test::RecordingHost host;
+    const GameEndTable r = EnterScoreAtGameEnd(table, 500, "Новый", rng, host, dir.Path());
+    EXPECT_EQ(r.Read, TableCheck::Intact);
+    EXPECT_FALSE(r.Row);
+    EXPECT_FALSE(r.Write);
+    EXPECT_EQ(table, full);
+    EXPECT_EQ(test::ReadAll(dir / "Top7.top"), before);
+    EXPECT_TRUE(host.Boxes.empty());
+}
+
+TEST(StorageHighScoresGameEnd, ABestScoreBecomesRowOneAndIsWritten) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 2);
+    ASSERT_TRUE(WriteHighScores(SampleTable(), rng, dir.Path()));
+    HighScoreTable table;
+    test::RecordingHost host;
+    const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Иван-град", rng, host, dir.Path());
+    ASSERT_EQ(r.Row, std::optional<std::size_t>(0));
+    ASSERT_TRUE(r.Write && *r.Write);
+    HighScoreTable reread;
+    ASSERT_EQ(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread), TableCheck::Intact);
+    EXPECT_EQ(reread, table);
+    EXPECT_EQ(reread[0], (HighScoreRow{"Иван-град", "mer@tikhograd.ru", 20000}));
+    HighScoreTable expectedBelow;
+    DecodeHighScores(EncodeHighScores(SampleTable(), rng), expectedBelow);
+    for (std::size_t i = 1; i < 7; ++i) EXPECT_EQ(reread[i], expectedBelow[i - 1]);
+}
+
+TEST(StorageHighScoresGameEnd, ADamagedTableIsReportedClearedAndRewrittenWithTheOneNewRow) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 3);
+    std::string file = EncodeHighScores(SampleTable(), rng);
+    file[LayoutOf(file).Slot(1, 0) + 2] ^= 0x20;
+    test::WriteAll(dir / "Top7.top", file);
+
+    HighScoreTable table = SampleTable();
+    test::RecordingHost host;
+    const GameEndTable r = EnterScoreAtGameEnd(table, 42, "Град", rng, host, dir.Path());
+    EXPECT_EQ(r.Read, TableCheck::Damaged);
+    ASSERT_EQ(host.Boxes.size(), 1u);
+    EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
+    EXPECT_EQ(host.Boxes[0].Text, "Ошибка доступа к файлу лучшей семёрки");
+    EXPECT_EQ(r.Row, std::optional<std::size_t>(0));
+    HighScoreTable expected{};
+    expected[0] = {"Град", "mer@tikhograd.ru", 42};
+    EXPECT_EQ(table, expected);
+    HighScoreTable reread;
+    ASSERT_EQ(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread), TableCheck::Intact);
+    EXPECT_EQ(reread, expected);
+}
+
+TEST(StorageHighScoresGameEnd, ADamagedTableAndNoPositiveScoreLeaveTheFileUntouched) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 4);
+    std::string file = EncodeHighScores(SampleTable(), rng);
+    file[LayoutOf(file).Slot(1, 0) + 1] ^= 1;
+    test::WriteAll(dir / "Top7.top", file);
+    for (const std::int32_t score : {0, -5}) {
+        HighScoreTable table;
+        test::RecordingHost host;
+        const GameEndTable r = EnterScoreAtGameEnd(table, score, "Град", rng, host, dir.Path());
+        EXPECT_EQ(r.Read, TableCheck::Damaged);
+        EXPECT_FALSE(r.Row);
+        EXPECT_EQ(table, HighScoreTable{});
+        EXPECT_EQ(test::ReadAll(dir / "Top7.top"), file);
+    }
+}
+
+TEST(StorageHighScoresGameEnd, AMissingTableIsEmptyWithoutAMessage) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 5);
+    HighScoreTable table = SampleTable();
+    test::RecordingHost host;
+    const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, dir.Path());
+    EXPECT_EQ(r.Read, TableCheck::Missing);
+    EXPECT_TRUE(host.Boxes.empty());
+    EXPECT_EQ(table[0], (HighScoreRow{"Град", "mer@tikhograd.ru", 300}));
+    EXPECT_EQ(table[1], HighScoreRow{});
+    EXPECT_TRUE(std::filesystem::exists(dir / "Top7.top"));
+}
+
+TEST(StorageHighScoresRecords, TheRecordsScreenReportsButKeepsWhatWasRead) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 6);
+    std::string file = EncodeHighScores(SampleTable(), rng);
+    file[LayoutOf(file).Slot(1, 2) + 5] ^= 4;
+    test::WriteAll(dir / "Top7.top", file);
+    HighScoreTable table;
+    test::RecordingHost host;
+    EXPECT_EQ(ReadHighScoresForRecords(table, host, dir.Path()), TableCheck::Damaged);
+    EXPECT_EQ(host.Boxes.size(), 1u);
+    EXPECT_EQ(table[0].Name, "Иван-град");
+    EXPECT_EQ(table[2].Score, 5000);
+
+    std::filesystem::remove(dir / "Top7.top");
+    test::RecordingHost quiet;
+    EXPECT_EQ(ReadHighScoresForRecords(table, quiet, dir.Path()), TableCheck::Missing);
+    EXPECT_EQ(table, HighScoreTable{});
+    EXPECT_TRUE(quiet.Boxes.empty());
+
+    std::filesystem::create_directory(dir / "Top7.top");
+    test::RecordingHost loud;
+    EXPECT_EQ(ReadHighScoresForRecords(table, loud, dir.Path()), TableCheck::Damaged);
+    EXPECT_EQ(loud.Boxes.size(), 1u);
+}
+
+TEST(StorageHighScores, WritingReseedsFirst) {
+    test::TempFolder dir;
+    test::ScriptedRandom rng;
+    ASSERT_TRUE(WriteHighScores(SampleTable(), rng, dir.Path()));
+    EXPECT_EQ(rng.Reseeds, 1);
+    std::vector<std::int32_t> bounds;
+    for (const auto& d : rng.Draws) bounds.push_back(d.first);
+    std::vector<std::int32_t> expected{25};
+    expected.insert(expected.end(), 6, 999999999);  // N = 5
+    expected.push_back(99);
+    expected.insert(expected.end(), 18, 25);
+    EXPECT_EQ(bounds, expected);
+}
+
+}  // namespace
+}  // namespace tg

@@ -1,0 +1,144 @@
+#include "storage/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include "sim/numeric.h"
+#include "storage/cp1251_codec.h"
+#include "storage/record_file_format.h"
+#include "tests/storage/storage_fixtures.h"
+#include "tests/support/recording_host.h"
+
+namespace tg {
+namespace {
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) return {"<no line end>"};
+        lines.push_back(DecodeCp1251(bytes.substr(start, end - start)));
+        start = end + 2;
+    }
+    return lines;
+}
+
+const TTally SampleTally{1234567, 40321, 5120, 9876, 7654, 3, 2, 1, 4, 0, 2};
+const TChronicle SampleChronicle{611, 4, 1931, 1960, TChronicle::NotReached};
+
+// The lines 18..54 a file must hold for these values, given its key.
+void ExpectValueLines(const std::vector<std::string>& lines, std::string_view city, std::int32_t score,
+                      const TTally& t, const TChronicle& c, std::uint8_t stage) {
+    ASSERT_EQ(lines.size(), 54u);
+    EXPECT_EQ(lines[17], city);
+    const std::int64_t values[] = {score, t.TotalPopulation, t.TotalScience, t.TotalCulture, t.TotalSport,
+                                   t.TotalMedicine, t.CrimeMonths, t.NobelCount, t.OlympicCount,
+                                   t.EpidemicCount, t.TerrorCount, t.EscapeCount, c.PlayMinutes, c.SaveCount,
+                                   c.Stage1Year, c.Stage2Year, c.Stage3Year, stage};
+    for (std::size_t i = 0; i < 17; ++i) EXPECT_EQ(lines[18 + i], std::to_string(values[i])) << "line " << 19 + i;
+    const std::int32_t k = std::stoi(lines[35]);
+    EXPECT_GE(k, 11);
+    EXPECT_LE(k, 35);
+    for (std::size_t i = 0; i < 18; ++i) {
+        EXPECT_EQ(lines[36 + i], std::to_string(Wrap32(values[i] * k + record_file::CheckAddend[i])))
+            << "check line " << 37 + i;
+    }
+}
+
+TEST(StorageRecordFile, IvanGradWith1234) {
+    test::TempFolder dir;
+    Generator rng;
+    const FileWriteResult r = SaveFileOfServer(SampleChronicle, SampleTally, "Иван-град", 1234, 2, rng, dir.Path());
+    ASSERT_TRUE(r) << r.Error.message();
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Иван-град1234.txt"});
+    const std::vector<std::string> lines = Lines(test::ReadAll(dir / "Иван-град1234.txt"));
+    EXPECT_EQ(lines.at(17), "Иван-град");
+    EXPECT_EQ(lines.at(18), "1234");
+    ExpectValueLines(lines, "Иван-град", 1234, SampleTally, SampleChronicle, 2);
+}
+
+TEST(StorageRecordFile, ANameThatCannotStandInAFileNameIsKeptInsideTheFile) {
+    test::TempFolder dir;
+    Generator rng;
+    ASSERT_TRUE(SaveFileOfServer(SampleChronicle, SampleTally, "Град?", 500, 3, rng, dir.Path()));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Град_500.txt"});
+    const std::vector<std::string> lines = Lines(test::ReadAll(dir / "Град_500.txt"));
+    ExpectValueLines(lines, "Град?", 500, SampleTally, SampleChronicle, 3);
+}
+
+TEST(StorageRecordFile, FileNames) {
+    const std::tuple<std::string, std::int32_t, std::string> cases[] = {
+        {"Иван-град", 1234, "Иван-град1234.txt"},
+        {"Град?", 500, "Град_500.txt"},
+        {"Город", -7, "Город-7.txt"},
+        {"a\\b/c:d*e?f\"g<h>i|j", 0, "a_b_c_d_e_f_g_h_i_j0.txt"},
+        {std::string("x\x01y\x1F\x7Fz\tw"), 1, "x_y__z_w1.txt"},
+        {"..", 3, "..3.txt"},
+        {"", 12, "12.txt"},
+    };
+    for (const auto& [city, score, file] : cases) EXPECT_EQ(RecordFileName(city, score), file) << city;
+}
+
+TEST(StorageRecordFile, BannerAndLineEnds) {
+    Generator rng;
+    const std::string bytes = BuildRecordFile(SampleChronicle, SampleTally, "Иван-град", 1234, 2, rng);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 54);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 54);
+    const std::vector<std::string> lines = Lines(bytes);
+    ASSERT_EQ(lines.size(), 54u);
+    EXPECT_EQ(lines[0], "Файл предназначен для доступа к серверу игры \"Тихоград\".");
+    std::vector<std::string> raw;  // banner widths count bytes of the code page
+    for (const std::string& l : lines) raw.push_back(EncodeCp1251(l).Bytes);
+    EXPECT_EQ(raw[1], std::string(34, '*') + " " + EncodeCp1251("Тихоград").Bytes + " " + std::string(35, '*'));
+    const std::string emptyFrame = "*" + std::string(77, ' ') + "*";
+    for (const int line : {3, 6, 13, 15}) EXPECT_EQ(raw[line - 1], emptyFrame) << line;
+    for (int line = 4; line <= 14; ++line) {
+        EXPECT_EQ(raw[line - 1].size(), 79u) << line;
+        EXPECT_TRUE(raw[line - 1].front() == '*' && raw[line - 1].back() == '*') << line;
+    }
+    EXPECT_EQ(raw[15], std::string(79, '*'));
+    EXPECT_EQ(raw[16], "");
+    bool addressShown = false;
+    for (int line = 7; line <= 12; ++line) addressShown |= lines[line - 1].find(RecordsSiteAddress()) != std::string::npos;
+    EXPECT_TRUE(addressShown);
+}
+
+TEST(StorageRecordFile, ANegativeScoreAndWrappingChecks) {
+    test::TempFolder dir;
+    Generator rng;
+    TTally big = SampleTally;
+    big.TotalPopulation = 2'000'000'000;
+    ASSERT_TRUE(SaveFileOfServer(SampleChronicle, big, "Город", -7, 0, rng, dir.Path()));
+    const std::vector<std::string> lines = Lines(test::ReadAll(dir / "Город-7.txt"));
+    EXPECT_EQ(lines.at(18), "-7");
+    ExpectValueLines(lines, "Город", -7, big, SampleChronicle, 0);
+    const std::int64_t k = std::stoll(lines.at(35));
+    EXPECT_NE(lines.at(37), std::to_string(2'000'000'000LL * k + record_file::CheckAddend[1])) << "2e9 x k wraps around";
+}
+
+TEST(StorageRecordFile, TheKeyIsOneDrawAfterAReseedAndASecondFileReplacesTheFirst) {
+    test::TempFolder dir;
+    for (const std::int32_t draw : {0, 24}) {
+        test::ScriptedRandom rng;
+        rng.Script = {draw};
+        ASSERT_TRUE(SaveFileOfServer(SampleChronicle, SampleTally, "Град", 10, 1, rng, dir.Path()));
+        EXPECT_EQ(rng.Reseeds, 1);
+        ASSERT_EQ(rng.Draws.size(), 1u);
+        EXPECT_EQ(rng.Draws[0].first, 25);
+        EXPECT_EQ(Lines(test::ReadAll(dir / "Град10.txt")).at(35), std::to_string(draw + 11));
+    }
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Град10.txt"});
+}
+
+TEST(StorageRecordFile, VictoryMessages) {
+    EXPECT_EQ(IncidentsMessage(SampleTally),
+              "Знайте, что у вас случилось: Нобелевская премия: 2; выиграли в олимпиаде: 1; случилось эпидемий: 4; "
+              "террактов: 0; побегов из тюрьмы: 2; город утопал в преступности 3 месяцев.");
+    EXPECT_EQ(RecordFileReadyMessage("Град_500.txt"),
+              "Успешно сгенерирован файл \"Град_500.txt\"! Вы можете отправить свой рекорд в интернет-таблицу на " +
+                  std::string(RecordsSiteAddress()) +
+                  ". Более подробную информацию смотрите в файле помощи к игре: Help.html");
+}
+
+}  // namespace
+}  // namespace tg
