@@ -1,6 +1,7 @@
 // Speed of the month step and of a whole headless game.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -70,7 +71,13 @@ void BM_WholeSimulatorRunWithJson(benchmark::State& state) {
     options.Policy = {line};
     NullBuffer buffer;
     std::ostream out(&buffer);
-    for (auto _ : state) simtool::RunSimulation(options, out);
+    // The finished game enters its score into the table in the working directory.
+    const auto home = std::filesystem::current_path();
+    const auto folder = std::filesystem::temp_directory_path() / "tikhograd-bench";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    for (auto _ : state) simtool::RunSimulation(options, out, out);
+    std::filesystem::current_path(home);
 }
 BENCHMARK(BM_WholeSimulatorRunWithJson)->Unit(benchmark::kMillisecond);
 

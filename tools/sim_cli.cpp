@@ -6,15 +6,19 @@
 
 #include "sim/city_state.h"
 #include "sim/spin_field.h"
+#include "storage/cp1251_codec.h"
 
 namespace tg::simtool {
 
 const char* const UsageText =
     R"(Usage: tikhograd-sim [--months N] [--seed S] [--name NAME] [--policy FILE]
+                     [--load FILE] [--save FILE] [--autosave] [--record]
 
 Plays Тихоград without windows, one month step after another, from a new game
-until the game ends (the step into January 2025), the city dies out, the debt
-time runs out, or N steps have run. Message boxes are answered with OK.
+(or a saved one) until the game ends (the step into January 2025), the city
+dies out, the debt time runs out, or N steps have run. Message boxes are
+answered with OK. Files are read and written in the current directory, as the
+game does: "AutoSave.tgr", the high-score table "Top7.top", record files.
 
 Options:
   --months N     stop after N month steps (0 prints only the new game)
@@ -28,7 +32,17 @@ Options:
                  medicine, apparatus, improvement, fast science, slow science)
                  before that month; each number at most six characters; "#"
                  starts a comment; the last line repeats for the later months
+  --load FILE    start from a saved game instead of a new one (--name is
+                 then ignored); line 0 holds the loaded state
+  --save FILE    save the game after the last step (".tgr" is added unless
+                 the name ends in it)
+  --autosave     turn the autosave option on: "AutoSave.tgr" each January
+  --record       when the game finishes, also write the record-submission
+                 file (city name + score + ".txt")
   --help         print this text
+
+When a game finishes, its score is entered into "Top7.top" as at the end of a
+game in the windows; a damaged table is reported on standard error.
 
 Output (JSON Lines on standard output):
   {"step":0,"state":{...}}                     the new game
@@ -41,7 +55,8 @@ first cell, "History" as 10 arrays of 12, "Enterprises" as a list of objects);
 "draws" every Random(n) with its result, "reseeds" how often the generator was
 reseeded. The score is given only when the game finished.
 
-Exit status: 0 on success, 2 on a bad argument or policy file.
+Exit status: 0 on success, 1 when a file could not be written, 2 on a bad
+argument or policy file, 3 when the saved game to load fails its checks.
 )";
 
 namespace {
@@ -149,7 +164,13 @@ bool ApplyOption(const std::string& option, const std::string& value, SimOptions
         if (!ValidUtf8(value)) return Fail(error, "--name: the name is not valid UTF-8 text");
         if (CountCharacters(value) > MaxCityNameLength)
             return Fail(error, "--name: \"" + value + "\" is longer than 18 characters");
+        if (!CanEncodeCp1251(value))
+            return Fail(error, "--name: \"" + value + "\" holds characters a saved game cannot store");
         options.Name = value;
+    } else if (option == "--load") {
+        options.Load = value;
+    } else if (option == "--save") {
+        options.Save = value;
     } else {
         return ReadPolicyFile(value, options, error);
     }
@@ -162,11 +183,14 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
     SimOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            options.Help = true;
+        if (a == "--help" || a == "-h" || a == "--autosave" || a == "--record") {
+            options.Help |= a == "--help" || a == "-h";
+            options.AutoSave |= a == "--autosave";
+            options.Record |= a == "--record";
             continue;
         }
-        if (a != "--months" && a != "--seed" && a != "--name" && a != "--policy") {
+        if (a != "--months" && a != "--seed" && a != "--name" && a != "--policy" && a != "--load" &&
+            a != "--save") {
             Fail(error, "unknown option \"" + a + "\" (see --help)");
             return std::nullopt;
         }

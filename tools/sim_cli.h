@@ -17,6 +17,10 @@ struct SimOptions {
     std::uint32_t Seed = 0;
     std::string Name = "Иван-град";
     std::vector<PolicyLine> Policy;  // the last line repeats
+    std::optional<std::string> Load;  // start from this saved game
+    std::optional<std::string> Save;  // save here after the last step
+    bool AutoSave = false;            // the January save to "AutoSave.tgr"
+    bool Record = false;              // a finished game writes its record file
     bool Help = false;
 };
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::cout << UsageText;
         return 0;
     }
-    RunSimulation(*options, std::cout);
+    const int status = RunSimulation(*options, std::cout, std::cerr);
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    return std::cout ? status : 1;
 }

@@ -1,34 +1,69 @@
 #include "sim_run.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
+#include "storage/high_scores.h"
+#include "storage/record_file.h"
+#include "storage/saved_game.h"
 #include "state_json.h"
 
 namespace tg::simtool {
 
 namespace {
 
-// Answers every box with OK and keeps what a step showed for its JSON line.
+// The files a run reads and writes lie in the current directory, as the game's do.
+const std::filesystem::path WorkingFolder = ".";
+
+// Answers every box with OK and keeps what a step showed for its JSON line;
+// error and warning boxes (file problems) go to `err` as well.
 class PrintingHost final : public QuietHost {
 public:
+    PrintingHost(std::ostream& err, TSity& city, RandomSource& rng, bool record)
+        : err_(err), city_(city), rng_(rng), record_(record) {}
+
     Json Messages = Json::array();
     Json Help = Json::array();
     std::optional<std::int32_t> Score;
+    bool WriteFailed = false;
 
     Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override {
         Messages.push_back(std::string(text));
+        if (kind != BoxKind::Plain) err_ << "tikhograd-sim: " << text << '\n';
         return QuietHost::ShowMessage(kind, text, yesNo);
     }
     void ShowHelpTopic(std::uint8_t topic) override { Help.push_back(topic); }
-    void FinishGame(std::int32_t score) override { Score = score; }
+    void AutoSave() override { Report(AutoSaveGame(city_, rng_, WorkingFolder)); }
+    // The end of a game as the windows have it: the table, then (when the
+    // player asks for it) the record-submission file.
+    void FinishGame(std::int32_t score) override {
+        Score = score;
+        HighScoreTable table;
+        const GameEndTable result = EnterScoreAtGameEnd(table, score, city_.CityName, rng_, *this, WorkingFolder);
+        if (result.Write) Report(*result.Write);
+        if (record_)
+            Report(SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_,
+                                    WorkingFolder));
+    }
+    void Report(const FileWriteResult& result) {
+        if (result) return;
+        WriteFailed = true;
+        err_ << "tikhograd-sim: cannot write \"" << result.Path.string() << "\": " << result.Error.message() << '\n';
+    }
 
     void Clear() {
         Messages = Json::array();
         Help = Json::array();
     }
+
+private:
+    std::ostream& err_;
+    TSity& city_;
+    RandomSource& rng_;
+    bool record_;
 };
 
 // The game's generator, with every draw and reseed written down.
@@ -80,19 +115,34 @@ Json TypeInputs(PolicyFields& fields, const SimOptions& options, std::int64_t st
     return inputs;
 }
 
+// A new game, or the saved game of --load as the main menu's load path
+// takes it in; false when that file fails its checks.
+bool StartGame(const SimOptions& options, GameContext& game, EnterpriseNameList& names) {
+    if (!options.Load) {
+        game.City.CityName = options.Name;
+        InitNewGame(game.City, names, game.Fields);
+        return true;
+    }
+    FillEnterpriseNames(names, NameFill::BeforeLoad);
+    bool loaded = true;
+    if (!LoadGame(game.City, loaded, names, game.Host, WorkingFolder, *options.Load)) return false;
+    ShowPolicyInFields(game.Fields, game.City, 10000);
+    return true;
+}
+
 }  // namespace
 
-void RunSimulation(const SimOptions& options, std::ostream& out) {
+int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& err) {
     TSity city;
     EnterpriseNameList names;
     GameOptions gameOptions;
-    PrintingHost host;
+    gameOptions.AutoSaveOn = options.AutoSave ? 1 : 0;
     RecordingGenerator rng(options.Seed);
+    PrintingHost host(err, city, rng, options.Record);
     PolicyFields fields(city);
     GameContext game{city, fields, names, gameOptions, host, rng};
 
-    city.CityName = options.Name;
-    InitNewGame(city, names, fields);
+    if (!StartGame(options, game, names)) return 3;
     out << Json{{"step", 0}, {"state", StateToJson(city)}} << '\n';
 
     // One line object for the whole run, its state rewritten in place.
@@ -119,6 +169,8 @@ void RunSimulation(const SimOptions& options, std::ostream& out) {
     Json last{{"end", end}};
     if (host.Score) last["score"] = *host.Score;
     out << last.dump() << '\n';
+    if (options.Save) host.Report(SaveGame(city, rng, WorkingFolder, *options.Save));
+    return host.WriteFailed ? 1 : 0;
 }
 
 }  // namespace tg::simtool

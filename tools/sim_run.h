@@ -7,6 +7,8 @@
 
 namespace tg::simtool {
 
-void RunSimulation(const SimOptions& options, std::ostream& out);
+// Plays the game the options describe, writing JSON Lines to `out` and file
+// problems to `err`. Returns the exit status (see the usage text).
+int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace tg::simtool

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -21,11 +23,27 @@ std::optional<SimOptions> Parse(std::vector<std::string> args, std::string* mess
     return options;
 }
 
-std::string Play(const SimOptions& options) {
-    std::ostringstream out;
-    RunSimulation(options, out);
+std::string Play(const SimOptions& options, int expectedStatus = 0) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulation(options, out, err), expectedStatus) << err.str();
     return out.str();
 }
+
+// Runs a test inside a fresh empty folder: the simulator reads and writes its
+// files in the working directory, as the game does.
+class InFreshFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::current_path();
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  ("sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override { std::filesystem::current_path(home_); }
+    std::filesystem::path home_, folder_;
+};
 
 std::vector<nlohmann::json> Lines(const std::string& output) {
     std::vector<nlohmann::json> lines;
@@ -92,7 +110,7 @@ TEST(SimCli, PolicyFileErrorsNameFileAndLine) {
     EXPECT_EQ(lines[1][16], "-99999");
 }
 
-TEST(SimRun, SameSeedSameOutputAndEveryLineIsJson) {
+TEST_F(InFreshFolder, SameSeedSameOutputAndEveryLineIsJson) {
     SimOptions options;
     options.Seed = 1;
     const std::string a = Play(options), b = Play(options);
@@ -112,7 +130,7 @@ TEST(SimRun, SameSeedSameOutputAndEveryLineIsJson) {
     }
 }
 
-TEST(SimRun, StateHoldsEveryFieldAndDoublesReadBackExactly) {
+TEST_F(InFreshFolder, StateHoldsEveryFieldAndDoublesReadBackExactly) {
     SimOptions options;
     options.Months = 3;
     const auto lines = Lines(Play(options));
@@ -132,7 +150,7 @@ TEST(SimRun, StateHoldsEveryFieldAndDoublesReadBackExactly) {
     EXPECT_EQ(lines[4], (nlohmann::json{{"end", "months"}}));
 }
 
-TEST(SimRun, PolicyTypedIntoTheFieldsAndTheLastLineRepeats) {
+TEST_F(InFreshFolder, PolicyTypedIntoTheFieldsAndTheLastLineRepeats) {
     SimOptions options;
     options.Months = 4;
     std::vector<PolicyLine> policy;
@@ -149,7 +167,7 @@ TEST(SimRun, PolicyTypedIntoTheFieldsAndTheLastLineRepeats) {
     EXPECT_EQ(lines[4]["state"]["BirthFund"], (nlohmann::json{10, 10, 0, 0, 0}));
 }
 
-TEST(SimRun, MonthsZeroPrintsOnlyTheNewGame) {
+TEST_F(InFreshFolder, MonthsZeroPrintsOnlyTheNewGame) {
     SimOptions options;
     options.Months = 0;
     options.Name = "";
@@ -159,7 +177,7 @@ TEST(SimRun, MonthsZeroPrintsOnlyTheNewGame) {
     EXPECT_EQ(lines[1], (nlohmann::json{{"end", "months"}}));
 }
 
-TEST(SimRun, AFinishedGameGivesItsScore) {
+TEST_F(InFreshFolder, AFinishedGameGivesItsScore) {
     // A thrifty policy that keeps the treasury out of debt for 125 years.
     SimOptions options;
     options.Seed = 1;
@@ -171,6 +189,76 @@ TEST(SimRun, AFinishedGameGivesItsScore) {
     EXPECT_EQ(lines[1501]["state"]["Month"], 1);
     EXPECT_EQ(lines.back()["end"], "finished");
     EXPECT_TRUE(lines.back()["score"].is_number_integer());
+}
+
+TEST_F(InFreshFolder, AWholeGameWithAutosaveAndRecordLeavesItsFilesAndContinuesFromTheAutosave) {
+    SimOptions options;
+    options.Seed = 2;  // a seed under which the thrifty policy lives to 2025 with autosaves
+    options.AutoSave = true;
+    options.Record = true;
+    UsageError error;
+    ASSERT_TRUE(ParsePolicy("4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2\n", "p", options.Policy, error));
+    const auto game = Lines(Play(options));
+    ASSERT_EQ(game.back()["end"], "finished");
+    const int score = game.back()["score"];
+    EXPECT_TRUE(std::filesystem::exists("AutoSave.tgr"));
+    EXPECT_TRUE(std::filesystem::exists("Top7.top"));
+    EXPECT_TRUE(std::filesystem::exists("Иван-град" + std::to_string(score) + ".txt"));
+    // 125 January saves divide the score.
+    EXPECT_EQ(game[1501]["state"]["Chronicle"]["SaveCount"], 125);
+
+    SimOptions resume;
+    resume.Load = "AutoSave.tgr";
+    resume.Months = 0;
+    const auto loaded = Lines(Play(resume));
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]["state"]["Year"], 2025);
+    EXPECT_EQ(loaded[0]["state"]["Month"], 1);
+    EXPECT_EQ(loaded[0]["state"]["Population"], game[1500]["state"]["Population"]);
+}
+
+TEST_F(InFreshFolder, SaveThenLoadContinuesTheGame) {
+    SimOptions first;
+    first.Months = 30;
+    first.Save = "город";
+    const auto played = Lines(Play(first));
+    ASSERT_TRUE(std::filesystem::exists("город.tgr"));
+
+    SimOptions again;
+    again.Load = "город.tgr";
+    again.Months = 6;
+    const auto resumed = Lines(Play(again));
+    ASSERT_EQ(resumed.size(), 8u);
+    const auto& before = played[30]["state"];
+    const auto& after = resumed[0]["state"];
+    for (const char* field : {"Year", "Month", "Finance", "Population", "Food", "Urban", "Housing", "History",
+                              "EducationFund", "CityName", "Enterprises"})
+        EXPECT_EQ(after[field], before[field]) << field;
+    EXPECT_EQ(after["Chronicle"]["SaveCount"], 1);
+    EXPECT_EQ(resumed[1]["inputs"], played[30]["inputs"]);  // the fields show the loaded policy
+    EXPECT_EQ(resumed[6]["state"]["Month"], (before["Month"].get<int>() + 5) % 12 + 1);
+}
+
+TEST_F(InFreshFolder, ADamagedSaveExitsWithThreeAndPrintsNothing) {
+    {
+        std::ofstream bad("bad.tgr", std::ios::binary);
+        bad << std::string(3000, '\x5a');
+    }
+    SimOptions options;
+    options.Load = "bad.tgr";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulation(options, out, err), 3);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_NE(err.str().find("повреждён"), std::string::npos) << err.str();
+}
+
+TEST_F(InFreshFolder, AnUnwritableSaveIsReportedWithStatusOne) {
+    SimOptions options;
+    options.Months = 1;
+    options.Save = "no-such-folder/game.tgr";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulation(options, out, err), 1);
+    EXPECT_NE(err.str().find("no-such-folder"), std::string::npos);
 }
 
 }  // namespace tg::test
