@@ -1,0 +1,136 @@
+#include "help/dinamik_help.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "help/help_topic_view.h"
+
+namespace tg {
+namespace {
+
+constexpr int ScrollBarHeight = 12;
+constexpr int FontPixels = 13;
+
+QFont HelpFont() {
+    QFont font;
+    // The face the texts were written for first, then installed Cyrillic faces.
+    font.setFamilies(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans"),
+                                 QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(FontPixels);
+    return font;
+}
+
+QScrollBar* MakeScrollBar(QWidget* parent) {
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setObjectName(QStringLiteral("ScrollBar1"));
+    bar->setFixedHeight(ScrollBarHeight);
+    bar->setRange(0, TDinamikHelp::MaxPosition);
+    bar->setPageStep(0);
+    bar->setValue(TDinamikHelp::StartPosition);
+    return bar;
+}
+
+QTextEdit* MakeRichEdit(QWidget* parent) {
+    auto* edit = new QTextEdit(parent);
+    edit->setObjectName(QStringLiteral("RichEdit1"));
+    edit->setReadOnly(true);
+    edit->setUndoRedoEnabled(false);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(QTextEdit::WidgetWidth);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->setFont(HelpFont());
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, HelpViewBackground());
+    palette.setColor(QPalette::Text, HelpTextColour(HelpColour::Navy));
+    edit->setPalette(palette);
+    return edit;
+}
+
+}  // namespace
+
+HelpTopic DinamikHelpGreeting() {
+    const char* const lines[] = {
+        "Это окно динамической помощи. Здесь будут появляться подсказки по мере ",
+        "изменения ситуации. Если вы опытный игрок - можете отключить её в ",
+        "окне настроек.",
+        "Удачной игры!",
+    };
+    HelpTopic greeting;
+    for (const char* line : lines) greeting.push_back(HelpParagraph{.Text = line});
+    return greeting;
+}
+
+TDinamikHelp::TDinamikHelp(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      ScrollBar1(MakeScrollBar(this)),
+      RichEdit1(MakeRichEdit(this)) {
+    setObjectName(QStringLiteral("DinamikHelp"));
+    setWindowTitle(QStringLiteral("Динамическая подсказка"));
+    // The help window alone must not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(DesignWidth, DesignHeight);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ScrollBar1);
+    layout->addWidget(RichEdit1, 1);
+
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TDinamikHelp::ScrollBar1Change);
+    ScrollBar1Change(ScrollBar1->value());
+    ShowTopic(DinamikHelpGreeting());
+}
+
+void TDinamikHelp::ShowTopic(const HelpTopic& topic) {
+    RenderHelpTopic(*RichEdit1->document(), topic);
+}
+
+void TDinamikHelp::ShowHelpTopic(std::uint8_t topic, const std::filesystem::path& file) {
+    ShowTopic(LoadHelpTopic(file, topic));
+}
+
+void TDinamikHelp::PlaceBeside(const QWidget& gameWindow) {
+    const QScreen* screen = gameWindow.screen();
+    const int screenLeft = screen ? screen->availableGeometry().left() : 0;
+    const QRect outer = DinamikHelpPlacement(gameWindow.frameGeometry(), screenLeft);
+    // Positions of a window count its frame, sizes do not. Before its first
+    // showing the window has no frame yet; the game window's frame, drawn by
+    // the same window manager, is the best guess then.
+    const QWidget& framed = isVisible() ? static_cast<const QWidget&>(*this) : gameWindow;
+    const QSize frame = framed.frameGeometry().size() - framed.size();
+    move(outer.topLeft());
+    resize(outer.size() - frame);
+}
+
+void TDinamikHelp::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit ClosedByPlayer();
+}
+
+void TDinamikHelp::ScrollBar1Change(int position) {
+    setWindowOpacity((255 - position) / 255.0);
+}
+
+QRect DinamikHelpPlacement(const QRect& gameFrame, int screenLeft, int minimumWidth) {
+    const int width = std::max(gameFrame.left() - screenLeft, minimumWidth);
+    const int left = std::max(gameFrame.left() - width, screenLeft);
+    return QRect(left, gameFrame.top(), width, gameFrame.height());
+}
+
+}  // namespace tg

@@ -1,0 +1,69 @@
+// The dynamic help window: a translucent, always-on-top window beside the
+// game window that shows one help topic at a time. The game creates it once,
+// hidden; where and when it is shown is the game window's business.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include <QRect>
+#include <QWidget>
+
+#include "help/help_topic_file.h"
+
+class QCloseEvent;
+class QScrollBar;
+class QTextEdit;
+
+namespace tg {
+
+class TDinamikHelp : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int DesignWidth = 525;
+    static constexpr int DesignHeight = 357;
+    static constexpr int StartPosition = 50;  // of ScrollBar1: opacity 205 of 255
+    static constexpr int MaxPosition = 200;   // opacity 55: faint, never invisible
+    // The strip left of the game window is empty when the game window stands
+    // at the left edge of the screen; this is still enough for a few words.
+    static constexpr int MinimumWidth = 200;
+
+    explicit TDinamikHelp(QWidget* parent = nullptr);
+
+    // Replaces the view's text with a loaded topic; an empty one leaves the
+    // view empty.
+    void ShowTopic(const HelpTopic& topic);
+    // Reads the topic from the help file afresh and shows it.
+    void ShowHelpTopic(std::uint8_t topic, const std::filesystem::path& file = HelpFileName);
+    // Puts the window into the strip left of the game window, as tall as it.
+    // It may be called before the window is shown.
+    void PlaceBeside(const QWidget& gameWindow);
+
+    QScrollBar* const ScrollBar1;  // transparency
+    QTextEdit* const RichEdit1;    // the topic
+
+signals:
+    // The player closed the window with its close box: the game switches the
+    // dynamic help off in its options.
+    void ClosedByPlayer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ScrollBar1Change(int position);
+};
+
+// The outer rectangle of the help window for a game window with the outer
+// rectangle `gameFrame` on a screen whose left edge is at `screenLeft`: the
+// strip from the screen's edge to the game window, at least `minimumWidth`
+// wide; when the strip is narrower the window keeps to the screen and lies
+// over the game window's left part.
+QRect DinamikHelpPlacement(const QRect& gameFrame, int screenLeft = 0,
+                           int minimumWidth = TDinamikHelp::MinimumWidth);
+
+// The text the view holds before the first topic.
+HelpTopic DinamikHelpGreeting();
+
+}  // namespace tg

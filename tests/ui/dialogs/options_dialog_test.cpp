@@ -1,0 +1,346 @@
+#include "ui/dialogs/options_dialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "storage/cp1251_codec.h"
+#include "storage/options_file.h"
+#include "tests/ui/dialogs/modal_driver.h"
+#include "tests/ui/dialogs/qstring_printer.h"
+
+namespace tg::ui {
+namespace {
+
+using testing::WhenModal;
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::size_t CountLines(const std::string& bytes) {
+    std::size_t lines = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+    return lines;
+}
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    std::filesystem::path Folder() const { return dir.path().toStdString(); }
+    std::filesystem::path OptionFile() const { return Folder() / "Option.txt"; }
+
+    // Every effect of Apply, in the order it came, with what the options and
+    // the file looked like at that moment.
+    OptionsEffects Recorder() {
+        OptionsEffects effects;
+        effects.Music = [this](bool play) {
+            log.push_back(std::string("music:") + (play ? "on" : "off"));
+            fileAtMusic = std::filesystem::exists(OptionFile());
+            speedAtMusic = options.AutoStepSpeed;
+        };
+        effects.AutoStepInterval = [this](int ms) { log.push_back("interval:" + std::to_string(ms)); };
+        effects.GameWindowVisible = [this] { return gameVisible; };
+        effects.HelpWindow = [this](bool show) { log.push_back(std::string("help:") + (show ? "show" : "hide")); };
+        return effects;
+    }
+
+    QTemporaryDir dir;
+    GameOptions options;
+    bool gameVisible = false;
+    std::vector<std::string> log;
+    bool fileAtMusic = false;
+    int speedAtMusic = -1;
+};
+
+TEST_F(OptionsDialogTest, WindowLooksAsDesigned) {
+    OptionsDialog dialog(options, Folder(), Recorder());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Настргойки"));
+    EXPECT_EQ(dialog.size(), QSize(390, 279));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
+}
+
+TEST_F(OptionsDialogTest, ControlsStandWhereTheLayoutSays) {
+    OptionsDialog dialog(options, Folder(), Recorder());
+    struct Expected {
+        QWidget* Control;
+        QRect Rect;
+        QString Caption;
+    };
+    const std::vector<Expected> controls = {
+        {dialog.CheckBox(1), {16, 20, 349, 17}, "Играть музыку"},
+        {dialog.CheckBox(2), {16, 52, 349, 17}, "Показывать графические навороты"},
+        {dialog.CheckBox(3), {16, 84, 349, 17}, "Автосохранение"},
+        {dialog.CheckBox(4), {16, 116, 349, 17}, "Динамическая подсказка"},
+        {dialog.RadioGroup1(), {16, 152, 353, 73}, "Скорость автохода (милисек)"},
+        {dialog.Button1(), {16, 240, 101, 25}, "Применить"},
+        {dialog.Button2(), {140, 240, 101, 25}, "Ок"},
+        {dialog.Button3(), {268, 240, 101, 25}, "Отмена"},
+    };
+    for (const Expected& c : controls) {
+        EXPECT_EQ(c.Control->geometry(), c.Rect) << c.Caption.toStdString();
+        const QString caption = c.Control == dialog.RadioGroup1() ? dialog.RadioGroup1()->title()
+                                                                  : qobject_cast<QAbstractButton*>(c.Control)->text();
+        EXPECT_EQ(caption, c.Caption);
+        const QFont font = c.Control->font();
+        EXPECT_EQ(font.pixelSize(), 16) << c.Caption.toStdString();
+        EXPECT_TRUE(font.bold()) << c.Caption.toStdString();
+        EXPECT_EQ(font.families().value(0), QStringLiteral("MS Sans Serif"));
+    }
+}
+
+TEST_F(OptionsDialogTest, SpeedItemsStandInThreeColumnsInsideTheGroup) {
+    OptionsDialog dialog(options, Folder(), Recorder());
+    const QStringList captions = {"500", "1000", "1500"};
+    for (int i = 0; i < 3; ++i) {
+        QRadioButton* item = dialog.RadioItem(i);
+        EXPECT_EQ(item->parentWidget(), dialog.RadioGroup1());
+        EXPECT_EQ(item->text(), captions[i]);
+        EXPECT_TRUE(QRect(QPoint(0, 0), dialog.RadioGroup1()->size()).contains(item->geometry()));
+        EXPECT_EQ(item->y(), dialog.RadioItem(0)->y());
+        if (i > 0) {
+            EXPECT_GE(item->x(), dialog.RadioItem(i - 1)->geometry().right());
+        }
+        EXPECT_EQ(item->font().pixelSize(), 16);
+    }
+}
+
+TEST_F(OptionsDialogTest, PresetSetsTheControlsAndDisablesApply) {
+    OptionsDialog dialog(options, Folder(), Recorder());
+    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    const GameOptions shown{.MusicOn = 1, .GraphicsOn = 0, .AutoSaveOn = 1, .AutoStepSpeed = 1, .DynamicHelpOn = 1};
+    dialog.Preset(shown);
+    EXPECT_TRUE(dialog.CheckBox(1)->isChecked());
+    EXPECT_FALSE(dialog.CheckBox(2)->isChecked());
+    EXPECT_TRUE(dialog.CheckBox(3)->isChecked());
+    EXPECT_TRUE(dialog.CheckBox(4)->isChecked());
+    EXPECT_TRUE(dialog.RadioItem(1)->isChecked());
+    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    // A hand-edited speed beyond the items shows as the last one.
+    dialog.Preset(GameOptions{.AutoStepSpeed = 3});
+    EXPECT_TRUE(dialog.RadioItem(2)->isChecked());
+    EXPECT_FALSE(dialog.CheckBox(1)->isChecked());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(OptionsDialogTest, ClicksOnTheControlsEnableApply) {
+    OptionsDialog dialog(options, Folder(), Recorder());
+    dialog.show();
+    struct Click {
+        QWidget* Target;
+        QPoint At;
+    };
+    const std::vector<Click> clicks = {
+        {dialog.CheckBox(1), {5, 8}},
+        {dialog.CheckBox(2), {340, 8}},  // far right of the text: the whole box answers
+        {dialog.CheckBox(3), {100, 8}},
+        {dialog.CheckBox(4), {300, 8}},
+        {dialog.RadioItem(1), {90, 10}},
+        {dialog.RadioItem(0), {5, 10}},        // the item already chosen (speed 0)
+        {dialog.RadioGroup1(), {340, 5}},      // the group itself, beside its items
+    };
+    for (const Click& click : clicks) {
+        dialog.Preset(options);
+        ASSERT_FALSE(dialog.Button1()->isEnabled());
+        QTest::mouseClick(click.Target, Qt::LeftButton, {}, click.At);
+        EXPECT_TRUE(dialog.Button1()->isEnabled()) << click.Target->objectName().toStdString();
+    }
+    dialog.Preset(options);
+    QTest::mouseClick(dialog.CheckBox(2), Qt::LeftButton, {}, {340, 8});
+    EXPECT_TRUE(dialog.CheckBox(2)->isChecked());
+    EXPECT_TRUE(log.empty());  // nothing takes effect before Apply
+}
+
+TEST_F(OptionsDialogTest, ApplyWritesTheFileThenActsInOrder) {
+    options = GameOptions{.SoundCard = 1, .MusicCount = 7, .AutoStepOn = 1, .AutoStepSpeed = 0};
+    gameVisible = true;
+    OptionsDialog dialog(options, Folder(), Recorder());
+    dialog.show();
+    QTest::mouseClick(dialog.CheckBox(1), Qt::LeftButton);
+    QTest::mouseClick(dialog.CheckBox(4), Qt::LeftButton);
+    QTest::mouseClick(dialog.RadioItem(1), Qt::LeftButton);
+    ASSERT_TRUE(dialog.Button1()->isEnabled());
+    QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"music:on", "interval:1000", "help:show"}));
+    EXPECT_TRUE(fileAtMusic);      // the file is written first
+    EXPECT_EQ(speedAtMusic, 0);    // the speed changes after the music
+    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    EXPECT_TRUE(dialog.isVisible());  // Apply keeps the dialog open
+    const GameOptions expected{.SoundCard = 1, .MusicOn = 1, .MusicCount = 7, .AutoStepOn = 1, .AutoStepSpeed = 1,
+                               .DynamicHelpOn = 1};
+    EXPECT_EQ(options, expected);
+    const std::string bytes = ReadBytes(OptionFile());
+    EXPECT_EQ(CountLines(bytes), 34u);
+    EXPECT_EQ(bytes, BuildOptionsFile(expected));
+}
+
+struct ApplyCase {
+    std::uint8_t SoundCard, MusicTicked, HelpTicked;
+    bool GameVisible;
+    const char* Music;
+    const char* Help;
+};
+
+class ApplyEffects : public OptionsDialogTest, public ::testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(ApplyEffects, MusicNeedsTheSoundCardAndHelpNeedsTheGame) {
+    const ApplyCase& c = GetParam();
+    options = GameOptions{.SoundCard = c.SoundCard, .MusicOn = c.MusicTicked, .AutoStepSpeed = 2,
+                          .DynamicHelpOn = c.HelpTicked};
+    gameVisible = c.GameVisible;
+    OptionsDialog dialog(options, Folder(), Recorder());
+    dialog.Apply();
+    EXPECT_EQ(log, (std::vector<std::string>{c.Music, "interval:1500", c.Help}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyEffects,
+                         ::testing::Values(ApplyCase{1, 1, 1, true, "music:on", "help:show"},
+                                           ApplyCase{0, 1, 1, false, "music:off", "help:hide"},
+                                           ApplyCase{1, 0, 0, true, "music:off", "help:hide"},
+                                           ApplyCase{0, 0, 1, true, "music:off", "help:show"},
+                                           ApplyCase{1, 1, 1, false, "music:on", "help:hide"}));
+
+TEST_F(OptionsDialogTest, AFailedWriteStillAppliesEverythingThenSaysSo) {
+    options = GameOptions{.SoundCard = 1};
+    OptionsDialog dialog(options, Folder() / "no such folder", Recorder());
+    std::vector<QString> boxes;
+    dialog.SetMessageFunction([&](QWidget*, BoxKind, const QString& text, bool) {
+        boxes.push_back(text);
+        return Answer::Ok;
+    });
+    dialog.RadioItem(2)->setChecked(true);
+    dialog.CheckBox(1)->setChecked(true);
+    const FileWriteResult result = dialog.Apply();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(log, (std::vector<std::string>{"music:on", "interval:1500", "help:hide"}));
+    ASSERT_EQ(boxes.size(), 1u);  // after everything was applied
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("no such folder"))) << boxes[0].toStdString();
+    EXPECT_EQ(options.AutoStepSpeed, 2);
+    EXPECT_EQ(options.MusicOn, 1);
+    EXPECT_FALSE(dialog.Button1()->isEnabled());
+}
+
+TEST_F(OptionsDialogTest, OkAppliesAndCloses) {
+    OptionsDialog dialog(options, Folder(), Recorder());
+    bool applyWasOff = false;
+    QPoint offCentre(-1, -1);
+    WhenModal<OptionsDialog>([&](OptionsDialog* shown) {
+        applyWasOff = !shown->Button1()->isEnabled();
+        offCentre = shown->frameGeometry().center() - shown->screen()->availableGeometry().center();
+        QTest::mouseClick(shown->Button2(), Qt::LeftButton);  // nothing changed: OK still writes
+    });
+    EXPECT_EQ(OpenOptionsDialog(dialog), QDialog::Accepted);
+    EXPECT_TRUE(applyWasOff);
+    EXPECT_LE(offCentre.manhattanLength(), 2);  // on the screen, not over a parent
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ReadBytes(OptionFile()), BuildOptionsFile(GameOptions{}));
+    EXPECT_EQ(log, (std::vector<std::string>{"music:off", "interval:500", "help:hide"}));
+}
+
+TEST_F(OptionsDialogTest, CancelAndTheCloseBoxOnlyClose) {
+    OptionsDialog dialog(options, Folder(), Recorder());
+    for (const bool byCloseBox : {false, true}) {
+        WhenModal<OptionsDialog>([&](OptionsDialog* shown) {
+            QTest::mouseClick(shown->CheckBox(1), Qt::LeftButton);
+            QTest::mouseClick(shown->RadioItem(2), Qt::LeftButton);
+            if (byCloseBox) shown->close();
+            else QTest::mouseClick(shown->Button3(), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.Open(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(OptionFile()));
+        EXPECT_EQ(options, GameOptions{});
+        EXPECT_TRUE(log.empty());
+    }
+}
+
+TEST_F(OptionsDialogTest, OpeningRereadsTheFileAndPresets) {
+    ASSERT_TRUE(WriteOptionsFile(GameOptions{.MusicOn = 1, .AutoStepSpeed = 1, .DynamicHelpOn = 1}, Folder()));
+    OptionsDialog dialog(options, Folder(), Recorder());
+    dialog.CheckBox(2)->setChecked(true);  // left over from an earlier opening
+    std::vector<bool> ticks;
+    int speed = -1;
+    bool applyEnabled = true;
+    WhenModal<OptionsDialog>([&](OptionsDialog* shown) {
+        for (int i = 1; i <= 4; ++i) ticks.push_back(shown->CheckBox(i)->isChecked());
+        speed = shown->RadioItem(1)->isChecked() ? 1 : -1;
+        applyEnabled = shown->Button1()->isEnabled();
+        shown->reject();
+    });
+    dialog.Open();
+    EXPECT_EQ(ticks, (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(speed, 1);
+    EXPECT_FALSE(applyEnabled);
+    EXPECT_EQ(options, (GameOptions{.MusicOn = 1, .AutoStepSpeed = 1, .DynamicHelpOn = 1}));
+}
+
+TEST_F(OptionsDialogTest, SlowHandEditedSpeedIsWrittenBackAsTheLastItem) {
+    std::ofstream(OptionFile(), std::ios::binary) << "SpeedAutoStep:\r\n3\r\n";
+    OptionsDialog dialog(options, Folder(), Recorder());
+    WhenModal<OptionsDialog>([](OptionsDialog* shown) { QTest::mouseClick(shown->Button2(), Qt::LeftButton); });
+    dialog.Open();
+    EXPECT_EQ(options.AutoStepSpeed, 2);
+    EXPECT_EQ(log.at(1), "interval:1500");
+    GameOptions back;
+    ReadOptionsText(ReadBytes(OptionFile()), back);
+    EXPECT_EQ(back.AutoStepSpeed, 2);
+}
+
+TEST_F(OptionsDialogTest, ABadCountIsShownAndTheDialogStillOpens) {
+    std::ofstream(OptionFile(), std::ios::binary)
+        << EncodeCp1251("Music:\r\nyes\r\nKolMusic:\r\nмного\r\nGraphic:\r\nyes\r\n").Bytes;
+    OptionsDialog dialog(options, Folder(), Recorder());
+    std::vector<std::pair<BoxKind, QString>> boxes;
+    dialog.SetMessageFunction([&](QWidget*, BoxKind kind, const QString& text, bool) {
+        boxes.emplace_back(kind, text);
+        return Answer::Ok;
+    });
+    bool opened = false;
+    WhenModal<OptionsDialog>([&](OptionsDialog* shown) {
+        opened = true;
+        shown->reject();
+    });
+    dialog.Open();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, BoxKind::Error);
+    EXPECT_EQ(boxes[0].second, QString::fromStdString(OptionsNumberErrorMessage("много")));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(options.MusicOn, 1);
+    EXPECT_EQ(options.GraphicsOn, 0);
+}
+
+TEST_F(OptionsDialogTest, ClosingTheHelpWindowTurnsTheHelpOffInTheFile) {
+    options = GameOptions{.SoundCard = 1, .MusicOn = 1, .AutoStepSpeed = 1, .DynamicHelpOn = 1};
+    gameVisible = true;
+    OptionsDialog dialog(options, Folder(), Recorder());
+    dialog.CheckBox(2)->setChecked(true);  // a change never applied
+    dialog.TurnOffDynamicHelp();
+    const GameOptions expected{.SoundCard = 1, .MusicOn = 1, .AutoStepSpeed = 1};
+    EXPECT_EQ(options, expected);
+    EXPECT_EQ(ReadBytes(OptionFile()), BuildOptionsFile(expected));
+    EXPECT_EQ(log, (std::vector<std::string>{"music:on", "interval:1000", "help:hide"}));
+    EXPECT_FALSE(dialog.CheckBox(4)->isChecked());
+    EXPECT_FALSE(dialog.Button1()->isEnabled());
+}
+
+}  // namespace
+}  // namespace tg::ui

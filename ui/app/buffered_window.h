@@ -1,0 +1,37 @@
+// A fixed-size window that paints only from its one-shot repaint timer into a
+// back buffer; the toolkit's paint event just copies the buffer to the screen.
+// Several requests before the timer fires give one pass. The buffer is kept
+// at the screen's pixel ratio, so text and lines stay crisp on a high-density
+// screen while every coordinate stays that of the fixed layout.
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+namespace tg::ui {
+
+class BufferedWindow : public QWidget {
+public:
+    BufferedWindow(int width, int height, QWidget* parent = nullptr);
+
+    // Timer1: the only painter.
+    void RequestRepaint() { repaintTimer_.start(); }
+    bool RepaintPending() const { return repaintTimer_.isActive(); }
+    // For tests and screenshots: run a pending pass now.
+    void FlushRepaint();
+    const QImage& BackBuffer() const { return buffer_; }
+
+protected:
+    // One pass of the repaint timer, painting into the buffer.
+    virtual void PaintPass(QImage& buffer, bool freshBuffer) = 0;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void RunPass();
+    bool EnsureBuffer();
+    QImage buffer_;
+    QTimer repaintTimer_;
+};
+
+}  // namespace tg::ui

@@ -1,0 +1,128 @@
+#include "game_app.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "help/dinamik_help.h"
+#include "sim/new_game.h"
+#include "storage/high_scores.h"
+#include "storage/options_file.h"
+#include "storage/saved_game.h"
+#include "ui/app/box_host.h"
+#include "ui/app/game_window.h"
+#include "ui/app/main_window.h"
+#include "ui/app/splash_window.h"
+#include "ui/dialogs/options_dialog.h"
+#include "ui/dialogs/victory_window.h"
+#include "ui/music/fluid_music_player.h"
+#include "ui/music/music_notifier.h"
+#include "ui/music/music_timer.h"
+
+namespace tg::ui {
+
+GameApp::GameApp(std::filesystem::path folder) { session_.Folder = std::move(folder); }
+
+GameApp::~GameApp() = default;
+
+void GameApp::StartUp() {
+    musicProblems_ = std::make_unique<MusicProblemLog>();
+    FluidPlayerSetup setup;
+    setup.Problems = musicProblems_.get();
+    splashPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
+    OpenSplashTune(*splashPlayer_, session_.Folder);
+    splash_ = std::make_unique<SplashWindow>(LoadPicture(Picture::Splash).Image, [this] {
+        BoxHost boxes(splash_.get());
+        LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
+        PlaySplashTune(*splashPlayer_, session_.Options);
+    });
+    splash_->show();
+    QApplication::processEvents();  // the splash is on screen while the rest is built
+    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    BuildWindows();
+    main_->StartMusicTimer();
+    main_->show();
+    main_->FlushRepaint();
+    splash_->hide();
+}
+
+void GameApp::BuildWindows() {
+    FluidPlayerSetup setup;
+    setup.Problems = musicProblems_.get();
+    musicPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
+    music_ = std::make_unique<BackgroundMusic>(*musicPlayer_, session_.Rng, session_.Options, session_.Folder);
+    notifier_ = std::make_unique<MusicNotifier>(*musicPlayer_);
+    QObject::connect(notifier_.get(), &MusicNotifier::Completed, [this] { music_->MediaPlayer1Notify(); });
+
+    main_ = std::make_unique<MainWindow>(session_, MainWindowLinks{
+        [this] { StartNewGame(); }, [this] { LoadGameFromMenu(); }, [this] { OpenOptionsDialog(); },
+        [this] { music_->Timer2Timer(); }});
+    help_ = std::make_unique<TDinamikHelp>();
+    QObject::connect(help_.get(), &TDinamikHelp::ClosedByPlayer, [this] { HelpClosedByPlayer(); });
+    game_ = std::make_unique<GameWindow>(session_, *help_, GameWindowLinks{
+        [this] { BackToMenu(); }, [this] { OpenOptionsDialog(); },
+        [this](std::int32_t score) { ShowVictory(score); }, [this] { main_->close(); }});
+    victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Rng, session_.Folder,
+                                               LoadPicture(Picture::Victory).Image);
+    OptionsEffects effects;
+    effects.Music = [this](bool) { music_->ApplyMusicOption(); };
+    effects.AutoStepInterval = [this](int ms) { game_->SetAutoTurnInterval(ms); };
+    effects.GameWindowVisible = [this] { return game_->isVisible(); };
+    effects.HelpWindow = [this](bool show) { help_->setVisible(show); };
+    options_ = std::make_unique<OptionsDialog>(session_.Options, session_.Folder, effects);
+}
+
+void GameApp::StartNewGame() {
+    main_->Edit1().hide();
+    InitNewGame(session_.City, session_.Names, session_.Fields);
+    main_->hide();
+    game_->BeginGameScreen();
+}
+
+void GameApp::LoadGameFromMenu() {
+    const QString chosen = QFileDialog::getOpenFileName(main_.get(), QStringLiteral("Загрузить игру"),
+                                                        QString::fromStdString(session_.Folder.string()),
+                                                        QStringLiteral("Файл сохранения игры (*.tgr)"));
+    if (chosen.isEmpty()) return;
+    LoadGameFile(chosen.toStdString());
+}
+
+void GameApp::LoadGameFile(const std::string& path) {
+    session_.GameLoaded = true;
+    game_->StopAutoTurn();
+    game_->SetAutoTurnInterval(AutoTurnIntervalMs(session_.Options));
+    FillEnterpriseNames(session_.Names, NameFill::BeforeLoad);
+    BoxHost boxes(main_.get());
+    LoadGame(session_.City, session_.GameLoaded, session_.Names, boxes, session_.Folder, path);
+    for (int i = 0; i < TaxFieldCount; ++i) session_.Fields.Tax(i).SetMaxValue(10000);
+    game_->CheckBox1().setEnabled(true);
+    if (!session_.GameLoaded) return;
+    ShowPolicyInFields(session_.Fields, session_.City, 10000);
+    main_->hide();
+    game_->BeginGameScreen();
+}
+
+void GameApp::OpenOptionsDialog() {
+    BoxHost boxes(options_.get());
+    LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
+    options_->Open();
+}
+
+void GameApp::ShowVictory(std::int32_t score) {
+    victory_->SetScore(score);
+    BoxHost boxes(game_.get());
+    EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Rng, boxes, session_.Folder);
+    victory_->ShowModal();
+    game_->hide();
+    help_->hide();  // our choice: the help window never stays over the main menu
+    main_->ReturnFromGame();
+}
+
+void GameApp::BackToMenu() { main_->ReturnFromGame(); }
+
+void GameApp::HelpClosedByPlayer() {
+    session_.Options.DynamicHelpOn = 0;
+    options_->Preset(session_.Options);
+    options_->Apply();
+}
+
+}  // namespace tg::ui

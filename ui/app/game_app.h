@@ -1,0 +1,66 @@
+// The program: its one session and its six windows, built in the start-up
+// order, and every hand-over between them.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "ui/app/session.h"
+
+namespace tg {
+class TDinamikHelp;
+class FluidMusicPlayer;
+class MusicNotifier;
+class BackgroundMusic;
+class MusicProblemLog;
+}  // namespace tg
+
+namespace tg::ui {
+
+class GameWindow;
+class MainWindow;
+class OptionsDialog;
+class SplashWindow;
+class VictoryWindow;
+
+class GameApp {
+public:
+    explicit GameApp(std::filesystem::path folder);
+    ~GameApp();
+
+    // Splash, windows, music timer, main menu; the splash is hidden again.
+    void StartUp();
+
+    MainWindow& Main() { return *main_; }
+    GameWindow& Game() { return *game_; }
+    VictoryWindow& Victory() { return *victory_; }
+    OptionsDialog& Options() { return *options_; }
+    TDinamikHelp& Help() { return *help_; }
+    Session& State() { return session_; }
+
+    void StartNewGame();   // the naming screen's "Начать"
+    void LoadGameFromMenu();
+    void LoadGameFile(const std::string& path);
+    void OpenOptionsDialog();
+
+private:
+    void BuildWindows();
+    void ShowVictory(std::int32_t score);
+    void BackToMenu();
+    void HelpClosedByPlayer();
+
+    Session session_;
+    std::unique_ptr<MusicProblemLog> musicProblems_;
+    std::unique_ptr<FluidMusicPlayer> splashPlayer_;
+    std::unique_ptr<FluidMusicPlayer> musicPlayer_;
+    std::unique_ptr<BackgroundMusic> music_;
+    std::unique_ptr<MusicNotifier> notifier_;
+    std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<TDinamikHelp> help_;
+    std::unique_ptr<GameWindow> game_;
+    std::unique_ptr<VictoryWindow> victory_;
+    std::unique_ptr<OptionsDialog> options_;
+};
+
+}  // namespace tg::ui

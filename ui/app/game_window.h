@@ -1,0 +1,105 @@
+// The game window: the city screen of a game in progress. It paints the
+// screen, carries the seventeen spin fields and the auto-turn box, runs the
+// month step from its button, key N and the auto-turn timer, and is the
+// host the month step talks to.
+#pragma once
+
+#include <QCheckBox>
+#include <QImage>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+#include "sim/game_context.h"
+#include "sim/game_host.h"
+#include "ui/app/buffered_window.h"
+#include "ui/app/session.h"
+#include "ui/buttons/button_painter.h"
+
+class QSpinBox;
+
+namespace tg {
+class TDinamikHelp;
+}
+
+namespace tg::ui {
+
+class SpinEditWidget;
+
+// What the game window asks of the rest of the program.
+struct GameWindowLinks {
+    std::function<void()> ReturnToMenu;             // after ExitInMenu's Yes
+    std::function<void()> OpenOptions;              // key O
+    std::function<void(std::int32_t score)> Victory;  // the end of a game
+    std::function<void()> CloseProgram;             // the window's close box
+};
+
+class GameWindow final : public BufferedWindow, public GameHost {
+    Q_OBJECT
+public:
+    GameWindow(Session& session, TDinamikHelp& help, GameWindowLinks links);
+
+    // Puts a new or loaded game on screen: its stage picture, the three
+    // buttons, the minute count, automatic turns off, the help window.
+    void BeginGameScreen();
+    void SetBackground(std::uint8_t stage);
+    void SetAutoTurnInterval(int milliseconds) { autoTurn_.setInterval(milliseconds); }
+    void StopMinuteCount() { minutes_.stop(); }
+
+    void NextStep();
+    void Saving();
+    void ExitInMenu();
+
+    QCheckBox& CheckBox1() { return *checkBox_; }
+    QTimer& Timer3() { return autoTurn_; }
+    QTimer& Timer2() { return minutes_; }
+    SpinEditWidget& SpinEdit(int n) { return *spins_.at(static_cast<std::size_t>(n - 1)); }
+
+    // The month step's needs.
+    Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override;
+    void ShowHelpTopic(std::uint8_t topic) override;
+    void StopAutoTurn() override { autoTurn_.stop(); }
+    void ResumeAutoTurn() override;
+    void UncheckAutoTurn() override { checkBox_->setChecked(false); }
+    void DisableAutoTurn() override { checkBox_->setEnabled(false); }
+    void SetStagePicture(std::uint8_t stage) override { SetBackground(stage); }
+    void AutoSave() override;
+    void RequestFullRepaint() override;
+    void StopMinuteTimer() override { minutes_.stop(); }
+    void FinishGame(std::int32_t score) override;
+    void Beep() override;
+
+protected:
+    void PaintPass(QImage& buffer, bool freshBuffer) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool HandleKey(int key, quint32 scanCode);
+    void FireButton(int index);
+    void CheckBox1Click();
+    void ShowSaveError(const std::string& problem);
+
+    Session& s_;
+    TDinamikHelp& help_;
+    GameWindowLinks links_;
+    GameContext context_;
+    std::array<QImage, 4> stages_;  // the four stage pictures, decoded once
+    QImage background_;
+    ButtonPainter buttonPainter_;
+    ButtonPassCallbacks buttonCallbacks_;
+    int tag_ = 0;
+    QTimer minutes_;   // Timer2: play minutes
+    QTimer autoTurn_;  // Timer3: automatic month steps
+    QCheckBox* checkBox_ = nullptr;
+    std::array<SpinEditWidget*, SpinFieldCount> spins_{};
+    QString lastSaveName_ = QStringLiteral("Игра.tgr");
+};
+
+}  // namespace tg::ui

@@ -1,0 +1,188 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "storage/options_file.h"
+#include "ui/app/box_host.h"
+#include "ui/app/name_validator.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/fonts.h"
+
+namespace tg::ui {
+
+namespace {
+
+constexpr char DefaultCityName[] = "Иван-град";
+
+QImage Decoded(Picture picture, QWidget* parent) {
+    PictureLoad load = LoadPicture(picture);
+    if (load.Ok()) return load.Image.convertToFormat(QImage::Format_RGB32);
+    ShowMessage(parent, BoxKind::Error, load.Error);
+    QImage blank(800, 600, QImage::Format_RGB32);
+    blank.fill(QColor(40, 48, 72));
+    return blank;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Session& session, MainWindowLinks links)
+    : BufferedWindow(801, 600), s_(session), links_(std::move(links)) {
+    setWindowTitle(QStringLiteral("Тихоград"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setMouseTracking(true);
+    const std::array<Picture, 4> screens = {Picture::Menu, Picture::Naming, Picture::Records, Picture::Credits};
+    for (std::size_t i = 0; i < screens.size(); ++i) pictures_[i] = Decoded(screens[i], this);
+
+    nameField_ = new QLineEdit(this);
+    nameField_->setGeometry(364, 232, 185, 21);
+    nameField_->setFrame(false);
+    nameField_->setMaxLength(static_cast<int>(MaxCityNameLength));
+    nameField_->setValidator(new CityNameValidator(nameField_));
+    nameField_->setFont(SansFont(10, true));
+    nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,220,192); color: rgb(0,128,0); }"));
+    nameField_->hide();
+
+    buttonCallbacks_ = {[this] { RequestRepaint(); }, [this](int i) { Fire(i); }, {}};
+    music_.setInterval(1000);
+    connect(&music_, &QTimer::timeout, this, [this] {
+        if (links_.MusicTick) links_.MusicTick();
+    });
+    FormCreate();
+}
+
+void MainWindow::SetScreen(Picture picture) {
+    const std::size_t index = picture == Picture::Menu ? 0 : picture == Picture::Naming ? 1
+                              : picture == Picture::Records                             ? 2
+                                                                                        : 3;
+    background_ = &pictures_[index];
+}
+
+void MainWindow::FormCreate() {
+    BoxHost boxes(this);
+    LoadOptionsFromTextFile(s_.Options, boxes, s_.Folder);
+    s_.MenuState = MainMenu;
+    SetScreen(Picture::Menu);
+    LayOutMainMenu(s_.Buttons);
+}
+
+void MainWindow::ShowNamingScreen() {
+    SetScreen(Picture::Naming);
+    LayOutNamingScreen(s_.Buttons);
+    s_.MenuState = NamingScreen;
+    nameField_->setText(QString::fromUtf8(DefaultCityName));
+    nameField_->show();
+    nameField_->setFocus();
+}
+
+void MainWindow::ShowRecords() {
+    SetScreen(Picture::Records);
+    LayOutNoButtons(s_.Buttons);
+    s_.MenuState = RecordsOrGame;
+    s_.RecordsShown = true;
+    BoxHost boxes(this);
+    ReadHighScoresForRecords(s_.Top, boxes, s_.Folder);
+}
+
+void MainWindow::ShowCredits() {
+    SetScreen(Picture::Credits);
+    LayOutNoButtons(s_.Buttons);
+    s_.MenuState = CreditsScreen;
+}
+
+void MainWindow::ReturnFromGame() {
+    show();
+    nameField_->hide();
+    nameField_->setText(QString::fromUtf8(DefaultCityName));
+    FormCreate();
+    RequestRepaint();
+}
+
+void MainWindow::Fire(int index) {
+    if (s_.MenuState == MainMenu) {
+        switch (index) {
+        case MenuNew: ShowNamingScreen(); break;
+        case MenuLoad: if (links_.LoadGame) links_.LoadGame(); break;
+        case MenuOptions: if (links_.OpenOptions) links_.OpenOptions(); break;
+        case MenuRecords: ShowRecords(); break;
+        case MenuCredits: ShowCredits(); break;
+        case MenuExit: close(); break;
+        default: break;
+        }
+    } else if (s_.MenuState == NamingScreen) {
+        if (index == NamingStart) {
+            s_.City.CityName = nameField_->text().toStdString();
+            if (links_.StartNewGame) links_.StartNewGame();
+        } else if (index == NamingCancel) {
+            nameField_->hide();
+            FormCreate();
+        }
+    }
+}
+
+void MainWindow::PaintRecords(QPainter& painter) {
+    const QFont font = SansFont(12, true);
+    painter.setFont(font);
+    painter.setPen(QColor(242, 164, 17));
+    const QFontMetrics metrics(font, painter.device());
+    for (std::size_t q = 1; q <= s_.Top.size(); ++q) {
+        const HighScoreRow& row = s_.Top[q - 1];
+        const int y = 210 + 46 * static_cast<int>(q) - metrics.height() / 2 + metrics.ascent();
+        painter.drawText(105, y, QString::fromStdString(row.Name));
+        painter.drawText(357, y, QString::fromStdString(row.Mail));
+        painter.drawText(567, y, QString::number(row.Score));
+    }
+}
+
+void MainWindow::PaintPass(QImage& buffer, bool) {
+    {
+        QPainter painter(&buffer);
+        painter.fillRect(QRect(800, 0, 1, 600), palette().color(QPalette::Window));
+        if (background_) painter.drawImage(0, 0, *background_);
+        if (s_.RecordsShown) PaintRecords(painter);
+    }
+    // Closed first: an action may open a box, inside which this window paints again.
+    buttonPainter_.PaintMainWindowButtons(buffer, s_.Buttons, buttonCallbacks_);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (s_.RecordsShown) return;
+    const QPoint p = event->position().toPoint();
+    if (HighlightAt(s_.Buttons, p.x(), p.y())) RequestRepaint();
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (ReleaseReturnsToMenu(s_.RecordsShown, s_.MenuState)) {
+        s_.RecordsShown = false;
+        FormCreate();
+        RequestRepaint();
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    if (PressMainWindow(s_.Buttons, p.x(), p.y(), s_.Options.GraphicsOn != 0)) RequestRepaint();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    BufferedWindow::showEvent(event);
+    RequestRepaint();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    BufferedWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange) RequestRepaint();
+}
+
+}  // namespace tg::ui
+
+namespace tg::ui {
+
+// Closing the main window, by "Выход" or its close box, ends the program.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QApplication::quit();
+}
+
+}  // namespace tg::ui

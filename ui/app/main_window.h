@@ -1,0 +1,66 @@
+// The main window: the main menu, the naming screen of a new game, the
+// records and the credits, and the music timer that runs for the whole
+// program.
+#pragma once
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <functional>
+
+#include "ui/app/buffered_window.h"
+#include "ui/app/session.h"
+#include "ui/buttons/button_painter.h"
+#include "ui/pictures/picture_loader.h"
+
+namespace tg::ui {
+
+struct MainWindowLinks {
+    std::function<void()> StartNewGame;  // the naming screen's "Начать"
+    std::function<void()> LoadGame;      // "Загрузить"
+    std::function<void()> OpenOptions;   // "Настройки"
+    std::function<void()> MusicTick;     // Timer2, every second
+};
+
+class MainWindow final : public BufferedWindow {
+    Q_OBJECT
+public:
+    MainWindow(Session& session, MainWindowLinks links);
+
+    // Builds the main menu (again): re-reads the options, lays out the buttons.
+    void FormCreate();
+    void ShowNamingScreen();
+    void ShowRecords();
+    void ShowCredits();
+    // Back from a game or the victory window.
+    void ReturnFromGame();
+    void StartMusicTimer() { music_.start(); }
+
+    QLineEdit& Edit1() { return *nameField_; }
+    QTimer& Timer2() { return music_; }
+
+protected:
+    void PaintPass(QImage& buffer, bool freshBuffer) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Fire(int index);
+    void PaintRecords(QPainter& painter);
+    void SetScreen(Picture picture);
+
+    Session& s_;
+    MainWindowLinks links_;
+    std::array<QImage, 4> pictures_;  // menu, naming, records, credits
+    const QImage* background_ = nullptr;
+    ButtonPainter buttonPainter_;
+    ButtonPassCallbacks buttonCallbacks_;
+    QLineEdit* nameField_ = nullptr;
+    QTimer music_;  // Timer2
+};
+
+}  // namespace tg::ui

@@ -1,0 +1,32 @@
+// The program's single instances: the one city, its game-wide values, the
+// shared button table and the menu state. The windows all work on this one.
+#pragma once
+
+#include <filesystem>
+
+#include "sim/city_state.h"
+#include "sim/policy_inputs.h"
+#include "sim/random.h"
+#include "storage/high_scores.h"
+#include "ui/buttons/painted_buttons.h"
+
+namespace tg::ui {
+
+// What the main window shows (a game in progress counts as 3 too).
+enum MenuStates : std::uint8_t { MainMenu = 1, NamingScreen = 2, RecordsOrGame = 3, CreditsScreen = 4 };
+
+struct Session {
+    TSity City;
+    EnterpriseNameList Names;
+    GameOptions Options;
+    bool GameLoaded = false;
+    ButtonTable Buttons;
+    std::uint8_t MenuState = MainMenu;
+    bool RecordsShown = false;
+    HighScoreTable Top;
+    Generator Rng;
+    PolicyFields Fields{City};
+    std::filesystem::path Folder = ".";  // relative file names live here
+};
+
+}  // namespace tg::ui

@@ -1,0 +1,33 @@
+#include "splash_window.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace tg::ui {
+
+SplashWindow::SplashWindow(QImage picture, std::function<void()> onActivate)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      picture_(std::move(picture)),
+      onActivate_(std::move(onActivate)) {
+    setWindowTitle(QStringLiteral("Типа заставка ;)"));
+    setFixedSize(320, 240);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void SplashWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (picture_.isNull()) painter.fillRect(rect(), QColor(40, 48, 72));
+    else painter.drawImage(0, 0, picture_);
+}
+
+void SplashWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (activated_) return;
+    activated_ = true;
+    if (onActivate_) onActivate_();
+}
+
+}  // namespace tg::ui

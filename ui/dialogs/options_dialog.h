@@ -1,0 +1,97 @@
+// The options dialog (TForm5): five of the player's settings, written to
+// "Option.txt" and put into effect by Apply.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "sim/city_state.h"
+#include "storage/atomic_file.h"
+#include "ui/dialogs/message_box.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace tg::ui {
+
+// What Apply changes in the running program; the game wires these to its
+// music player, its auto-turn timer and its help window. Unset members are
+// skipped.
+struct OptionsEffects {
+    // true: start the background music; false: stop it.
+    std::function<void(bool play)> Music;
+    // The new interval of the auto-turn timer; whether it runs is not ours.
+    std::function<void(int intervalMs)> AutoStepInterval;
+    // The help window is shown only while the game window is on screen.
+    std::function<bool()> GameWindowVisible;
+    // true: show the help window where it stands; false: hide it.
+    std::function<void(bool show)> HelpWindow;
+};
+
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `options` is the game's one GameOptions; "Option.txt" lives in `folder`.
+    OptionsDialog(GameOptions& options, std::filesystem::path folder, OptionsEffects effects,
+                  QWidget* parent = nullptr);
+
+    // Sets the controls from the options, then disables Apply (setting a
+    // control counts as a change, so this comes last).
+    void Preset(const GameOptions& options);
+
+    // Apply (Button1Click). A file that cannot be written is not reported:
+    // the settings still take effect for this run. The result says how the
+    // write went.
+    FileWriteResult Apply();
+
+    // The steps of opening the dialog from the menu or the game: re-read the
+    // file, preset, show modally. Returns when the dialog has closed, with
+    // Accepted after OK.
+    int Open();
+
+    // The help window's close box: the dynamic help goes off for good, in
+    // memory and in the file.
+    void TurnOffDynamicHelp();
+
+    // Where the options-file error box goes (tests record it instead).
+    void SetMessageFunction(MessageFunction show) { message_ = std::move(show); }
+
+    // The controls, named as in the layout: CheckBox1..4, RadioGroup1 with
+    // its items 0..2, Button1 (Apply), Button2 (OK), Button3 (Cancel).
+    QCheckBox* CheckBox(int number) const { return checkBoxes_.at(static_cast<std::size_t>(number - 1)); }
+    QGroupBox* RadioGroup1() const { return radioGroup_; }
+    QRadioButton* RadioItem(int index) const { return radioItems_.at(static_cast<std::size_t>(index)); }
+    QPushButton* Button1() const { return apply_; }
+    QPushButton* Button2() const { return ok_; }
+    QPushButton* Button3() const { return cancel_; }
+
+private:
+    void BuildControls();
+    void BuildRadioGroup();
+    void EnableApply();
+    std::uint8_t SelectedSpeed() const;
+
+    GameOptions& options_;
+    std::filesystem::path folder_;
+    OptionsEffects effects_;
+    MessageFunction message_ = ShowMessage;
+
+    std::array<QCheckBox*, 4> checkBoxes_{};
+    QGroupBox* radioGroup_ = nullptr;
+    QButtonGroup* speedGroup_ = nullptr;
+    std::array<QRadioButton*, 3> radioItems_{};
+    QPushButton* apply_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+// Opening the dialog from the main menu's "Настройки" and the game's O key.
+inline int OpenOptionsDialog(OptionsDialog& dialog) { return dialog.Open(); }
+
+}  // namespace tg::ui

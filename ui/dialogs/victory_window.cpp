@@ -1,0 +1,118 @@
+#include "ui/dialogs/victory_window.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <functional>
+#include <string>
+
+#include "storage/record_file.h"
+#include "ui/dialogs/window_placement.h"
+#include "ui/fonts.h"
+
+namespace tg::ui {
+namespace {
+
+constexpr int WindowWidth = 580;
+constexpr int WindowHeight = 200;
+
+// The picture fills the window and answers a release of any mouse button.
+class PictureBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    QImage Picture;
+    std::function<void()> MouseUp;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (Picture.isNull()) painter.fillRect(rect(), Qt::black);
+        else painter.drawImage(rect(), Picture);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (MouseUp) MouseUp();
+    }
+};
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+VictoryWindow::VictoryWindow(const TSity& city, RandomSource& rng, std::filesystem::path folder, QImage picture,
+                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), city_(city), rng_(rng), folder_(std::move(folder)) {
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(QStringLiteral("Типа победа"));
+    setFixedSize(WindowWidth, WindowHeight);
+
+    auto* image = new PictureBox(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(0, 0, WindowWidth, WindowHeight);
+    image->Picture = std::move(picture);
+    image->MouseUp = [this] { Image1MouseUp(); };
+    image_ = image;
+
+    // The score lies on top of the picture and has no handler: a click on it
+    // passes to the window, which ignores it.
+    label_ = new QLabel(QStringLiteral("0000"), this);
+    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setFont(NarrowFont(14, true));  // 19 pixels
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 255, 255));
+    label_->setPalette(palette);
+    label_->setAutoFillBackground(false);
+    label_->move(232, 104);
+    label_->adjustSize();
+    label_->raise();
+}
+
+void VictoryWindow::SetPicture(const QImage& picture) {
+    static_cast<PictureBox*>(image_)->Picture = picture;
+    image_->update();
+}
+
+void VictoryWindow::SetScore(std::int32_t score) {
+    label_->setText(QString::number(score));
+    label_->adjustSize();  // grows to the right from its place, as the number does
+}
+
+int VictoryWindow::ShowModal() {
+    CentreOnScreen(*this);
+    return exec();
+}
+
+void VictoryWindow::Image1MouseUp() {
+    if (message_(this, BoxKind::Warning, FromUtf8(IncidentsMessage(city_.Tally)), false) != Answer::Ok) return;
+
+    const std::int32_t score = label_->text().toInt();
+    const std::string fileName = RecordFileName(city_.CityName, score);
+    // The notice comes before the file is written, as the player confirms it.
+    if (message_(this, BoxKind::Warning, FromUtf8(RecordFileReadyMessage(fileName)), false) != Answer::Ok) return;
+
+    // A file that cannot be made is not reported: the notice has been read.
+    SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_, folder_);
+    close();
+}
+
+void VictoryWindow::done(int result) {
+    QDialog::done(result);
+    emit Finished();
+}
+
+void VictoryWindow::keyPressEvent(QKeyEvent* event) {
+    // Only the click leads on; Esc must not close the window behind the
+    // player's back.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tg::ui

@@ -1,0 +1,62 @@
+// The victory window (TForm4): the end-of-game picture with the score. A
+// click shows the game's incidents and writes the record-submission file.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "sim/city_state.h"
+#include "sim/random.h"
+#include "ui/dialogs/message_box.h"
+
+class QLabel;
+
+namespace tg::ui {
+
+class VictoryWindow : public QDialog {
+    Q_OBJECT
+public:
+    // `city` is the game's one TSity, read when the player clicks; the record
+    // file is written into `folder` with a key drawn from `rng`.
+    VictoryWindow(const TSity& city, RandomSource& rng, std::filesystem::path folder, QImage picture = {},
+                  QWidget* parent = nullptr);
+
+    void SetPicture(const QImage& picture);
+    // The score is kept only as the label's text, which the messages and the
+    // file read back.
+    void SetScore(std::int32_t score);
+
+    // Centred and modal; returns once the window has closed.
+    int ShowModal();
+
+    void SetMessageFunction(MessageFunction show) { message_ = std::move(show); }
+
+    QWidget* Image1() const { return image_; }
+    QLabel* Label1() const { return label_; }
+
+    // Every way of closing ends here, and so emits Finished.
+    void done(int result) override;
+
+signals:
+    // The window has closed, by the player's click or otherwise: the game
+    // goes back to the main menu.
+    void Finished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Image1MouseUp();
+
+    const TSity& city_;
+    RandomSource& rng_;
+    std::filesystem::path folder_;
+    MessageFunction message_ = ShowMessage;
+    QWidget* image_ = nullptr;
+    QLabel* label_ = nullptr;
+};
+
+}  // namespace tg::ui

@@ -1,0 +1,24 @@
+// Windows of the game open in the middle of the screen, not over their
+// parent, whichever window happens to be on screen at the time.
+#pragma once
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+namespace tg::ui {
+
+inline void CentreOnScreen(QWidget& window) {
+    QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    // The platform knows the frame only once the window exists; a window
+    // manager that adds its frame later leaves the client size as the best
+    // guess.
+    if (window.windowHandle() == nullptr) window.winId();
+    const QSize outer = window.frameGeometry().size();
+    window.move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+}  // namespace tg::ui

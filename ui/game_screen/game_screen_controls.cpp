@@ -1,0 +1,43 @@
+#include "game_screen_controls.h"
+
+#include <QCheckBox>
+#include <QWidget>
+
+#include "spin_edit_widget.h"
+
+namespace tg::ui {
+
+QPoint SpinEditPlace(int n) {
+    const int row = n <= TaxFieldCount ? n - 1 : n - 1 - TaxFieldCount;
+    const int top = n <= TaxFieldCount ? 28 : 196;
+    return QPoint(672, top + 20 * row);
+}
+
+namespace {
+
+// The box alone, its 12-pixel square filling the control: the words
+// "Автоматический ход" are part of the picture.
+QCheckBox* CreateCheckBox1(QWidget& parent) {
+    auto* box = new QCheckBox(&parent);
+    box->setObjectName(QStringLiteral("CheckBox1"));
+    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 0px; } "
+                                      "QCheckBox::indicator { width: 12px; height: 12px; }"));
+    box->setGeometry(CheckBox1Rect);
+    return box;
+}
+
+}  // namespace
+
+GameScreenControls CreateGameScreenControls(QWidget& parent, PolicyFields& fields) {
+    GameScreenControls controls;
+    for (int n = 1; n <= SpinFieldCount; ++n) {
+        auto* edit = new SpinEditWidget(fields.SpinEdit(n), &parent);
+        edit->setObjectName(QStringLiteral("SpinEdit%1").arg(n));
+        edit->move(SpinEditPlace(n));
+        controls.SpinEdits[static_cast<std::size_t>(n - 1)] = edit;
+    }
+    controls.CheckBox1 = CreateCheckBox1(parent);
+    return controls;
+}
+
+}  // namespace tg::ui

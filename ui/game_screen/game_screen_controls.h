@@ -1,0 +1,37 @@
+// The ordinary controls of the game screen: the seventeen spin fields in the
+// right column, beside their labels in the picture, and the automatic-turn
+// box, whose label is in the picture too.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include <array>
+
+#include "sim/policy_inputs.h"
+
+class QCheckBox;
+class QWidget;
+
+namespace tg::ui {
+
+class SpinEditWidget;
+
+// SpinEdit1..6 (taxes) stand from y 28, SpinEdit7..17 (funding) from y 196,
+// 20 pixels apart, all at x 672.
+QPoint SpinEditPlace(int n);
+inline constexpr QRect CheckBox1Rect{704, 436, 12, 12};
+
+struct GameScreenControls {
+    std::array<SpinEditWidget*, SpinFieldCount> SpinEdits{};
+    QCheckBox* CheckBox1 = nullptr;
+
+    // SpinEdit1 is SpinEdit(1).
+    SpinEditWidget* SpinEdit(int n) const { return SpinEdits.at(static_cast<std::size_t>(n - 1)); }
+};
+
+// Creates the widgets as children of `parent`, each showing its field of
+// `fields`; both must outlive them. Tab order follows the numbering.
+GameScreenControls CreateGameScreenControls(QWidget& parent, PolicyFields& fields);
+
+}  // namespace tg::ui
