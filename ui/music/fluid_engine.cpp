@@ -1,0 +1,134 @@
+#include "fluid_engine.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace tg {
+
+namespace {
+
+thread_local std::string lastError;
+
+void RouteFluidSynthLog(int level, const char* message, void*) {
+    if (message == nullptr) return;
+    // A panic means the synthesizer is broken for good: worth a line of its own.
+    if (level == FLUID_PANIC) std::fprintf(stderr, "tikhograd: music: fluidsynth: %s\n", message);
+    if (level == FLUID_PANIC || level == FLUID_ERR) lastError = message;
+}
+
+// libasound prints a page of its own complaints straight to stderr when a
+// machine has no sound card; FluidSynth's error already says what failed. We
+// look the handler setter up at run time because libasound comes in through
+// libfluidsynth, and this spares the game a build dependency of its own.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+public:
+    QuietAlsa()
+        : set_(reinterpret_cast<AlsaSetErrorHandler>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))) {
+        if (set_ != nullptr) set_(SilentAlsaError);
+    }
+    ~QuietAlsa() {
+        if (set_ != nullptr) set_(nullptr);  // libasound's default handler again
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    AlsaSetErrorHandler set_;
+};
+
+std::string Because(const std::string& error) {
+    return error.empty() ? std::string() : ": " + error;
+}
+
+}  // namespace
+
+void QuietFluidSynthLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
+            fluid_set_log_function(level, RouteFluidSynthLog, nullptr);
+        }
+    });
+}
+
+std::string TakeFluidSynthError() {
+    std::string error;
+    error.swap(lastError);
+    return error;
+}
+
+std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& setup, std::string& problem) {
+    QuietFluidSynthLog();
+    TakeFluidSynthError();
+    const std::string soundFont = setup.SoundFont.string();
+    if (fluid_is_soundfont(soundFont.c_str()) == 0) {
+        problem = "no General MIDI soundfont at " + soundFont +
+                  " (Debian package timgm6mb-soundfont); the game plays no music";
+        return nullptr;
+    }
+    std::unique_ptr<FluidSynthEngine> engine(new FluidSynthEngine);
+    engine->settings_ = new_fluid_settings();
+    if (engine->settings_ == nullptr) {
+        problem = "FluidSynth could not start" + Because(TakeFluidSynthError()) + "; the game plays no music";
+        return nullptr;
+    }
+    fluid_settings_setnum(engine->settings_, "synth.gain", setup.Gain);
+    // Locking the samples in memory fails for ordinary users and buys nothing here.
+    fluid_settings_setint(engine->settings_, "synth.lock-memory", 0);
+    if (setup.SampleTiming) fluid_settings_setstr(engine->settings_, "player.timing-source", "sample");
+    engine->synth_ = new_fluid_synth(engine->settings_);
+    if (engine->synth_ == nullptr ||
+        fluid_synth_sfload(engine->synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+        problem = "the soundfont " + soundFont + " could not be loaded" + Because(TakeFluidSynthError()) +
+                  "; the game plays no music";
+        return nullptr;
+    }
+    return engine;
+}
+
+bool FluidSynthEngine::OpenOutput(const OutputSetup& output, std::string& problem) {
+    std::string tried;
+    for (const std::string& name : output.Drivers) {
+        if (!tried.empty()) tried += "; ";
+        TakeFluidSynthError();
+        if (fluid_settings_setstr(settings_, "audio.driver", name.c_str()) != FLUID_OK) {
+            tried += name + ": no such driver";
+            continue;
+        }
+        if (name == "file") {
+            fluid_settings_setstr(settings_, "audio.file.name", output.FileName.string().c_str());
+        }
+        {
+            const QuietAlsa quiet;
+            driver_ = new_fluid_audio_driver(settings_, synth_);
+        }
+        if (driver_ != nullptr) return true;
+        const std::string error = TakeFluidSynthError();
+        tried += name + (error.empty() ? ": failed" : ": " + error);
+    }
+    problem = "no sound output could be opened (" + (tried.empty() ? std::string("no driver to try") : tried) +
+              "); the game plays no music";
+    return false;
+}
+
+double FluidSynthEngine::SampleRate() const {
+    double rate = 44100.0;
+    fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+    return rate;
+}
+
+FluidSynthEngine::~FluidSynthEngine() {
+    // The audio thread renders from the synthesizer: stop it first.
+    if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+    if (synth_ != nullptr) delete_fluid_synth(synth_);
+    if (settings_ != nullptr) delete_fluid_settings(settings_);
+}
+
+}  // namespace tg

@@ -1,0 +1,136 @@
+#include "fluid_music_player.h"
+
+#include <system_error>
+#include <utility>
+
+namespace tg {
+
+FluidMusicPlayer::FluidMusicPlayer(FluidPlayerSetup setup) : setup_(std::move(setup)) { QuietFluidSynthLog(); }
+
+FluidMusicPlayer::~FluidMusicPlayer() { CloseFilePlayer(); }
+
+void FluidMusicPlayer::Report(const std::string& problem) {
+    (setup_.Problems != nullptr ? *setup_.Problems : ProgramMusicLog()).Report(problem);
+}
+
+void FluidMusicPlayer::Open(const std::filesystem::path& file) {
+    CloseFilePlayer();
+    file_ = file;
+    // FluidSynth accepts any name into its play list and fails later, on its
+    // own thread, so the file is checked here. The problem is told only when
+    // the file is to be played: with the sound card off nobody asked for it.
+    std::error_code error;
+    const std::string name = file.string();
+    if (!std::filesystem::is_regular_file(file, error)) {
+        fileProblem_ = "cannot open " + name + ": no such file; that track stays silent";
+    } else if (fluid_is_midifile(name.c_str()) == 0) {
+        fileProblem_ = name + " is not a MIDI file; that track stays silent";
+    } else {
+        fileProblem_.clear();
+    }
+}
+
+void FluidMusicPlayer::Play() {
+    if (!fileProblem_.empty()) {
+        Report(fileProblem_);
+        return;
+    }
+    if (IsPlaying() || !EnsureEngine() || !EnsureFilePlayer()) return;
+    fluid_player_play(filePlayer_);
+    started_ = fluid_player_get_status(filePlayer_) == FLUID_PLAYER_PLAYING;
+    pastLastEvent_.reset();
+}
+
+void FluidMusicPlayer::Stop() {
+    started_ = false;
+    if (filePlayer_ == nullptr) return;
+    fluid_player_stop(filePlayer_);
+    fluid_synth_all_sounds_off(engine_->Synth(), -1);
+}
+
+bool FluidMusicPlayer::IsPlaying() {
+    Update();
+    return started_;
+}
+
+bool FluidMusicPlayer::TakeCompletion() {
+    Update();
+    return std::exchange(completed_, false);
+}
+
+bool FluidMusicPlayer::EnsureEngine() {
+    if (engine_ != nullptr) return true;
+    if (engineFailed_) return false;
+    std::string problem;
+    engine_ = FluidSynthEngine::Create(setup_.Synth, problem);
+    if (engine_ != nullptr && !engine_->OpenOutput(setup_.Output, problem)) engine_.reset();
+    if (engine_ == nullptr) {
+        engineFailed_ = true;
+        Report(problem);
+        return false;
+    }
+    return true;
+}
+
+bool FluidMusicPlayer::EnsureFilePlayer() {
+    if (filePlayer_ != nullptr) return true;
+    filePlayer_ = new_fluid_player(engine_->Synth());
+    if (filePlayer_ != nullptr && fluid_player_add(filePlayer_, file_.string().c_str()) == FLUID_OK) {
+        everLoaded_ = false;
+        return true;
+    }
+    fileProblem_ = file_.string() + " could not be played; that track stays silent";
+    Report(fileProblem_);
+    CloseFilePlayer();
+    return false;
+}
+
+void FluidMusicPlayer::CloseFilePlayer() {
+    started_ = false;
+    completed_ = false;
+    pastLastEvent_.reset();
+    if (filePlayer_ == nullptr) return;
+    delete_fluid_player(filePlayer_);  // stops it and joins its timer thread
+    filePlayer_ = nullptr;
+    fluid_synth_all_sounds_off(engine_->Synth(), -1);
+}
+
+// Looks at FluidSynth's player: has the track ended, or is it lingering?
+// The event lists are built on the player's own thread when a file starts,
+// so they are read only once the track has moved on (or ended).
+void FluidMusicPlayer::Update() {
+    if (!started_ || filePlayer_ == nullptr) return;
+    if (fluid_player_get_status(filePlayer_) != FLUID_PLAYER_PLAYING) {
+        started_ = false;
+        if (everLoaded_ || fluid_player_get_total_ticks(filePlayer_) > 0) {
+            completed_ = true;
+        } else {
+            // It ended without ever holding a single event: FluidSynth could
+            // not read the file.
+            fileProblem_ = file_.string() + " could not be played; that track stays silent";
+            Report(fileProblem_);
+        }
+        return;
+    }
+    const int tick = fluid_player_get_current_tick(filePlayer_);
+    if (tick <= 0) return;
+    const int lastEvent = fluid_player_get_total_ticks(filePlayer_);
+    if (lastEvent > 0) everLoaded_ = true;
+    if (lastEvent <= 0 || tick < lastEvent) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!pastLastEvent_) pastLastEvent_ = now;
+    if (now - *pastLastEvent_ >= setup_.LingerLimit) EndLingeringTrack();
+}
+
+void FluidMusicPlayer::EndLingeringTrack() {
+    Report(file_.string() + " kept sounding after its end; the player ends such a track itself");
+    fluid_player_stop(filePlayer_);
+    // Note-offs rather than silence: whatever still rings fades out naturally.
+    fluid_synth_all_notes_off(engine_->Synth(), -1);
+    fluid_player_seek(filePlayer_, 0);  // a later Play starts it afresh
+    started_ = false;
+    completed_ = true;
+    pastLastEvent_.reset();
+}
+
+}  // namespace tg

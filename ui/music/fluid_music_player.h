@@ -1,0 +1,67 @@
+// The game's MIDI player over FluidSynth. Each player has its own synthesizer
+// and audio stream: the splash tune is still sounding when the first
+// background track starts, and two files on one synthesizer would fight over
+// its sixteen channels (and each new file resets the synthesizer).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "ui/music/fluid_engine.h"
+#include "ui/music/music_player.h"
+#include "ui/music/music_problems.h"
+
+namespace tg {
+
+struct FluidPlayerSetup {
+    SynthSetup Synth;
+    OutputSetup Output;
+    // FluidSynth reports the end of a file only when the last voice has died
+    // away, which a note that never ends can put off for ever. This long after
+    // the file's last event the player ends the track itself.
+    std::chrono::milliseconds LingerLimit{10000};
+    // Null: the program's one log on stderr.
+    MusicProblemLog* Problems = nullptr;
+};
+
+class FluidMusicPlayer final : public MusicPlayer {
+public:
+    explicit FluidMusicPlayer(FluidPlayerSetup setup = {});
+    ~FluidMusicPlayer() override;
+    FluidMusicPlayer(const FluidMusicPlayer&) = delete;
+    FluidMusicPlayer& operator=(const FluidMusicPlayer&) = delete;
+
+    void Open(const std::filesystem::path& file) override;
+    void Play() override;
+    void Stop() override;
+    bool IsPlaying() override;
+    bool TakeCompletion() override;
+
+private:
+    bool EnsureEngine();
+    bool EnsureFilePlayer();
+    void CloseFilePlayer();
+    void Update();
+    void EndLingeringTrack();
+    void Report(const std::string& problem);
+
+    FluidPlayerSetup setup_;
+    // The synthesizer and its output are made at the first Play, so a game
+    // without a sound card never opens a sound device. A failure is final for
+    // this player: retrying every second would only repeat it.
+    std::unique_ptr<FluidSynthEngine> engine_;
+    bool engineFailed_ = false;
+    // FluidSynth's player keeps a play list that cannot be emptied, so every
+    // opened file gets a player of its own.
+    fluid_player_t* filePlayer_ = nullptr;
+    std::filesystem::path file_;
+    std::string fileProblem_;  // why the open file cannot be played; empty when it can
+    bool started_ = false;    // we asked it to play and it has not ended yet
+    bool completed_ = false;  // ended by itself, not yet taken
+    bool everLoaded_ = false;
+    std::optional<std::chrono::steady_clock::time_point> pastLastEvent_;
+};
+
+}  // namespace tg
