@@ -11,13 +11,14 @@ namespace tg::ui {
 
 class BoxHost final : public QuietHost {
 public:
-    explicit BoxHost(QWidget* parent) : parent_(parent) {}
+    BoxHost(QWidget* parent, const MessageFunction& show) : parent_(parent), show_(show) {}
     Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override {
-        return ShowMessageUtf8(parent_, kind, text, yesNo);
+        return show_(parent_, kind, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), yesNo);
     }
 
 private:
     QWidget* parent_;
+    const MessageFunction& show_;
 };
 
 }  // namespace tg::ui

@@ -20,7 +20,10 @@
 
 namespace tg::ui {
 
-GameApp::GameApp(std::filesystem::path folder) { session_.Folder = std::move(folder); }
+GameApp::GameApp(std::filesystem::path folder, MessageFunction messages) {
+    session_.Folder = std::move(folder);
+    if (messages) session_.Messages = std::move(messages);
+}
 
 GameApp::~GameApp() = default;
 
@@ -31,7 +34,7 @@ void GameApp::StartUp() {
     splashPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
     OpenSplashTune(*splashPlayer_, session_.Folder);
     splash_ = std::make_unique<SplashWindow>(LoadPicture(Picture::Splash).Image, [this] {
-        BoxHost boxes(splash_.get());
+        BoxHost boxes(splash_.get(), session_.Messages);
         LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
         PlaySplashTune(*splashPlayer_, session_.Options);
     });
@@ -69,6 +72,8 @@ void GameApp::BuildWindows() {
     effects.GameWindowVisible = [this] { return game_->isVisible(); };
     effects.HelpWindow = [this](bool show) { help_->setVisible(show); };
     options_ = std::make_unique<OptionsDialog>(session_.Options, session_.Folder, effects);
+    options_->SetMessageFunction(session_.Messages);
+    victory_->SetMessageFunction(session_.Messages);
 }
 
 void GameApp::StartNewGame() {
@@ -91,7 +96,7 @@ void GameApp::LoadGameFile(const std::string& path) {
     game_->StopAutoTurn();
     game_->SetAutoTurnInterval(AutoTurnIntervalMs(session_.Options));
     FillEnterpriseNames(session_.Names, NameFill::BeforeLoad);
-    BoxHost boxes(main_.get());
+    BoxHost boxes(main_.get(), session_.Messages);
     LoadGame(session_.City, session_.GameLoaded, session_.Names, boxes, session_.Folder, path);
     for (int i = 0; i < TaxFieldCount; ++i) session_.Fields.Tax(i).SetMaxValue(10000);
     game_->CheckBox1().setEnabled(true);
@@ -102,14 +107,14 @@ void GameApp::LoadGameFile(const std::string& path) {
 }
 
 void GameApp::OpenOptionsDialog() {
-    BoxHost boxes(options_.get());
+    BoxHost boxes(options_.get(), session_.Messages);
     LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
     options_->Open();
 }
 
 void GameApp::ShowVictory(std::int32_t score) {
     victory_->SetScore(score);
-    BoxHost boxes(game_.get());
+    BoxHost boxes(game_.get(), session_.Messages);
     EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Rng, boxes, session_.Folder);
     victory_->ShowModal();
     game_->hide();
@@ -119,10 +124,6 @@ void GameApp::ShowVictory(std::int32_t score) {
 
 void GameApp::BackToMenu() { main_->ReturnFromGame(); }
 
-void GameApp::HelpClosedByPlayer() {
-    session_.Options.DynamicHelpOn = 0;
-    options_->Preset(session_.Options);
-    options_->Apply();
-}
+void GameApp::HelpClosedByPlayer() { options_->TurnOffDynamicHelp(); }
 
 }  // namespace tg::ui

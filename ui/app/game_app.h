@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/app/session.h"
+#include "ui/dialogs/message_box.h"
 
 namespace tg {
 class TDinamikHelp;
@@ -25,7 +26,8 @@ class VictoryWindow;
 
 class GameApp {
 public:
-    explicit GameApp(std::filesystem::path folder);
+    // `messages` shows every box of the game (tests answer them themselves).
+    explicit GameApp(std::filesystem::path folder, MessageFunction messages = {});
     ~GameApp();
 
     // Splash, windows, music timer, main menu; the splash is hidden again.

@@ -16,6 +16,7 @@
 #include "ui/app/game_keys.h"
 #include "ui/buttons/button_painter.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/dialogs/window_placement.h"
 #include "ui/game_screen/game_screen_controls.h"
 #include "ui/game_screen/game_screen_painter.h"
 #include "ui/game_screen/spin_edit_widget.h"
@@ -33,7 +34,7 @@ constexpr char LeaveGameQuestion[] =
 QImage LoadOrBlank(Picture picture, QWidget* parent) {
     PictureLoad load = LoadPicture(picture);
     if (load.Ok()) return load.Image.convertToFormat(QImage::Format_RGB32);
-    ShowMessage(parent, BoxKind::Error, load.Error);
+    tg::ui::ShowMessage(parent, BoxKind::Error, load.Error);  // while the window is being built
     QImage blank(800, 600, QImage::Format_RGB32);
     blank.fill(QColor(24, 32, 48));
     return blank;
@@ -68,12 +69,13 @@ GameWindow::GameWindow(Session& session, TDinamikHelp& help, GameWindowLinks lin
     minutes_.setInterval(MinuteMs);
     connect(&minutes_, &QTimer::timeout, this, [this] { CountPlayMinute(s_.City); });
     autoTurn_.setInterval(AutoTurnIntervalMs(s_.Options));
-    connect(&autoTurn_, &QTimer::timeout, this, [this] { MonthStep(context_); });
+    connect(&autoTurn_, &QTimer::timeout, this, [this] { PlayMonth(); });
 
     // A caption drawn over itself pass after pass would thicken; the plate
     // under it is put back first.
     buttonCallbacks_ = {[this] { RequestRepaint(); }, [this](int i) { FireButton(i); },
                         [this](QPainter& p, const QRect& area) { p.drawImage(area, background_, area); }};
+    CentreOnScreen(*this);
 }
 
 void GameWindow::SetBackground(std::uint8_t stage) {
@@ -105,8 +107,10 @@ void GameWindow::NextStep() {
         Beep();
         return;
     }
-    MonthStep(context_);
+    PlayMonth();
 }
+
+void GameWindow::PlayMonth() { MonthStep(context_); }
 
 void GameWindow::CheckBox1Click() {
     if (checkBox_->isChecked()) autoTurn_.start();
@@ -119,7 +123,7 @@ void GameWindow::ResumeAutoTurn() {
 }
 
 Answer GameWindow::ShowMessage(BoxKind kind, std::string_view text, bool yesNo) {
-    return ShowMessageUtf8(this, kind, text, yesNo);
+    return s_.Messages(this, kind, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), yesNo);
 }
 
 void GameWindow::ShowHelpTopic(std::uint8_t topic) { help_.ShowHelpTopic(topic, s_.Folder / HelpFileName); }
@@ -154,12 +158,12 @@ void GameWindow::Saving() {
 }
 
 void GameWindow::ShowSaveError(const std::string& problem) {
-    ShowMessageUtf8(this, BoxKind::Error, "Не удалось сохранить игру.\n" + problem);
+    ShowMessage(BoxKind::Error, "Не удалось сохранить игру.\n" + problem, false);
 }
 
 void GameWindow::ExitInMenu() {
     autoTurn_.stop();
-    if (ShowMessageUtf8(this, BoxKind::Plain, LeaveGameQuestion, true) == Answer::Yes) {
+    if (ShowMessage(BoxKind::Plain, LeaveGameQuestion, true) == Answer::Yes) {
         help_.hide();
         autoTurn_.stop();
         checkBox_->setChecked(false);

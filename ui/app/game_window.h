@@ -48,6 +48,7 @@ public:
     void StopMinuteCount() { minutes_.stop(); }
 
     void NextStep();
+    void PlayMonth();  // the month step itself, as the auto-turn timer runs it
     void Saving();
     void ExitInMenu();
 

@@ -9,6 +9,7 @@
 #include "ui/app/box_host.h"
 #include "ui/app/name_validator.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/dialogs/window_placement.h"
 #include "ui/fonts.h"
 
 namespace tg::ui {
@@ -20,7 +21,7 @@ constexpr char DefaultCityName[] = "Иван-град";
 QImage Decoded(Picture picture, QWidget* parent) {
     PictureLoad load = LoadPicture(picture);
     if (load.Ok()) return load.Image.convertToFormat(QImage::Format_RGB32);
-    ShowMessage(parent, BoxKind::Error, load.Error);
+    ShowMessage(parent, BoxKind::Error, load.Error);  // before any session exists
     QImage blank(800, 600, QImage::Format_RGB32);
     blank.fill(QColor(40, 48, 72));
     return blank;
@@ -52,6 +53,7 @@ MainWindow::MainWindow(Session& session, MainWindowLinks links)
         if (links_.MusicTick) links_.MusicTick();
     });
     FormCreate();
+    CentreOnScreen(*this);
 }
 
 void MainWindow::SetScreen(Picture picture) {
@@ -62,7 +64,7 @@ void MainWindow::SetScreen(Picture picture) {
 }
 
 void MainWindow::FormCreate() {
-    BoxHost boxes(this);
+    BoxHost boxes(this, s_.Messages);
     LoadOptionsFromTextFile(s_.Options, boxes, s_.Folder);
     s_.MenuState = MainMenu;
     SetScreen(Picture::Menu);
@@ -83,7 +85,7 @@ void MainWindow::ShowRecords() {
     LayOutNoButtons(s_.Buttons);
     s_.MenuState = RecordsOrGame;
     s_.RecordsShown = true;
-    BoxHost boxes(this);
+    BoxHost boxes(this, s_.Messages);
     ReadHighScoresForRecords(s_.Top, boxes, s_.Folder);
 }
 

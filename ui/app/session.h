@@ -9,6 +9,7 @@
 #include "sim/random.h"
 #include "storage/high_scores.h"
 #include "ui/buttons/painted_buttons.h"
+#include "ui/dialogs/message_box.h"
 
 namespace tg::ui {
 
@@ -27,6 +28,7 @@ struct Session {
     Generator Rng;
     PolicyFields Fields{City};
     std::filesystem::path Folder = ".";  // relative file names live here
+    MessageFunction Messages = ShowMessage;  // every box of the game goes through here
 };
 
 }  // namespace tg::ui

@@ -1,0 +1,259 @@
+// The whole program, driven as a player drives it: clicks on the painted
+// buttons, keys, boxes answered, a game played to its end.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "help/dinamik_help.h"
+#include "sim/event_message.h"
+#include "sim/final_score.h"
+#include "sim/messages.h"
+#include "storage/saved_game.h"
+#include "tests/ui/dialogs/modal_driver.h"
+#include "ui/app/game_app.h"
+#include "ui/app/game_folder.h"
+#include "ui/app/game_window.h"
+#include "ui/app/main_window.h"
+#include "ui/dialogs/options_dialog.h"
+#include "ui/dialogs/victory_window.h"
+#include "ui/game_screen/spin_edit_widget.h"
+
+namespace tg::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::current_path();
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder_);
+        ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
+        fs::current_path(folder_);
+        app_ = std::make_unique<GameApp>(folder_, [this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
+            Boxes.push_back(text);
+            Kinds.push_back(kind);
+            if (Answers.empty()) return yesNo ? Answer::Yes : Answer::Ok;
+            const Answer a = Answers.front();
+            Answers.pop_front();
+            return a;
+        });
+        app_->StartUp();
+        app_->State().Rng = Generator(SteppingClock(0, 1000), 7);  // the same game every run
+    }
+    void TearDown() override {
+        app_.reset();
+        fs::current_path(home_);
+    }
+
+    // A release of a mouse button on a painted button, then every pass the
+    // animation asks for.
+    static void Click(BufferedWindow& window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseRelease(&window, button, {}, at);
+        window.FlushRepaint();
+    }
+    static QPoint Centre(const TGameBut& b) { return {b.Left + b.Width / 2, b.Top + b.Height / 2}; }
+    QPoint ButtonCentre(int index) const { return Centre(app_->State().Buttons.Buttons[static_cast<std::size_t>(index)]); }
+
+    void StartNewGame(const QString& name = QStringLiteral("Иван-град")) {
+        Click(app_->Main(), ButtonCentre(MenuNew));
+        app_->Main().Edit1().setText(name);
+        Click(app_->Main(), ButtonCentre(NamingStart));
+    }
+
+    fs::path home_, folder_;
+    std::unique_ptr<GameApp> app_;
+    std::vector<QString> Boxes;
+    std::vector<BoxKind> Kinds;
+    std::deque<Answer> Answers;
+};
+
+TEST_F(GameAppTest, StartsOnTheMainMenu) {
+    EXPECT_TRUE(app_->Main().isVisible());
+    EXPECT_FALSE(app_->Game().isVisible());
+    EXPECT_EQ(app_->Main().size(), QSize(801, 600));
+    EXPECT_EQ(app_->Main().windowTitle(), QStringLiteral("Тихоград"));
+    EXPECT_EQ(app_->State().MenuState, MainMenu);
+    EXPECT_EQ(app_->State().Buttons.ButtonCount, 5);
+    EXPECT_EQ(app_->State().Options.MusicCount, 7);  // read from the shipped options file
+    EXPECT_TRUE(app_->Main().Timer2().isActive());
+}
+
+TEST_F(GameAppTest, ANewGameFromTheNamingScreen) {
+    Click(app_->Main(), ButtonCentre(MenuNew), Qt::RightButton);
+    ASSERT_EQ(app_->State().MenuState, NamingScreen);
+    EXPECT_TRUE(app_->Main().Edit1().isVisible());
+    EXPECT_EQ(app_->Main().Edit1().text(), QStringLiteral("Иван-град"));
+    app_->Main().Edit1().setText(QStringLiteral("Речной"));
+    Click(app_->Main(), ButtonCentre(NamingStart), Qt::MiddleButton);
+
+    GameWindow& game = app_->Game();
+    ASSERT_TRUE(game.isVisible());
+    EXPECT_FALSE(app_->Main().isVisible());
+    EXPECT_EQ(app_->State().City.CityName, "Речной");
+    EXPECT_EQ(app_->State().MenuState, RecordsOrGame);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(game.SpinEdit(n).FontColour(), QColor(0, 128, 0));
+    EXPECT_EQ(game.SpinEdit(1).Text(), QStringLiteral("5"));
+    EXPECT_EQ(game.SpinEdit(6).Text(), QStringLiteral("1"));
+    EXPECT_TRUE(game.Timer2().isActive());
+    EXPECT_FALSE(game.Timer3().isActive());
+    EXPECT_FALSE(game.CheckBox1().isChecked());
+    EXPECT_TRUE(game.CheckBox1().isEnabled());
+    EXPECT_TRUE(app_->Help().isVisible());  // the shipped options turn the help on
+}
+
+TEST_F(GameAppTest, KeysWorkWhileASpinFieldHasFocus) {
+    StartNewGame();
+    GameWindow& game = app_->Game();
+    game.SpinEdit(9).setFocus();
+    QTest::keyRelease(&game.SpinEdit(9), Qt::Key_N);
+    EXPECT_EQ(app_->State().City.Month, 1);
+    // The same key under a Cyrillic layout: another letter, the same place.
+    QKeyEvent cyrillic(QEvent::KeyRelease, 0x0422, Qt::NoModifier, 57, 0, 0, QStringLiteral("т"));
+    QApplication::sendEvent(&game.SpinEdit(9), &cyrillic);
+    EXPECT_EQ(app_->State().City.Month, 2);
+    EXPECT_EQ(app_->State().Buttons.Buttons[GameNextStep].State, ButtonHighlighted);
+}
+
+TEST_F(GameAppTest, EscapeAsksAndNoLeavesTheGameAsItWas) {
+    StartNewGame();
+    GameWindow& game = app_->Game();
+    game.CheckBox1().click();
+    ASSERT_TRUE(game.Timer3().isActive());
+    Answers = {Answer::No};
+    QTest::keyRelease(&game, Qt::Key_Escape);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("Все не сохранённые данные будут утеряны.")));
+    EXPECT_TRUE(game.isVisible());
+    EXPECT_TRUE(game.Timer3().isActive());  // the box was answered: automatic turns go on
+
+    Answers = {Answer::Yes};
+    QTest::keyRelease(&game, Qt::Key_Escape);
+    EXPECT_FALSE(game.isVisible());
+    EXPECT_TRUE(app_->Main().isVisible());
+    EXPECT_FALSE(game.Timer3().isActive());
+    EXPECT_FALSE(game.Timer2().isActive());
+    EXPECT_FALSE(app_->Help().isVisible());
+    EXPECT_EQ(app_->State().MenuState, MainMenu);
+    EXPECT_FALSE(app_->Main().Edit1().isVisible());
+}
+
+TEST_F(GameAppTest, AutomaticTurnsAroundMessageBoxes) {
+    StartNewGame();
+    GameWindow& game = app_->Game();
+    game.CheckBox1().click();
+    struct Case {
+        Answer Closed;
+        Resume Rule;
+        bool Running;
+    };
+    for (const Case& c : {Case{Answer::Ok, Resume::AfterOk, true}, Case{Answer::Closed, Resume::AfterOk, false},
+                          Case{Answer::Closed, Resume::Always, true}}) {
+        game.CheckBox1().setChecked(true);
+        game.Timer3().start();
+        Answers = {c.Closed};
+        ShowEventMessage(game, "Событие", NoHelpTopic, c.Rule);
+        EXPECT_EQ(game.Timer3().isActive(), c.Running);
+    }
+}
+
+TEST_F(GameAppTest, ASavedGameLoadsBackOntoTheGameScreen) {
+    StartNewGame(QStringLiteral("Загорск"));
+    GameWindow& game = app_->Game();
+    for (int i = 0; i < 3; ++i) game.NextStep();
+    const std::string saved = (folder_ / "город.tgr").string();
+    testing::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(saved));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::keyRelease(&game, Qt::Key_S);
+    ASSERT_TRUE(fs::exists(saved));
+    Answers = {Answer::Yes};
+    QTest::keyRelease(&game, Qt::Key_Escape);
+    ASSERT_TRUE(app_->Main().isVisible());
+
+    app_->LoadGameFile(saved);
+    ASSERT_TRUE(game.isVisible());
+    EXPECT_EQ(app_->State().City.CityName, "Загорск");
+    EXPECT_EQ(app_->State().City.Month, 3);
+    EXPECT_EQ(app_->State().City.Chronicle.SaveCount, 1);
+    EXPECT_EQ(game.SpinEdit(1).Text(), QString::number(app_->State().City.PollTax));
+    EXPECT_EQ(app_->State().Names[7], "Авто канцерн");
+}
+
+TEST_F(GameAppTest, ADamagedFileLeavesTheMenuInPlace) {
+    std::ofstream(folder_ / "bad.tgr", std::ios::binary) << std::string(4000, '\x42');
+    app_->LoadGameFile((folder_ / "bad.tgr").string());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Kinds[0], BoxKind::Error);
+    EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("Файл сохранения игры повреждён")));
+    EXPECT_TRUE(app_->Main().isVisible());
+    EXPECT_FALSE(app_->Game().isVisible());
+    EXPECT_EQ(app_->State().MenuState, MainMenu);
+}
+
+TEST_F(GameAppTest, RecordsAndCreditsReturnOnAnyClick) {
+    Click(app_->Main(), ButtonCentre(MenuRecords));
+    EXPECT_TRUE(app_->State().RecordsShown);
+    EXPECT_EQ(app_->State().Buttons.ButtonCount, 0);
+    Click(app_->Main(), {20, 20}, Qt::RightButton);
+    EXPECT_FALSE(app_->State().RecordsShown);
+    EXPECT_EQ(app_->State().MenuState, MainMenu);
+    Click(app_->Main(), ButtonCentre(MenuCredits));
+    EXPECT_EQ(app_->State().MenuState, CreditsScreen);
+    Click(app_->Main(), {790, 590});
+    EXPECT_EQ(app_->State().MenuState, MainMenu);
+}
+
+TEST_F(GameAppTest, AWholeGameEndsOnTheVictoryWindowAndTheMenu) {
+    StartNewGame();
+    GameWindow& game = app_->Game();
+    bool victoryShown = false;
+    testing::WhenModal<VictoryWindow>([&](VictoryWindow* victory) {
+        victoryShown = true;
+        QTest::mouseRelease(victory->Image1(), Qt::LeftButton, {}, QPoint(20, 20));
+    });
+    for (int month = 0; month < 1501 && game.isVisible(); ++month) game.PlayMonth();
+    EXPECT_TRUE(victoryShown);
+    EXPECT_EQ(app_->State().City.Year, 2025);
+    EXPECT_FALSE(game.isVisible());
+    EXPECT_TRUE(app_->Main().isVisible());
+    EXPECT_EQ(app_->State().MenuState, MainMenu);
+    // A score enters the table (and the table is written) only when it beats an empty row's 0.
+    const int score = app_->Victory().Label1()->text().toInt();
+    EXPECT_EQ(score, FinalScore(app_->State().City));
+    EXPECT_EQ(fs::exists(folder_ / "Top7.top"), score > 0);
+    bool recordFile = false;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        recordFile |= entry.path().extension() == ".txt" && entry.path().filename().string().rfind("Иван-град", 0) == 0;
+    EXPECT_TRUE(recordFile);
+    ASSERT_GE(Boxes.size(), 2u);
+    EXPECT_EQ(Kinds.back(), BoxKind::Warning);
+}
+
+TEST_F(GameAppTest, KeyOOpensTheOptionsOverTheGame) {
+    StartNewGame();
+    GameWindow& game = app_->Game();
+    game.CheckBox1().click();
+    bool opened = false;
+    testing::WhenModal<OptionsDialog>([&](OptionsDialog* dialog) {
+        opened = true;
+        EXPECT_FALSE(game.Timer3().isActive());
+        dialog->reject();
+    });
+    QTest::keyRelease(&game, Qt::Key_O);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(game.Timer3().isActive());
+}
+
+}  // namespace
+}  // namespace tg::ui
