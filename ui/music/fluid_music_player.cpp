@@ -95,7 +95,7 @@ void FluidMusicPlayer::CloseFilePlayer() {
     fluid_synth_all_sounds_off(engine_->Synth(), -1);
 }
 
-// Looks at FluidSynth's player: has the track ended, or is it lingering?
+// Looks at FluidSynth's player: has the track ended, or is it past its last event?
 // The event lists are built on the player's own thread when a file starts,
 // so they are read only once the track has moved on (or ended).
 void FluidMusicPlayer::Update() {
@@ -119,11 +119,10 @@ void FluidMusicPlayer::Update() {
     if (lastEvent <= 0 || tick < lastEvent) return;
     const auto now = std::chrono::steady_clock::now();
     if (!pastLastEvent_) pastLastEvent_ = now;
-    if (now - *pastLastEvent_ >= setup_.LingerLimit) EndLingeringTrack();
+    if (now - *pastLastEvent_ >= setup_.EndGrace) EndAfterLastEvent();
 }
 
-void FluidMusicPlayer::EndLingeringTrack() {
-    Report(file_.string() + " kept sounding after its end; the player ends such a track itself");
+void FluidMusicPlayer::EndAfterLastEvent() {
     fluid_player_stop(filePlayer_);
     // Note-offs rather than silence: whatever still rings fades out naturally.
     fluid_synth_all_notes_off(engine_->Synth(), -1);

@@ -19,9 +19,11 @@ struct FluidPlayerSetup {
     SynthSetup Synth;
     OutputSetup Output;
     // FluidSynth reports the end of a file only when the last voice has died
-    // away, which a note that never ends can put off for ever. This long after
-    // the file's last event the player ends the track itself.
-    std::chrono::milliseconds LingerLimit{10000};
+    // away: seconds of near silence after the final chord, and never at all
+    // for a note that is never released. So a track ends this long after its
+    // last event, time enough for the final chord to ring out, and the next
+    // one follows without a long pause.
+    std::chrono::milliseconds EndGrace{2000};
     // Null: the program's one log on stderr.
     MusicProblemLog* Problems = nullptr;
 };
@@ -44,7 +46,7 @@ private:
     bool EnsureFilePlayer();
     void CloseFilePlayer();
     void Update();
-    void EndLingeringTrack();
+    void EndAfterLastEvent();
     void Report(const std::string& problem);
 
     FluidPlayerSetup setup_;

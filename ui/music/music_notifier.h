@@ -21,7 +21,7 @@ public:
     explicit MusicNotifier(MusicPlayer& player, QObject* parent = nullptr);
 
 signals:
-    // A track has come to its end by itself (or was ended after lingering).
+    // A track has come to its end by itself.
     void Completed();
 
 private:

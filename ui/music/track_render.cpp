@@ -59,11 +59,18 @@ std::optional<TrackLevels> MeasureTrack(const std::filesystem::path& midi, const
     constexpr int Block = 1024;
     std::vector<float> left(Block), right(Block);
     Tally tally;
+    TrackLevels levels;
+    levels.LastEventSeconds = -1;
     while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING && tally.Frames < limitFrames) {
         fluid_synth_write_float(engine->Synth(), Block, left.data(), 0, 1, right.data(), 0, 1);
         tally.Add(left, right);
+        // The player runs inside the rendering call, on this thread: its
+        // event lists may be read at any time.
+        const int lastEvent = fluid_player_get_total_ticks(player.get());
+        if (levels.LastEventSeconds < 0 && lastEvent > 0 && fluid_player_get_current_tick(player.get()) >= lastEvent) {
+            levels.LastEventSeconds = static_cast<double>(tally.Frames) / rate;
+        }
     }
-    TrackLevels levels;
     levels.Ended = fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING;
     levels.Seconds = static_cast<double>(tally.Frames) / rate;
     levels.AudibleSeconds = static_cast<double>(tally.LastAudibleFrame + 1) / rate;

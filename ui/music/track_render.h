@@ -13,6 +13,7 @@ namespace tg {
 
 struct TrackLevels {
     double Seconds = 0;          // until FluidSynth's player said it was done
+    double LastEventSeconds = 0; // when the player passed the file's last event
     double AudibleSeconds = 0;   // until the last sample above -60 dBFS
     double PeakDb = -200;        // highest sample of either channel, dBFS
     double RmsDb = -200;         // both channels over the whole render, dBFS

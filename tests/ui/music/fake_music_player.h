@@ -1,0 +1,37 @@
+// A player that records what the game asks of it and plays whatever it is told.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/music/music_player.h"
+
+namespace tg::test {
+
+class FakeMusicPlayer final : public MusicPlayer {
+public:
+    std::vector<std::string> Calls;  // "open Track3.mid", "play", "stop"
+    bool Playing = false;
+    bool Finished = false;           // what TakeCompletion hands out next
+
+    void Open(const std::filesystem::path& file) override {
+        Calls.push_back("open " + file.generic_string());
+        Playing = false;
+    }
+    void Play() override {
+        Calls.push_back("play");
+        Playing = true;
+    }
+    void Stop() override {
+        Calls.push_back("stop");
+        Playing = false;
+    }
+    bool IsPlaying() override { return Playing; }
+    bool TakeCompletion() override {
+        const bool finished = Finished;
+        Finished = false;
+        return finished;
+    }
+};
+
+}  // namespace tg::test

@@ -1,0 +1,204 @@
+// The real player, with FluidSynth's "file" driver standing in for a sound
+// card: it plays in real time into a WAV file, so no device is needed.
+#include "ui/music/fluid_music_player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/ui/music/midi_samples.h"
+
+namespace tg {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const fs::path Music = fs::path(TG_ASSETS_DIR) / "music";
+
+struct PlayerFixture : ::testing::Test {
+    fs::path folder;
+    std::vector<std::string> lines;
+    MusicProblemLog log{[this](const std::string& line) { lines.push_back(line); }};
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("tg-music-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    FluidPlayerSetup Setup(const std::string& output = "out.wav") {
+        FluidPlayerSetup setup;
+        setup.Output.Drivers = {"file"};
+        setup.Output.FileName = folder / output;
+        setup.Problems = &log;
+        return setup;
+    }
+
+    // Polls as the GUI thread would until the player reports the end.
+    static bool WaitForCompletion(MusicPlayer& player, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (player.TakeCompletion()) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+};
+
+TEST_F(PlayerFixture, MissingFileIsReportedOnceAndStaysSilent) {
+    FluidMusicPlayer player(Setup());
+    for (int tick = 0; tick < 3; ++tick) {
+        player.Open(folder / "Track9.mid");
+        player.Play();
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_FALSE(player.TakeCompletion());
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Track9.mid: no such file"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].rfind("tikhograd: music: ", 0), 0u);
+    EXPECT_FALSE(fs::exists(folder / "out.wav"));  // no output was opened for nothing
+}
+
+// The main window opens Track2.mid whether or not there is a sound card;
+// a game without one must not complain about music it never plays.
+TEST_F(PlayerFixture, FileThatIsNeverPlayedIsNotReported) {
+    FluidMusicPlayer player(Setup());
+    player.Open(folder / "Track2.mid");
+    player.Stop();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PlayerFixture, NonMidiFileIsReportedOnceAndStaysSilent) {
+    test::WriteBytes(folder / "Track1.mid", std::string("RIFF, but not a song\n"));
+    FluidMusicPlayer player(Setup());
+    for (int tick = 0; tick < 3; ++tick) {
+        player.Open(folder / "Track1.mid");
+        player.Play();
+        EXPECT_FALSE(player.IsPlaying());
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Track1.mid is not a MIDI file"), std::string::npos) << lines[0];
+}
+
+TEST_F(PlayerFixture, DamagedMidiFileIsReportedOnceWithoutACompletion) {
+    test::WriteBytes(folder / "Track1.mid", test::Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 5, 1, 0xE0,
+                                                        'j', 'u', 'n', 'k', 0xFF, 0xFF, 0xFF, 0xFF});
+    FluidMusicPlayer player(Setup());
+    for (int tick = 0; tick < 3; ++tick) {
+        player.Open(folder / "Track1.mid");
+        player.Play();
+        EXPECT_FALSE(WaitForCompletion(player, 300ms));
+        EXPECT_FALSE(player.IsPlaying());
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not be played"), std::string::npos) << lines[0];
+}
+
+TEST_F(PlayerFixture, MissingSoundFontSilencesEveryPlayerWithOneLine) {
+    FluidPlayerSetup setup = Setup();
+    setup.Synth.SoundFont = folder / "none.sf2";
+    FluidMusicPlayer splash(setup), main(setup);
+    for (MusicPlayer* player : {static_cast<MusicPlayer*>(&splash), static_cast<MusicPlayer*>(&main)}) {
+        player->Open(Music / "logo.mid");
+        player->Play();
+        player->Play();
+        EXPECT_FALSE(player->IsPlaying());
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no General MIDI soundfont"), std::string::npos) << lines[0];
+}
+
+TEST_F(PlayerFixture, NoSoundOutputIsReportedOnce) {
+    FluidPlayerSetup setup = Setup();
+    setup.Output.Drivers = {"no-such-driver"};
+    FluidMusicPlayer player(setup);
+    for (int tick = 0; tick < 3; ++tick) {
+        player.Open(Music / "Track1.mid");
+        player.Play();
+        EXPECT_FALSE(player.IsPlaying());
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no sound output could be opened (no-such-driver"), std::string::npos) << lines[0];
+}
+
+// Reads the 16-bit samples of the WAV the file driver wrote; the largest magnitude.
+int PeakOfWav(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t data = bytes.find("data");
+    if (data == std::string::npos) return -1;
+    int peak = 0;
+    for (std::size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, bytes.data() + i, 2);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+TEST_F(PlayerFixture, PlaysStopsAndGoesOn) {
+    {
+        FluidMusicPlayer player(Setup());
+        player.Open(Music / "logo.mid");
+        EXPECT_FALSE(player.IsPlaying());  // opened, not played
+        player.Play();
+        EXPECT_TRUE(player.IsPlaying());
+        std::this_thread::sleep_for(700ms);
+        player.Stop();
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_FALSE(player.TakeCompletion());  // a stop is no end of the track
+        player.Play();
+        EXPECT_TRUE(player.IsPlaying());
+        player.Open(Music / "Track1.mid");  // closes the tune
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_FALSE(player.TakeCompletion());
+    }
+    EXPECT_TRUE(lines.empty());
+    EXPECT_GT(PeakOfWav(folder / "out.wav"), 1000);  // it really sounded
+}
+
+// The end as FluidSynth itself reports it, when the last voice has died away.
+TEST_F(PlayerFixture, ReportsTheEndOfATrackOnce) {
+    test::WriteBytes(folder / "short.mid", test::ShortTune());
+    FluidPlayerSetup setup = Setup();
+    setup.EndGrace = 60s;
+    FluidMusicPlayer player(setup);
+    player.Open(folder / "short.mid");
+    player.Play();
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_TRUE(WaitForCompletion(player, 10s));
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FALSE(player.TakeCompletion());
+    player.Play();  // from the start again
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_TRUE(WaitForCompletion(player, 10s));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PlayerFixture, EndsATrackThatNeverFallsSilent) {
+    test::WriteBytes(folder / "endless.mid", test::EndlessNote());
+    FluidPlayerSetup setup = Setup();
+    setup.EndGrace = 300ms;
+    FluidMusicPlayer player(setup);
+    player.Open(folder / "endless.mid");
+    player.Play();
+    EXPECT_TRUE(WaitForCompletion(player, 5s));
+    EXPECT_FALSE(player.IsPlaying());
+    player.Play();  // from the start again, so it ends again
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_TRUE(WaitForCompletion(player, 5s));
+    EXPECT_TRUE(lines.empty());  // a long ring is no fault of the file
+}
+
+}  // namespace
+}  // namespace tg
