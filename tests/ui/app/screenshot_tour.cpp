@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
         Save(city, out / ("game-screen-stage" + std::to_string(stage) + ".png"));
     }
     city.SetBackground(s.City.Stage);
+    city.RequestFullRepaint();
+    city.FlushRepaint();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QApplication::processEvents();
         QTest::qWait(200);
