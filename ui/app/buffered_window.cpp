@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace tg::ui {
 
 BufferedWindow::BufferedWindow(int width, int height, QWidget* parent) : QWidget(parent) {
@@ -43,6 +45,10 @@ void BufferedWindow::paintEvent(QPaintEvent* event) {
     }
     painter.drawImage(event->rect(), buffer_, QRectF(event->rect().topLeft() * buffer_.devicePixelRatio(),
                                                      event->rect().size() * buffer_.devicePixelRatio()));
+    if (!firstFrame_.empty())
+        QTimer::singleShot(0, this, [actions = std::exchange(firstFrame_, {})] {
+            for (const auto& action : actions) action();
+        });
 }
 
 }  // namespace tg::ui

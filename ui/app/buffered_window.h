@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace tg::ui {
 
 class BufferedWindow : public QWidget {
@@ -21,6 +24,8 @@ public:
     // For tests and screenshots: run a pending pass now.
     void FlushRepaint();
     const QImage& BackBuffer() const { return buffer_; }
+    // Runs once, just after the window's first frame has reached the screen.
+    void AfterFirstFrame(std::function<void()> action) { firstFrame_.push_back(std::move(action)); }
 
 protected:
     // One pass of the repaint timer, painting into the buffer.
@@ -32,6 +37,7 @@ private:
     bool EnsureBuffer();
     QImage buffer_;
     QTimer repaintTimer_;
+    std::vector<std::function<void()>> firstFrame_;
 };
 
 }  // namespace tg::ui

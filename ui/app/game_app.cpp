@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QTimer>
+
+#include <future>
+
+#include <malloc.h>
 
 #include "help/dinamik_help.h"
 #include "sim/new_game.h"
@@ -33,16 +38,30 @@ void GameApp::StartUp() {
     setup.Problems = musicProblems_.get();
     splashPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
     OpenSplashTune(*splashPlayer_, session_.Folder);
+    // The pictures decode on other cores while the splash goes up.
+    auto pictures = std::async(std::launch::async, DecodeAllPictures);
     splash_ = std::make_unique<SplashWindow>(LoadPicture(Picture::Splash).Image, [this] {
         BoxHost boxes(splash_.get(), session_.Messages);
         LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
-        PlaySplashTune(*splashPlayer_, session_.Options);
+        // The jingle's synthesizer takes a while to load its sounds: that
+        // happens once the menu is on screen, a moment later.
+        playJingle_ = true;
     });
     splash_->show();
     QApplication::processEvents();  // the splash is on screen while the rest is built
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    pictures_ = pictures.get();
+    // The decoding threads' scratch memory went back to their own heaps; hand
+    // it back to the system.
+    malloc_trim(0);
+    for (const QString& error : pictures_.Errors) session_.Messages(splash_.get(), BoxKind::Error, error, false);
+    // The application title goes on the message boxes; it is not set as Qt's
+    // display name, which Qt would append to every window's caption.
     BuildWindows();
     main_->StartMusicTimer();
+    if (playJingle_)
+        main_->AfterFirstFrame([this] {
+            QTimer::singleShot(0, [this] { PlaySplashTune(*splashPlayer_, session_.Options); });
+        });
     main_->show();
     main_->FlushRepaint();
     splash_->hide();
@@ -56,16 +75,16 @@ void GameApp::BuildWindows() {
     notifier_ = std::make_unique<MusicNotifier>(*musicPlayer_);
     QObject::connect(notifier_.get(), &MusicNotifier::Completed, [this] { music_->MediaPlayer1Notify(); });
 
-    main_ = std::make_unique<MainWindow>(session_, MainWindowLinks{
+    main_ = std::make_unique<MainWindow>(session_, pictures_, MainWindowLinks{
         [this] { StartNewGame(); }, [this] { LoadGameFromMenu(); }, [this] { OpenOptionsDialog(); },
         [this] { music_->Timer2Timer(); }});
     help_ = std::make_unique<TDinamikHelp>();
     QObject::connect(help_.get(), &TDinamikHelp::ClosedByPlayer, [this] { HelpClosedByPlayer(); });
-    game_ = std::make_unique<GameWindow>(session_, *help_, GameWindowLinks{
+    game_ = std::make_unique<GameWindow>(session_, pictures_, *help_, GameWindowLinks{
         [this] { BackToMenu(); }, [this] { OpenOptionsDialog(); },
         [this](std::int32_t score) { ShowVictory(score); }, [this] { main_->close(); }});
     victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Rng, session_.Folder,
-                                               LoadPicture(Picture::Victory).Image);
+                                               pictures_[Picture::Victory]);
     OptionsEffects effects;
     effects.Music = [this](bool) { music_->ApplyMusicOption(); };
     effects.AutoStepInterval = [this](int ms) { game_->SetAutoTurnInterval(ms); };

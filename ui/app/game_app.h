@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ui/app/picture_set.h"
 #include "ui/app/session.h"
 #include "ui/dialogs/message_box.h"
 
@@ -52,6 +53,8 @@ private:
     void HelpClosedByPlayer();
 
     Session session_;
+    PictureSet pictures_;
+    bool playJingle_ = false;
     std::unique_ptr<MusicProblemLog> musicProblems_;
     std::unique_ptr<FluidMusicPlayer> splashPlayer_;
     std::unique_ptr<FluidMusicPlayer> musicPlayer_;

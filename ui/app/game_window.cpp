@@ -16,7 +16,7 @@
 #include "ui/app/game_keys.h"
 #include "ui/buttons/button_painter.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/dialogs/window_placement.h"
+#include "ui/app/centre_window.h"
 #include "ui/game_screen/game_screen_controls.h"
 #include "ui/game_screen/game_screen_painter.h"
 #include "ui/game_screen/spin_edit_widget.h"
@@ -30,19 +30,9 @@ constexpr int MinuteMs = 60000;
 constexpr char LeaveGameQuestion[] =
     "Все не сохранённые данные будут утеряны. Вы уверены, что хотите выйти в главное меню?";
 
-// Kept in the back buffer's own format: drawing it then is a plain copy.
-QImage LoadOrBlank(Picture picture, QWidget* parent) {
-    PictureLoad load = LoadPicture(picture);
-    if (load.Ok()) return load.Image.convertToFormat(QImage::Format_RGB32);
-    tg::ui::ShowMessage(parent, BoxKind::Error, load.Error);  // while the window is being built
-    QImage blank(800, 600, QImage::Format_RGB32);
-    blank.fill(QColor(24, 32, 48));
-    return blank;
-}
-
 }  // namespace
 
-GameWindow::GameWindow(Session& session, TDinamikHelp& help, GameWindowLinks links)
+GameWindow::GameWindow(Session& session, const PictureSet& pictures, TDinamikHelp& help, GameWindowLinks links)
     : BufferedWindow(800, 600),
       s_(session),
       help_(help),
@@ -52,7 +42,7 @@ GameWindow::GameWindow(Session& session, TDinamikHelp& help, GameWindowLinks lin
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setMouseTracking(true);
-    for (std::uint8_t stage = 0; stage < 4; ++stage) stages_[stage] = LoadOrBlank(StagePicture(stage), this);
+    for (std::uint8_t stage = 0; stage < 4; ++stage) stages_[stage] = pictures[StagePicture(stage)];
     background_ = stages_[0];
 
     const GameScreenControls controls = CreateGameScreenControls(*this, s_.Fields);
@@ -75,7 +65,7 @@ GameWindow::GameWindow(Session& session, TDinamikHelp& help, GameWindowLinks lin
     // under it is put back first.
     buttonCallbacks_ = {[this] { RequestRepaint(); }, [this](int i) { FireButton(i); },
                         [this](QPainter& p, const QRect& area) { p.drawImage(area, background_, area); }};
-    CentreOnScreen(*this);
+    CentreBeforeShowing(*this);
 }
 
 void GameWindow::SetBackground(std::uint8_t stage) {

@@ -14,6 +14,7 @@
 #include "sim/game_context.h"
 #include "sim/game_host.h"
 #include "ui/app/buffered_window.h"
+#include "ui/app/picture_set.h"
 #include "ui/app/session.h"
 #include "ui/buttons/button_painter.h"
 
@@ -38,7 +39,7 @@ struct GameWindowLinks {
 class GameWindow final : public BufferedWindow, public GameHost {
     Q_OBJECT
 public:
-    GameWindow(Session& session, TDinamikHelp& help, GameWindowLinks links);
+    GameWindow(Session& session, const PictureSet& pictures, TDinamikHelp& help, GameWindowLinks links);
 
     // Puts a new or loaded game on screen: its stage picture, the three
     // buttons, the minute count, automatic turns off, the help window.

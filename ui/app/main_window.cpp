@@ -9,7 +9,7 @@
 #include "ui/app/box_host.h"
 #include "ui/app/name_validator.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/dialogs/window_placement.h"
+#include "ui/app/centre_window.h"
 #include "ui/fonts.h"
 
 namespace tg::ui {
@@ -18,25 +18,16 @@ namespace {
 
 constexpr char DefaultCityName[] = "Иван-град";
 
-QImage Decoded(Picture picture, QWidget* parent) {
-    PictureLoad load = LoadPicture(picture);
-    if (load.Ok()) return load.Image.convertToFormat(QImage::Format_RGB32);
-    ShowMessage(parent, BoxKind::Error, load.Error);  // before any session exists
-    QImage blank(800, 600, QImage::Format_RGB32);
-    blank.fill(QColor(40, 48, 72));
-    return blank;
-}
-
 }  // namespace
 
-MainWindow::MainWindow(Session& session, MainWindowLinks links)
+MainWindow::MainWindow(Session& session, const PictureSet& pictures, MainWindowLinks links)
     : BufferedWindow(801, 600), s_(session), links_(std::move(links)) {
     setWindowTitle(QStringLiteral("Тихоград"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setMouseTracking(true);
     const std::array<Picture, 4> screens = {Picture::Menu, Picture::Naming, Picture::Records, Picture::Credits};
-    for (std::size_t i = 0; i < screens.size(); ++i) pictures_[i] = Decoded(screens[i], this);
+    for (std::size_t i = 0; i < screens.size(); ++i) pictures_[i] = pictures[screens[i]];
 
     nameField_ = new QLineEdit(this);
     nameField_->setGeometry(364, 232, 185, 21);
@@ -53,7 +44,7 @@ MainWindow::MainWindow(Session& session, MainWindowLinks links)
         if (links_.MusicTick) links_.MusicTick();
     });
     FormCreate();
-    CentreOnScreen(*this);
+    CentreBeforeShowing(*this);
 }
 
 void MainWindow::SetScreen(Picture picture) {

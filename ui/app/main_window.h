@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ui/app/buffered_window.h"
+#include "ui/app/picture_set.h"
 #include "ui/app/session.h"
 #include "ui/buttons/button_painter.h"
 #include "ui/pictures/picture_loader.h"
@@ -26,7 +27,7 @@ struct MainWindowLinks {
 class MainWindow final : public BufferedWindow {
     Q_OBJECT
 public:
-    MainWindow(Session& session, MainWindowLinks links);
+    MainWindow(Session& session, const PictureSet& pictures, MainWindowLinks links);
 
     // Builds the main menu (again): re-reads the options, lays out the buttons.
     void FormCreate();

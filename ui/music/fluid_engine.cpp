@@ -1,5 +1,7 @@
 #include "fluid_engine.h"
 
+#include "ui/music/fluid_library.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -27,10 +29,20 @@ using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
 
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// libfluidsynth is loaded privately (fluid_library.h), so libasound is not
+// among the program's global symbols: it is looked up by its own name, only
+// if it is loaded already.
+AlsaSetErrorHandler FindAlsaErrorSetter() {
+    void* asound = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (asound == nullptr) return nullptr;
+    auto* set = reinterpret_cast<AlsaSetErrorHandler>(dlsym(asound, "snd_lib_error_set_handler"));
+    dlclose(asound);  // drops only the reference taken here
+    return set;
+}
+
 class QuietAlsa {
 public:
-    QuietAlsa()
-        : set_(reinterpret_cast<AlsaSetErrorHandler>(dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))) {
+    QuietAlsa() : set_(FindAlsaErrorSetter()) {
         if (set_ != nullptr) set_(SilentAlsaError);
     }
     ~QuietAlsa() {
@@ -50,10 +62,12 @@ std::string Because(const std::string& error) {
 }  // namespace
 
 void QuietFluidSynthLog() {
+    std::string unavailable;
+    if (LoadFluidLibrary(unavailable) == nullptr) return;
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-            fluid_set_log_function(level, RouteFluidSynthLog, nullptr);
+            Fluid().fluid_set_log_function(level, RouteFluidSynthLog, nullptr);
         }
     });
 }
@@ -65,27 +79,31 @@ std::string TakeFluidSynthError() {
 }
 
 std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& setup, std::string& problem) {
+    if (LoadFluidLibrary(problem) == nullptr) return nullptr;
     QuietFluidSynthLog();
     TakeFluidSynthError();
     const std::string soundFont = setup.SoundFont.string();
-    if (fluid_is_soundfont(soundFont.c_str()) == 0) {
+    if (Fluid().fluid_is_soundfont(soundFont.c_str()) == 0) {
         problem = "no General MIDI soundfont at " + soundFont +
                   " (Debian package timgm6mb-soundfont); the game plays no music";
         return nullptr;
     }
     std::unique_ptr<FluidSynthEngine> engine(new FluidSynthEngine);
-    engine->settings_ = new_fluid_settings();
+    engine->settings_ = Fluid().new_fluid_settings();
     if (engine->settings_ == nullptr) {
         problem = "FluidSynth could not start" + Because(TakeFluidSynthError()) + "; the game plays no music";
         return nullptr;
     }
-    fluid_settings_setnum(engine->settings_, "synth.gain", setup.Gain);
+    Fluid().fluid_settings_setnum(engine->settings_, "synth.gain", setup.Gain);
     // Locking the samples in memory fails for ordinary users and buys nothing here.
-    fluid_settings_setint(engine->settings_, "synth.lock-memory", 0);
-    if (setup.SampleTiming) fluid_settings_setstr(engine->settings_, "player.timing-source", "sample");
-    engine->synth_ = new_fluid_synth(engine->settings_);
+    Fluid().fluid_settings_setint(engine->settings_, "synth.lock-memory", 0);
+    // Only the instruments a track uses are loaded, not the whole soundfont:
+    // the game keeps two synthesizers (jingle and background music).
+    Fluid().fluid_settings_setint(engine->settings_, "synth.dynamic-sample-loading", 1);
+    if (setup.SampleTiming) Fluid().fluid_settings_setstr(engine->settings_, "player.timing-source", "sample");
+    engine->synth_ = Fluid().new_fluid_synth(engine->settings_);
     if (engine->synth_ == nullptr ||
-        fluid_synth_sfload(engine->synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+        Fluid().fluid_synth_sfload(engine->synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
         problem = "the soundfont " + soundFont + " could not be loaded" + Because(TakeFluidSynthError()) +
                   "; the game plays no music";
         return nullptr;
@@ -98,16 +116,16 @@ bool FluidSynthEngine::OpenOutput(const OutputSetup& output, std::string& proble
     for (const std::string& name : output.Drivers) {
         if (!tried.empty()) tried += "; ";
         TakeFluidSynthError();
-        if (fluid_settings_setstr(settings_, "audio.driver", name.c_str()) != FLUID_OK) {
+        if (Fluid().fluid_settings_setstr(settings_, "audio.driver", name.c_str()) != FLUID_OK) {
             tried += name + ": no such driver";
             continue;
         }
         if (name == "file") {
-            fluid_settings_setstr(settings_, "audio.file.name", output.FileName.string().c_str());
+            Fluid().fluid_settings_setstr(settings_, "audio.file.name", output.FileName.string().c_str());
         }
         {
             const QuietAlsa quiet;
-            driver_ = new_fluid_audio_driver(settings_, synth_);
+            driver_ = Fluid().new_fluid_audio_driver(settings_, synth_);
         }
         if (driver_ != nullptr) return true;
         const std::string error = TakeFluidSynthError();
@@ -120,15 +138,15 @@ bool FluidSynthEngine::OpenOutput(const OutputSetup& output, std::string& proble
 
 double FluidSynthEngine::SampleRate() const {
     double rate = 44100.0;
-    fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+    Fluid().fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
     return rate;
 }
 
 FluidSynthEngine::~FluidSynthEngine() {
     // The audio thread renders from the synthesizer: stop it first.
-    if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
-    if (synth_ != nullptr) delete_fluid_synth(synth_);
-    if (settings_ != nullptr) delete_fluid_settings(settings_);
+    if (driver_ != nullptr) Fluid().delete_fluid_audio_driver(driver_);
+    if (synth_ != nullptr) Fluid().delete_fluid_synth(synth_);
+    if (settings_ != nullptr) Fluid().delete_fluid_settings(settings_);
 }
 
 }  // namespace tg

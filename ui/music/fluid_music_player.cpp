@@ -1,11 +1,28 @@
 #include "fluid_music_player.h"
 
+#include "ui/music/fluid_library.h"
+
+#include <fstream>
+#include <string_view>
+
 #include <system_error>
 #include <utility>
 
 namespace tg {
 
-FluidMusicPlayer::FluidMusicPlayer(FluidPlayerSetup setup) : setup_(std::move(setup)) { QuietFluidSynthLog(); }
+namespace {
+
+// A Standard MIDI File starts with its header chunk. Checked by hand so that
+// opening a track needs nothing of FluidSynth, which loads at the first play.
+bool LooksLikeMidiFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "MThd";
+}
+
+}  // namespace
+
+FluidMusicPlayer::FluidMusicPlayer(FluidPlayerSetup setup) : setup_(std::move(setup)) {}
 
 FluidMusicPlayer::~FluidMusicPlayer() { CloseFilePlayer(); }
 
@@ -23,7 +40,7 @@ void FluidMusicPlayer::Open(const std::filesystem::path& file) {
     const std::string name = file.string();
     if (!std::filesystem::is_regular_file(file, error)) {
         fileProblem_ = "cannot open " + name + ": no such file; that track stays silent";
-    } else if (fluid_is_midifile(name.c_str()) == 0) {
+    } else if (!LooksLikeMidiFile(file)) {
         fileProblem_ = name + " is not a MIDI file; that track stays silent";
     } else {
         fileProblem_.clear();
@@ -36,16 +53,16 @@ void FluidMusicPlayer::Play() {
         return;
     }
     if (IsPlaying() || !EnsureEngine() || !EnsureFilePlayer()) return;
-    fluid_player_play(filePlayer_);
-    started_ = fluid_player_get_status(filePlayer_) == FLUID_PLAYER_PLAYING;
+    Fluid().fluid_player_play(filePlayer_);
+    started_ = Fluid().fluid_player_get_status(filePlayer_) == FLUID_PLAYER_PLAYING;
     pastLastEvent_.reset();
 }
 
 void FluidMusicPlayer::Stop() {
     started_ = false;
     if (filePlayer_ == nullptr) return;
-    fluid_player_stop(filePlayer_);
-    fluid_synth_all_sounds_off(engine_->Synth(), -1);
+    Fluid().fluid_player_stop(filePlayer_);
+    Fluid().fluid_synth_all_sounds_off(engine_->Synth(), -1);
 }
 
 bool FluidMusicPlayer::IsPlaying() {
@@ -74,8 +91,8 @@ bool FluidMusicPlayer::EnsureEngine() {
 
 bool FluidMusicPlayer::EnsureFilePlayer() {
     if (filePlayer_ != nullptr) return true;
-    filePlayer_ = new_fluid_player(engine_->Synth());
-    if (filePlayer_ != nullptr && fluid_player_add(filePlayer_, file_.string().c_str()) == FLUID_OK) {
+    filePlayer_ = Fluid().new_fluid_player(engine_->Synth());
+    if (filePlayer_ != nullptr && Fluid().fluid_player_add(filePlayer_, file_.string().c_str()) == FLUID_OK) {
         everLoaded_ = false;
         return true;
     }
@@ -90,9 +107,9 @@ void FluidMusicPlayer::CloseFilePlayer() {
     completed_ = false;
     pastLastEvent_.reset();
     if (filePlayer_ == nullptr) return;
-    delete_fluid_player(filePlayer_);  // stops it and joins its timer thread
+    Fluid().delete_fluid_player(filePlayer_);  // stops it and joins its timer thread
     filePlayer_ = nullptr;
-    fluid_synth_all_sounds_off(engine_->Synth(), -1);
+    Fluid().fluid_synth_all_sounds_off(engine_->Synth(), -1);
 }
 
 // Looks at FluidSynth's player: has the track ended, or is it past its last event?
@@ -100,9 +117,9 @@ void FluidMusicPlayer::CloseFilePlayer() {
 // so they are read only once the track has moved on (or ended).
 void FluidMusicPlayer::Update() {
     if (!started_ || filePlayer_ == nullptr) return;
-    if (fluid_player_get_status(filePlayer_) != FLUID_PLAYER_PLAYING) {
+    if (Fluid().fluid_player_get_status(filePlayer_) != FLUID_PLAYER_PLAYING) {
         started_ = false;
-        if (everLoaded_ || fluid_player_get_total_ticks(filePlayer_) > 0) {
+        if (everLoaded_ || Fluid().fluid_player_get_total_ticks(filePlayer_) > 0) {
             completed_ = true;
         } else {
             // It ended without ever holding a single event: FluidSynth could
@@ -112,9 +129,9 @@ void FluidMusicPlayer::Update() {
         }
         return;
     }
-    const int tick = fluid_player_get_current_tick(filePlayer_);
+    const int tick = Fluid().fluid_player_get_current_tick(filePlayer_);
     if (tick <= 0) return;
-    const int lastEvent = fluid_player_get_total_ticks(filePlayer_);
+    const int lastEvent = Fluid().fluid_player_get_total_ticks(filePlayer_);
     if (lastEvent > 0) everLoaded_ = true;
     if (lastEvent <= 0 || tick < lastEvent) return;
     const auto now = std::chrono::steady_clock::now();
@@ -123,10 +140,10 @@ void FluidMusicPlayer::Update() {
 }
 
 void FluidMusicPlayer::EndAfterLastEvent() {
-    fluid_player_stop(filePlayer_);
+    Fluid().fluid_player_stop(filePlayer_);
     // Note-offs rather than silence: whatever still rings fades out naturally.
-    fluid_synth_all_notes_off(engine_->Synth(), -1);
-    fluid_player_seek(filePlayer_, 0);  // a later Play starts it afresh
+    Fluid().fluid_synth_all_notes_off(engine_->Synth(), -1);
+    Fluid().fluid_player_seek(filePlayer_, 0);  // a later Play starts it afresh
     started_ = false;
     completed_ = true;
     pastLastEvent_.reset();

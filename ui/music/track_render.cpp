@@ -1,5 +1,7 @@
 #include "track_render.h"
 
+#include "ui/music/fluid_library.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -14,7 +16,7 @@ constexpr double AudibleLevel = 0.001;  // -60 dBFS
 double Decibels(double level) { return level > 0 ? 20.0 * std::log10(level) : -200.0; }
 
 struct PlayerDeleter {
-    void operator()(fluid_player_t* player) const { delete_fluid_player(player); }
+    void operator()(fluid_player_t* player) const { Fluid().delete_fluid_player(player); }
 };
 
 struct Tally {
@@ -44,13 +46,13 @@ std::optional<TrackLevels> MeasureTrack(const std::filesystem::path& midi, const
     const std::unique_ptr<FluidSynthEngine> engine = FluidSynthEngine::Create(offline, problem);
     if (engine == nullptr) return std::nullopt;
     const std::string name = midi.string();
-    if (fluid_is_midifile(name.c_str()) == 0) {
+    if (Fluid().fluid_is_midifile(name.c_str()) == 0) {
         problem = name + " is not a MIDI file";
         return std::nullopt;
     }
-    const std::unique_ptr<fluid_player_t, PlayerDeleter> player(new_fluid_player(engine->Synth()));
-    if (player == nullptr || fluid_player_add(player.get(), name.c_str()) != FLUID_OK ||
-        fluid_player_play(player.get()) != FLUID_OK) {
+    const std::unique_ptr<fluid_player_t, PlayerDeleter> player(Fluid().new_fluid_player(engine->Synth()));
+    if (player == nullptr || Fluid().fluid_player_add(player.get(), name.c_str()) != FLUID_OK ||
+        Fluid().fluid_player_play(player.get()) != FLUID_OK) {
         problem = name + " could not be played";
         return std::nullopt;
     }
@@ -61,17 +63,17 @@ std::optional<TrackLevels> MeasureTrack(const std::filesystem::path& midi, const
     Tally tally;
     TrackLevels levels;
     levels.LastEventSeconds = -1;
-    while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING && tally.Frames < limitFrames) {
-        fluid_synth_write_float(engine->Synth(), Block, left.data(), 0, 1, right.data(), 0, 1);
+    while (Fluid().fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING && tally.Frames < limitFrames) {
+        Fluid().fluid_synth_write_float(engine->Synth(), Block, left.data(), 0, 1, right.data(), 0, 1);
         tally.Add(left, right);
         // The player runs inside the rendering call, on this thread: its
         // event lists may be read at any time.
-        const int lastEvent = fluid_player_get_total_ticks(player.get());
-        if (levels.LastEventSeconds < 0 && lastEvent > 0 && fluid_player_get_current_tick(player.get()) >= lastEvent) {
+        const int lastEvent = Fluid().fluid_player_get_total_ticks(player.get());
+        if (levels.LastEventSeconds < 0 && lastEvent > 0 && Fluid().fluid_player_get_current_tick(player.get()) >= lastEvent) {
             levels.LastEventSeconds = static_cast<double>(tally.Frames) / rate;
         }
     }
-    levels.Ended = fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING;
+    levels.Ended = Fluid().fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING;
     levels.Seconds = static_cast<double>(tally.Frames) / rate;
     levels.AudibleSeconds = static_cast<double>(tally.LastAudibleFrame + 1) / rate;
     levels.PeakDb = Decibels(tally.Peak);
