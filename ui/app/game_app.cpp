@@ -38,9 +38,10 @@ void GameApp::StartUp() {
     setup.Problems = musicProblems_.get();
     splashPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
     OpenSplashTune(*splashPlayer_, session_.Folder);
-    // The pictures decode on other cores while the splash goes up.
-    auto pictures = std::async(std::launch::async, DecodeAllPictures);
-    splash_ = std::make_unique<SplashWindow>(LoadPicture(Picture::Splash).Image, [this] {
+    pictures_.SetErrorHandler([this](const QString& error) { session_.Messages(nullptr, BoxKind::Error, error, false); });
+    // The first screen's picture decodes on another core while the splash goes up.
+    pictures_.Prefetch({Picture::Menu, Picture::Victory});
+    splash_ = std::make_unique<SplashWindow>(pictures_.Take(Picture::Splash), [this] {
         BoxHost boxes(splash_.get(), session_.Messages);
         LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
         // The jingle's synthesizer takes a while to load its sounds: that
@@ -49,14 +50,13 @@ void GameApp::StartUp() {
     });
     splash_->show();
     QApplication::processEvents();  // the splash is on screen while the rest is built
-    pictures_ = pictures.get();
-    // The decoding threads' scratch memory went back to their own heaps; hand
-    // it back to the system.
-    malloc_trim(0);
-    for (const QString& error : pictures_.Errors) session_.Messages(splash_.get(), BoxKind::Error, error, false);
+
     // The application title goes on the message boxes; it is not set as Qt's
     // display name, which Qt would append to every window's caption.
     BuildWindows();
+    // The decoding threads' scratch memory went back to their own heaps; hand
+    // it back to the system.
+    malloc_trim(0);
     main_->StartMusicTimer();
     if (playJingle_)
         main_->AfterFirstFrame([this] {
@@ -84,7 +84,7 @@ void GameApp::BuildWindows() {
         [this] { BackToMenu(); }, [this] { OpenOptionsDialog(); },
         [this](std::int32_t score) { ShowVictory(score); }, [this] { main_->close(); }});
     victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Rng, session_.Folder,
-                                               pictures_[Picture::Victory]);
+                                               pictures_.Take(Picture::Victory));
     OptionsEffects effects;
     effects.Music = [this](bool) { music_->ApplyMusicOption(); };
     effects.AutoStepInterval = [this](int ms) { game_->SetAutoTurnInterval(ms); };

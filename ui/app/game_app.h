@@ -53,7 +53,7 @@ private:
     void HelpClosedByPlayer();
 
     Session session_;
-    PictureSet pictures_;
+    PictureSource pictures_;
     bool playJingle_ = false;
     std::unique_ptr<MusicProblemLog> musicProblems_;
     std::unique_ptr<FluidMusicPlayer> splashPlayer_;

@@ -32,18 +32,17 @@ constexpr char LeaveGameQuestion[] =
 
 }  // namespace
 
-GameWindow::GameWindow(Session& session, const PictureSet& pictures, TDinamikHelp& help, GameWindowLinks links)
+GameWindow::GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& help, GameWindowLinks links)
     : BufferedWindow(800, 600),
       s_(session),
       help_(help),
       links_(std::move(links)),
-      context_{session.City, session.Fields, session.Names, session.Options, *this, session.Rng} {
+      context_{session.City, session.Fields, session.Names, session.Options, *this, session.Rng},
+      pictures_(pictures) {
     setWindowTitle(QStringLiteral("Тихоград"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setMouseTracking(true);
-    for (std::uint8_t stage = 0; stage < 4; ++stage) stages_[stage] = pictures[StagePicture(stage)];
-    background_ = stages_[0];
 
     const GameScreenControls controls = CreateGameScreenControls(*this, s_.Fields);
     spins_ = controls.SpinEdits;
@@ -69,7 +68,9 @@ GameWindow::GameWindow(Session& session, const PictureSet& pictures, TDinamikHel
 }
 
 void GameWindow::SetBackground(std::uint8_t stage) {
-    background_ = stages_[std::min<std::size_t>(stage, stages_.size() - 1)];
+    if (stage == shownStage_) return;
+    shownStage_ = stage;
+    background_ = pictures_.Take(StagePicture(stage));
 }
 
 void GameWindow::BeginGameScreen() {

@@ -39,7 +39,7 @@ struct GameWindowLinks {
 class GameWindow final : public BufferedWindow, public GameHost {
     Q_OBJECT
 public:
-    GameWindow(Session& session, const PictureSet& pictures, TDinamikHelp& help, GameWindowLinks links);
+    GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& help, GameWindowLinks links);
 
     // Puts a new or loaded game on screen: its stage picture, the three
     // buttons, the minute count, automatic turns off, the help window.
@@ -92,8 +92,9 @@ private:
     TDinamikHelp& help_;
     GameWindowLinks links_;
     GameContext context_;
-    std::array<QImage, 4> stages_;  // the four stage pictures, decoded once
-    QImage background_;
+    PictureSource& pictures_;
+    std::uint8_t shownStage_ = 0xFF;
+    QImage background_;  // the picture of the stage on screen
     ButtonPainter buttonPainter_;
     ButtonPassCallbacks buttonCallbacks_;
     int tag_ = 0;

@@ -20,14 +20,12 @@ constexpr char DefaultCityName[] = "Иван-град";
 
 }  // namespace
 
-MainWindow::MainWindow(Session& session, const PictureSet& pictures, MainWindowLinks links)
-    : BufferedWindow(801, 600), s_(session), links_(std::move(links)) {
+MainWindow::MainWindow(Session& session, PictureSource& pictures, MainWindowLinks links)
+    : BufferedWindow(801, 600), s_(session), links_(std::move(links)), pictures_(pictures) {
     setWindowTitle(QStringLiteral("Тихоград"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setMouseTracking(true);
-    const std::array<Picture, 4> screens = {Picture::Menu, Picture::Naming, Picture::Records, Picture::Credits};
-    for (std::size_t i = 0; i < screens.size(); ++i) pictures_[i] = pictures[screens[i]];
 
     nameField_ = new QLineEdit(this);
     nameField_->setGeometry(364, 232, 185, 21);
@@ -48,10 +46,9 @@ MainWindow::MainWindow(Session& session, const PictureSet& pictures, MainWindowL
 }
 
 void MainWindow::SetScreen(Picture picture) {
-    const std::size_t index = picture == Picture::Menu ? 0 : picture == Picture::Naming ? 1
-                              : picture == Picture::Records                             ? 2
-                                                                                        : 3;
-    background_ = &pictures_[index];
+    if (shown_ == picture) return;
+    shown_ = picture;
+    background_ = pictures_.Take(picture);
 }
 
 void MainWindow::FormCreate() {
@@ -134,7 +131,7 @@ void MainWindow::PaintPass(QImage& buffer, bool) {
     {
         QPainter painter(&buffer);
         painter.fillRect(QRect(800, 0, 1, 600), palette().color(QPalette::Window));
-        if (background_) painter.drawImage(0, 0, *background_);
+        painter.drawImage(0, 0, background_);
         if (s_.RecordsShown) PaintRecords(painter);
     }
     // Closed first: an action may open a box, inside which this window paints again.

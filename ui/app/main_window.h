@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "ui/app/buffered_window.h"
 #include "ui/app/picture_set.h"
@@ -27,7 +28,7 @@ struct MainWindowLinks {
 class MainWindow final : public BufferedWindow {
     Q_OBJECT
 public:
-    MainWindow(Session& session, const PictureSet& pictures, MainWindowLinks links);
+    MainWindow(Session& session, PictureSource& pictures, MainWindowLinks links);
 
     // Builds the main menu (again): re-reads the options, lays out the buttons.
     void FormCreate();
@@ -56,8 +57,9 @@ private:
 
     Session& s_;
     MainWindowLinks links_;
-    std::array<QImage, 4> pictures_;  // menu, naming, records, credits
-    const QImage* background_ = nullptr;
+    PictureSource& pictures_;
+    std::optional<Picture> shown_;
+    QImage background_;  // the picture of the screen on show
     ButtonPainter buttonPainter_;
     ButtonPassCallbacks buttonCallbacks_;
     QLineEdit* nameField_ = nullptr;

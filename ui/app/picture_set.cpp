@@ -1,18 +1,8 @@
 #include "picture_set.h"
 
-#include <future>
-
 namespace tg::ui {
 
-namespace {
-
-struct Decoded {
-    QImage Image;
-    QString Error;
-};
-
-// A picture that cannot be decoded leaves a plain dark field in its place.
-Decoded DecodeOne(Picture picture) {
+PictureSource::Decoded PictureSource::Decode(Picture picture) {
     PictureLoad load = LoadPicture(picture);
     if (load.Ok()) return {load.Image.convertToFormat(QImage::Format_RGB32), {}};
     const bool small = picture == Picture::Splash || picture == Picture::Victory;
@@ -21,19 +11,19 @@ Decoded DecodeOne(Picture picture) {
     return {blank, load.Error};
 }
 
-}  // namespace
-
-PictureSet DecodeAllPictures() {
-    std::array<std::future<Decoded>, AllPictures.size()> work;
-    for (std::size_t i = 0; i < AllPictures.size(); ++i)
-        work[i] = std::async(std::launch::async, DecodeOne, AllPictures[i]);
-    PictureSet set;
-    for (std::size_t i = 0; i < AllPictures.size(); ++i) {
-        Decoded d = work[i].get();
-        set.Images[i] = std::move(d.Image);
-        if (!d.Error.isEmpty()) set.Errors.push_back(d.Error);
+void PictureSource::Prefetch(std::initializer_list<Picture> pictures) {
+    for (Picture p : pictures) {
+        auto& slot = pending_[static_cast<std::size_t>(p)];
+        if (!slot) slot = std::async(std::launch::async, &PictureSource::Decode, p);
     }
-    return set;
+}
+
+QImage PictureSource::Take(Picture picture) {
+    auto& slot = pending_[static_cast<std::size_t>(picture)];
+    Decoded decoded = slot ? slot->get() : Decode(picture);
+    slot.reset();
+    if (!decoded.Error.isEmpty() && onError_) onError_(decoded.Error);
+    return std::move(decoded.Image);
 }
 
 }  // namespace tg::ui
