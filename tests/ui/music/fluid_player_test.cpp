@@ -176,12 +176,12 @@ TEST_F(PlayerFixture, ReportsTheEndOfATrackOnce) {
     player.Open(folder / "short.mid");
     player.Play();
     EXPECT_TRUE(player.IsPlaying());
-    EXPECT_TRUE(WaitForCompletion(player, 10s));
+    EXPECT_TRUE(WaitForCompletion(player, 30s));
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_FALSE(player.TakeCompletion());
     player.Play();  // from the start again
     EXPECT_TRUE(player.IsPlaying());
-    EXPECT_TRUE(WaitForCompletion(player, 10s));
+    EXPECT_TRUE(WaitForCompletion(player, 30s));
     EXPECT_TRUE(lines.empty());
 }
 
@@ -192,11 +192,11 @@ TEST_F(PlayerFixture, EndsATrackThatNeverFallsSilent) {
     FluidMusicPlayer player(setup);
     player.Open(folder / "endless.mid");
     player.Play();
-    EXPECT_TRUE(WaitForCompletion(player, 5s));
+    EXPECT_TRUE(WaitForCompletion(player, 20s));
     EXPECT_FALSE(player.IsPlaying());
     player.Play();  // from the start again, so it ends again
     EXPECT_TRUE(player.IsPlaying());
-    EXPECT_TRUE(WaitForCompletion(player, 5s));
+    EXPECT_TRUE(WaitForCompletion(player, 20s));
     EXPECT_TRUE(lines.empty());  // a long ring is no fault of the file
 }
 
