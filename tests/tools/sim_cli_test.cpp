@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +38,8 @@ protected:
     void SetUp() override {
         home_ = std::filesystem::current_path();
         folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         std::filesystem::current_path(folder_);

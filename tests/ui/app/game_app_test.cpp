@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 
 #include "help/dinamik_help.h"
@@ -35,7 +37,8 @@ protected:
     void SetUp() override {
         home_ = fs::current_path();
         folder_ = fs::path(::testing::TempDir()) /
-                  ("app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(getpid()));
         fs::remove_all(folder_);
         ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
         fs::current_path(folder_);
