@@ -15,7 +15,7 @@ packages=(
   xvfb xauth
 )
 if [[ "${1:-}" == "--assets" ]]; then
-  packages+=(python3 python3-pil python3-numpy imagemagick librsvg2-bin libjpeg-turbo-progs fluidsynth sox)
+  packages+=(python3 python3-pil python3-numpy imagemagick librsvg2-bin libjpeg-turbo-progs fluidsynth sox pulseaudio)
 elif [[ $# -gt 0 ]]; then
   echo "usage: $0 [--assets]" >&2
   exit 2

@@ -60,11 +60,25 @@ void GameApp::StartUp() {
     main_->StartMusicTimer();
     if (playJingle_)
         main_->AfterFirstFrame([this] {
-            QTimer::singleShot(0, [this] { PlaySplashTune(*splashPlayer_, session_.Options); });
+            QTimer::singleShot(0, [this] { PlayJingle(); });
         });
     main_->show();
     main_->FlushRepaint();
     splash_->hide();
+}
+
+// The jingle plays once; its synthesizer and sound stream are let go when it
+// is over, so that only the background music's remain.
+void GameApp::PlayJingle() {
+    PlaySplashTune(*splashPlayer_, session_.Options);
+    splashNotifier_ = std::make_unique<MusicNotifier>(*splashPlayer_);
+    QObject::connect(splashNotifier_.get(), &MusicNotifier::Completed, [this] {
+        QTimer::singleShot(0, [this] {
+            splashNotifier_.reset();
+            splashPlayer_.reset();
+            malloc_trim(0);
+        });
+    });
 }
 
 void GameApp::BuildWindows() {

@@ -48,6 +48,7 @@ public:
 
 private:
     void BuildWindows();
+    void PlayJingle();
     void ShowVictory(std::int32_t score);
     void BackToMenu();
     void HelpClosedByPlayer();
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<FluidMusicPlayer> musicPlayer_;
     std::unique_ptr<BackgroundMusic> music_;
     std::unique_ptr<MusicNotifier> notifier_;
+    std::unique_ptr<MusicNotifier> splashNotifier_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<TDinamikHelp> help_;

@@ -100,6 +100,13 @@ std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& set
     // Only the instruments a track uses are loaded, not the whole soundfont:
     // the game keeps two synthesizers (jingle and background music).
     Fluid().fluid_settings_setint(engine->settings_, "synth.dynamic-sample-loading", 1);
+    // Background music needs no low latency: large audio periods wake the
+    // audio thread some forty times a second instead of seven hundred, and
+    // without real-time priority it never competes with the game.
+    Fluid().fluid_settings_setint(engine->settings_, "audio.period-size", 1024);
+    Fluid().fluid_settings_setint(engine->settings_, "audio.periods", 4);
+    Fluid().fluid_settings_setint(engine->settings_, "audio.realtime-prio", 0);
+    Fluid().fluid_settings_setint(engine->settings_, "synth.cpu-cores", 1);
     if (setup.SampleTiming) Fluid().fluid_settings_setstr(engine->settings_, "player.timing-source", "sample");
     engine->synth_ = Fluid().new_fluid_synth(engine->settings_);
     if (engine->synth_ == nullptr ||
