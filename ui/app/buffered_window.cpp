@@ -37,6 +37,17 @@ void BufferedWindow::FlushRepaint() {
     while (repaintTimer_.isActive()) RunPass();
 }
 
+void BufferedWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Exposed();
+}
+
+void BufferedWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    const bool restored = event->type() == QEvent::WindowStateChange && !isMinimized();
+    if (restored || event->type() == QEvent::ActivationChange) Exposed();
+}
+
 void BufferedWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (buffer_.isNull()) {

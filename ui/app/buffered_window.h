@@ -30,7 +30,11 @@ public:
 protected:
     // One pass of the repaint timer, painting into the buffer.
     virtual void PaintPass(QImage& buffer, bool freshBuffer) = 0;
+    // The window came on screen, was restored or activated.
+    virtual void Exposed() { RequestRepaint(); }
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void RunPass();

@@ -232,16 +232,6 @@ void GameWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (PressGameWindow(s_.Buttons, p.x(), p.y())) RequestRepaint();
 }
 
-void GameWindow::showEvent(QShowEvent* event) {
-    BufferedWindow::showEvent(event);
-    RequestFullRepaint();
-}
-
-void GameWindow::changeEvent(QEvent* event) {
-    BufferedWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !isMinimized()) RequestFullRepaint();
-}
-
 void GameWindow::closeEvent(QCloseEvent* event) {
     // Closing the city screen ends the program at once, without a question.
     event->accept();

@@ -78,8 +78,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void Exposed() override { RequestFullRepaint(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -155,20 +155,6 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (PressMainWindow(s_.Buttons, p.x(), p.y(), s_.Options.GraphicsOn != 0)) RequestRepaint();
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
-    BufferedWindow::showEvent(event);
-    RequestRepaint();
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    BufferedWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange) RequestRepaint();
-}
-
-}  // namespace tg::ui
-
-namespace tg::ui {
-
 // Closing the main window, by "Выход" or its close box, ends the program.
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
