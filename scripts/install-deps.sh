@@ -12,7 +12,7 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   fonts-paratype fonts-dejavu-core
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth x11-utils
 )
 if [[ "${1:-}" == "--assets" ]]; then
   packages+=(python3 python3-pil python3-numpy imagemagick librsvg2-bin libjpeg-turbo-progs fluidsynth sox pulseaudio)

@@ -13,15 +13,6 @@ fs::path DefaultGameFolder() {
     return fs::current_path() / "tikhograd";
 }
 
-const std::vector<std::string>& ShippedFiles() {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> f = {"DinamikHelp.txt", "Option.txt", "logo.mid"};
-        for (int i = 1; i <= 7; ++i) f.push_back("Track" + std::to_string(i) + ".mid");
-        return f;
-    }();
-    return files;
-}
-
 FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
     FolderSetup setup{folder, {}, {}};
     std::error_code ec;
@@ -30,16 +21,17 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
         setup.Problem = "Не удалось создать папку игры " + folder.string() + ": " + ec.message();
         return setup;
     }
-    for (const std::string& name : ShippedFiles()) {
+    for (fs::recursive_directory_iterator it(shipped, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path name = fs::relative(it->path(), shipped, ec);
         const fs::path target = folder / name;
-        if (fs::exists(fs::symlink_status(target))) continue;  // the player's own copy stays
-        const fs::path source = shipped / name;
-        if (!fs::is_regular_file(source)) continue;
-        if (!fs::copy_file(source, target, fs::copy_options::skip_existing, ec) || ec) {
+        if (ec || fs::exists(fs::symlink_status(target))) continue;  // the player's own copy stays
+        fs::create_directories(target.parent_path(), ec);
+        if (ec || !fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec) || ec) {
             setup.Problem = "Не удалось записать в папку игры " + folder.string() + ": " + ec.message();
             return setup;
         }
-        setup.Copied.push_back(name);
+        setup.Copied.push_back(name.string());
     }
     return setup;
 }

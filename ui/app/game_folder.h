@@ -12,17 +12,15 @@ namespace tg::ui {
 // $XDG_DATA_HOME/tikhograd, or ~/.local/share/tikhograd.
 std::filesystem::path DefaultGameFolder();
 
-// The files an installed game ships, each copied only when missing.
-const std::vector<std::string>& ShippedFiles();
-
 struct FolderSetup {
     std::filesystem::path Folder;
     std::vector<std::string> Copied;
     std::string Problem;  // empty when the folder is ready
 };
 
-// Creates `folder` when needed and copies into it every shipped file from
-// `shipped` that it lacks. Problems are reported, never thrown.
+// Creates `folder` when needed and copies into it every file under `shipped`
+// (the files an installed game ships) that it lacks. Problems are reported,
+// never thrown.
 FolderSetup PrepareGameFolder(const std::filesystem::path& shipped, const std::filesystem::path& folder);
 
 // Where the shipped files are, for the program at `executable` (installed, or
