@@ -30,7 +30,7 @@ env -i HOME="$home" PATH="$prefix/bin:/usr/bin:/bin" LANG=C.UTF-8 \
   >"$work/game.log" 2>&1 || true
 
 folder=$home/.local/share/tikhograd
-for f in DinamikHelp.txt Option.txt Track1.mid Track7.mid logo.mid; do
+for f in DinamikHelp.txt Option.txt Track1.mid Track7.mid logo.mid Help.html; do
   [[ -f $folder/$f ]] || { echo "game folder lacks $f" >&2; cat "$work/game.log" >&2; exit 1; }
 done
 if ! grep -q 'Map State: IsViewable' "$work/menu.txt" 2>/dev/null; then
