@@ -76,18 +76,6 @@ std::size_t CountCharacters(const std::string& utf8) {
     return n;
 }
 
-bool ValidUtf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += len;
-    }
-    return true;
-}
-
 bool Fail(UsageError& error, std::string message) {
     error.Message = std::move(message);
     return false;
@@ -161,9 +149,9 @@ bool ApplyOption(const std::string& option, const std::string& value, SimOptions
             return Fail(error, "--seed: \"" + value + "\" is not a number from 0 to 4294967295");
         options.Seed = static_cast<std::uint32_t>(number);
     } else if (option == "--name") {
-        if (!ValidUtf8(value)) return Fail(error, "--name: the name is not valid UTF-8 text");
         if (CountCharacters(value) > MaxCityNameLength)
             return Fail(error, "--name: \"" + value + "\" is longer than 18 characters");
+        // Also refuses text that is not valid UTF-8.
         if (!CanEncodeCp1251(value))
             return Fail(error, "--name: \"" + value + "\" holds characters a saved game cannot store");
         options.Name = value;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ui/app/picture_set.h"
+#include "ui/app/picture_source.h"
 #include "ui/app/session.h"
 #include "ui/dialogs/message_box.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "ui/app/buffered_window.h"
-#include "ui/app/picture_set.h"
+#include "ui/app/picture_source.h"
 #include "ui/app/session.h"
 #include "ui/buttons/button_painter.h"
 #include "ui/pictures/picture_loader.h"

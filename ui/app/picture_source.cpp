@@ -1,4 +1,4 @@
-#include "picture_set.h"
+#include "picture_source.h"
 
 namespace tg::ui {
 
