@@ -20,10 +20,8 @@ public:
 
     // Timer1: the only painter.
     void RequestRepaint() { repaintTimer_.start(); }
-    bool RepaintPending() const { return repaintTimer_.isActive(); }
     // For tests and screenshots: run a pending pass now.
     void FlushRepaint();
-    const QImage& BackBuffer() const { return buffer_; }
     // Runs once, just after the window's first frame has reached the screen.
     void AfterFirstFrame(std::function<void()> action) { firstFrame_.push_back(std::move(action)); }
 

@@ -18,7 +18,6 @@
 #include "ui/app/session.h"
 #include "ui/buttons/button_painter.h"
 
-class QSpinBox;
 
 namespace tg {
 class TDinamikHelp;
@@ -46,7 +45,6 @@ public:
     void BeginGameScreen();
     void SetBackground(std::uint8_t stage);
     void SetAutoTurnInterval(int milliseconds) { autoTurn_.setInterval(milliseconds); }
-    void StopMinuteCount() { minutes_.stop(); }
 
     void NextStep();
     void PlayMonth();  // the month step itself, as the auto-turn timer runs it
