@@ -81,14 +81,19 @@ void AddEnterprises(std::vector<ScreenItem>& items, const TSity& city, const Gam
     }
 }
 
-// Each graph: the newest value's label where the curve ends, then the curve.
-void AddGraphs(std::vector<ScreenItem>& items, const TSity& city) {
+// Each graph: the newest value's label where the curve ends (moved left
+// when it is too wide for the room there), then the curve.
+void AddGraphs(std::vector<ScreenItem>& items, const TSity& city, const GameScreenFonts& fonts,
+               const QPaintDevice* device) {
+    const QFontMetrics metrics(fonts.Of(ScreenFont::GraphValue), device);
     for (const GraphPanel& panel : GraphPanels) {
         const HistorySeries& values = city.History[panel.Series];
         const std::int32_t divisor = GraphDivisor(panel, values);
         const std::int32_t newest = values[12];
-        items.push_back(ScreenText{QString::number(newest), ScreenFont::GraphValue, screen_colour::GraphValue,
-                                   QPoint(panel.X0 + GraphLabelOffset, GraphY(panel, divisor, newest))});
+        const QString label = QString::number(newest);
+        const int x = GraphLabelX(panel, metrics.horizontalAdvance(label));
+        items.push_back(ScreenText{label, ScreenFont::GraphValue, screen_colour::GraphValue,
+                                   QPoint(x, GraphY(panel, divisor, newest))});
         ScreenCurve curve;
         for (int k = 1; k <= 12; ++k)
             curve.Points[static_cast<std::size_t>(k - 1)] =
@@ -139,7 +144,7 @@ std::vector<ScreenItem> LayoutGameScreen(const TSity& city, const GameScreenFont
     AddHeader(items, city, fonts, device);
     AddTreasury(items, city, fonts, device);
     AddEnterprises(items, city, fonts, device);
-    AddGraphs(items, city);
+    AddGraphs(items, city, fonts, device);
     return items;
 }
 

@@ -17,20 +17,24 @@ struct GraphPanel {
     // The population graph fills its panel: it divides by its largest value,
     // every other graph by one more than that.
     bool DividesByMax;
+    // Columns of the panel's left and right borders in the picture; the
+    // newest value's label stays between them.
+    std::int32_t Left;
+    std::int32_t Right;
 };
 
 // In painting order.
 inline constexpr std::array<GraphPanel, HistoryCount> GraphPanels = {{
-    {HistPopulation, 10, 160, true},
-    {HistUrban, 135, 160, false},
-    {HistCrime, 260, 160, false},
-    {HistPolice, 385, 160, false},
-    {HistScience, 10, 588, false},
-    {HistSport, 135, 588, false},
-    {HistMedicine, 260, 588, false},
-    {HistCulture, 385, 588, false},
-    {HistCorruption, 10, 305, false},
-    {HistFood, 10, 445, false},
+    {HistPopulation, 10, 160, true, 8, 127},
+    {HistUrban, 135, 160, false, 130, 250},
+    {HistCrime, 260, 160, false, 253, 375},
+    {HistPolice, 385, 160, false, 378, 500},
+    {HistScience, 10, 588, false, 8, 127},
+    {HistSport, 135, 588, false, 130, 250},
+    {HistMedicine, 260, 588, false, 253, 375},
+    {HistCulture, 385, 588, false, 378, 500},
+    {HistCorruption, 10, 305, false, 8, 127},
+    {HistFood, 10, 445, false, 8, 127},
 }};
 
 // A value equal to the divisor stands this many pixels above the base line.
@@ -48,6 +52,12 @@ std::int32_t GraphDivisor(const GraphPanel& panel, const HistorySeries& values);
 // (a population graph with no month above 0) puts every value, negative ones
 // too, on the base line: there is nothing to scale the curve by.
 std::int32_t GraphY(const GraphPanel& panel, std::int32_t divisor, std::int32_t value);
+
+// Left column of the newest value's label, `width` pixels wide. It starts
+// where the curve ends, as long as it fits before the panel's right border;
+// a wider value (four digits and more) moves left just enough to stay inside
+// its own panel, over the end of the curve rather than over the neighbour.
+std::int32_t GraphLabelX(const GraphPanel& panel, std::int32_t width);
 
 // Screen column of month k (1 = oldest, 12 = newest).
 inline std::int32_t GraphX(const GraphPanel& panel, int month) {

@@ -229,6 +229,65 @@ TEST(GameScreenPixels, NewestValueIsWrittenWhereTheCurveEnds) {
     EXPECT_EQ(CountCyanish(image, box.translated(0, -box.height())), 0);
 }
 
+// The label of each graph's newest value, as laid out on `buffer`.
+std::vector<QRect> GraphLabelBoxes(const TSity& city, const QImage& buffer) {
+    const GameScreenFonts fonts;
+    const auto items = LayoutGameScreen(city, fonts, &buffer);
+    const QFontMetrics m(fonts.Of(ScreenFont::GraphValue), &buffer);
+    std::vector<QRect> boxes;
+    for (std::size_t i = 0; i < HistoryCount; ++i) {
+        const ScreenText& label = TextAt(items, 4 + 2 * i);
+        boxes.emplace_back(label.TopLeft, QSize(m.horizontalAdvance(label.Text), m.height()));
+    }
+    return boxes;
+}
+
+TSity WithNewestValue(std::int32_t value) {
+    TSity city = NewVillage();
+    for (auto& series : city.History) series[12] = value;
+    return city;
+}
+
+// Up to three digits a label starts exactly where its curve ends.
+TEST(GameScreenLayout, ShortValuesStartWhereTheCurveEnds) {
+    for (const QImage& buffer : {DarkPicture(), [] {
+             QImage dense(1600, 1200, QImage::Format_RGB32);
+             dense.setDevicePixelRatio(2);
+             return dense;
+         }()}) {
+        for (const std::int32_t value : {0, 1, 7, 42, 350, 999, -5, -99}) {
+            const std::vector<QRect> boxes = GraphLabelBoxes(WithNewestValue(value), buffer);
+            for (std::size_t i = 0; i < HistoryCount; ++i)
+                EXPECT_EQ(boxes[i].left(), GraphPanels[i].X0 + 99)
+                    << "value " << value << " panel " << i << " ratio " << buffer.devicePixelRatio();
+        }
+    }
+}
+
+// Wider values move left, but only as far as they must, and never out of
+// their panel's borders (nor over the next panel).
+TEST(GameScreenLayout, EveryValueStaysInsideItsPanel) {
+    const QImage buffer = DarkPicture();
+    for (const std::int32_t value : {1, 999, 1000, 12345, 123456, -99999, 999999}) {
+        const std::vector<QRect> boxes = GraphLabelBoxes(WithNewestValue(value), buffer);
+        for (std::size_t i = 0; i < HistoryCount; ++i) {
+            const GraphPanel& panel = GraphPanels[i];
+            const QRect& box = boxes[i];
+            SCOPED_TRACE(testing::Message() << "value " << value << " panel " << i);
+            EXPECT_GT(box.left(), panel.Left);
+            EXPECT_LT(box.right(), panel.Right);
+            EXPECT_TRUE(box.left() == panel.X0 + 99 || box.right() == panel.Right - 1) << box.left();
+        }
+    }
+}
+
+TEST(GraphGeometry, LabelColumnForItsWidth) {
+    const GraphPanel& police = GraphPanels[3];  // x0 385, borders 378 and 500
+    struct Case { std::int32_t width, x; };
+    const Case cases[] = {{0, 484}, {10, 484}, {16, 484}, {17, 483}, {40, 460}, {121, 379}, {500, 379}};
+    for (const Case& c : cases) EXPECT_EQ(GraphLabelX(police, c.width), c.x) << c.width;
+}
+
 TEST(GameScreenPixels, TreasuryTurnsRedInACrisis) {
     TSity city = NewVillage();
     city.Finance = -120;

@@ -46,6 +46,21 @@ void MakeMidGame(TSity& city) {
     SetSeries(city, HistFood, {500, 900, 1500, 2600, 3000, 2400, 1800, 1200, 700, 600, 1800, 3000});
 }
 
+// A city of towers late in the game: values of four to six digits, and a
+// food stock gone deep below zero.
+void MakeLateGame(TSity& city) {
+    MakeMidGame(city);
+    city.CityName = "Иван-град";
+    city.Year = 2011;
+    city.Finance = 1234567;
+    city.DebtTimer = 0;
+    SetSeries(city, HistPopulation, {98000, 99500, 101000, 103500, 106000, 108000, 111000, 113500, 116000, 118500, 121000, 123456});
+    SetSeries(city, HistUrban, {90000, 91000, 92500, 94000, 95000, 96500, 98000, 99000, 99500, 99800, 99900, 99999});
+    SetSeries(city, HistScience, {9000, 9300, 9800, 10100, 10400, 10800, 11100, 11400, 11700, 12000, 12200, 12345});
+    SetSeries(city, HistCulture, {800, 820, 850, 870, 900, 930, 950, 970, 980, 990, 995, 1000});
+    SetSeries(city, HistFood, {40000, 30000, 20000, 10000, 0, -10000, -20000, -40000, -60000, -80000, -90000, -99999});
+}
+
 QImage Screen(const QImage& picture, const TSity& city, PolicyFields& fields, bool withControls) {
     QImage buffer(800, 600, QImage::Format_RGB32);
     {
@@ -81,6 +96,8 @@ int main(int argc, char** argv) {
     city.CityName = "Иван-град";
     TSity town = city;
     MakeMidGame(town);
+    TSity metropolis = city;
+    MakeLateGame(metropolis);
     fields.Tax(0).Type("6");   // a pending rise: red
     fields.Tax(2).Type("1");   // a pending cut: blue
 
@@ -90,6 +107,7 @@ int main(int argc, char** argv) {
         {"stage0.jpg", &city, "game_screen_new_painted_only.png", false},
         {"stage2.jpg", &town, "game_screen_mid.png", true},
         {"stage2.jpg", &town, "game_screen_mid_painted_only.png", false},
+        {"stage3.jpg", &metropolis, "game_screen_late_painted_only.png", false},
     };
     for (const Shot& shot : shots) {
         const QImage picture(pictures.filePath(QString::fromLatin1(shot.picture)));
