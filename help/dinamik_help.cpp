@@ -35,6 +35,7 @@ QScrollBar* MakeScrollBar(QWidget* parent) {
     bar->setRange(0, TDinamikHelp::MaxPosition);
     bar->setPageStep(0);
     bar->setValue(TDinamikHelp::StartPosition);
+    bar->setFocusPolicy(Qt::NoFocus);
     return bar;
 }
 
@@ -42,6 +43,7 @@ QTextEdit* MakeRichEdit(QWidget* parent) {
     auto* edit = new QTextEdit(parent);
     edit->setObjectName(QStringLiteral("RichEdit1"));
     edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
     edit->setUndoRedoEnabled(false);
     edit->setFrameShape(QFrame::NoFrame);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -72,13 +74,14 @@ HelpTopic DinamikHelpGreeting() {
 
 TDinamikHelp::TDinamikHelp(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       ScrollBar1(MakeScrollBar(this)),
       RichEdit1(MakeRichEdit(this)) {
     setObjectName(QStringLiteral("DinamikHelp"));
     setWindowTitle(QStringLiteral("Динамическая подсказка"));
     // The help window alone must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(DesignWidth, DesignHeight);
 
     QPalette palette = this->palette();
@@ -105,10 +108,15 @@ void TDinamikHelp::ShowHelpTopic(std::uint8_t topic, const std::filesystem::path
     ShowTopic(LoadHelpTopic(file, topic));
 }
 
-void TDinamikHelp::PlaceBeside(const QWidget& gameWindow) {
+void TDinamikHelp::PlaceBeside(QWidget& gameWindow) {
     const QScreen* screen = gameWindow.screen();
-    const int screenLeft = screen ? screen->availableGeometry().left() : 0;
-    const QRect outer = DinamikHelpPlacement(gameWindow.frameGeometry(), screenLeft);
+    const QRect gameFrame = gameWindow.frameGeometry();
+    QRect outer = DinamikHelpPlacement(gameFrame, screen ? screen->availableGeometry().left() : 0);
+    if (screen) {
+        const HelpAndGamePlacement pair = SideBySidePlacement(screen->availableGeometry(), gameFrame);
+        outer = pair.Help;
+        if (pair.Game != gameFrame) gameWindow.move(pair.Game.topLeft());
+    }
     // Positions of a window count its frame, sizes do not. Before its first
     // showing the window has no frame yet; the game window's frame, drawn by
     // the same window manager, is the best guess then.
@@ -131,6 +139,16 @@ QRect DinamikHelpPlacement(const QRect& gameFrame, int screenLeft, int minimumWi
     const int width = std::max(gameFrame.left() - screenLeft, minimumWidth);
     const int left = std::max(gameFrame.left() - width, screenLeft);
     return QRect(left, gameFrame.top(), width, gameFrame.height());
+}
+
+HelpAndGamePlacement SideBySidePlacement(const QRect& screen, const QRect& gameFrame, int minimumWidth) {
+    const QRect strip = DinamikHelpPlacement(gameFrame, screen.left(), minimumWidth);
+    const int pairWidth = minimumWidth + gameFrame.width();
+    const bool fits = pairWidth <= screen.width() && gameFrame.height() <= screen.height();
+    if (!strip.intersects(gameFrame) || !fits) return {strip, gameFrame};
+    const int left = screen.left() + (screen.width() - pairWidth) / 2;
+    const QRect game(left + minimumWidth, gameFrame.top(), gameFrame.width(), gameFrame.height());
+    return {QRect(left, gameFrame.top(), minimumWidth, gameFrame.height()), game};
 }
 
 }  // namespace tg

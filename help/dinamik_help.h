@@ -1,6 +1,8 @@
 // The dynamic help window: a translucent, always-on-top window beside the
 // game window that shows one help topic at a time. The game creates it once,
-// hidden; where and when it is shown is the game window's business.
+// hidden; where and when it is shown is the game window's business. It is
+// only read, never typed into, so it never takes the keyboard focus: the
+// game's keys keep working however it is shown, refreshed or clicked.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +39,10 @@ public:
     // Reads the topic from the help file afresh and shows it.
     void ShowHelpTopic(std::uint8_t topic, const std::filesystem::path& file = HelpFileName);
     // Puts the window into the strip left of the game window, as tall as it.
-    // It may be called before the window is shown.
-    void PlaceBeside(const QWidget& gameWindow);
+    // When that strip is too narrow but the two windows fit side by side on
+    // the screen, the game window moves so that they do not overlap. It may
+    // be called before the help window is shown.
+    void PlaceBeside(QWidget& gameWindow);
 
     QScrollBar* const ScrollBar1;  // transparency
     QTextEdit* const RichEdit1;    // the topic
@@ -62,6 +66,21 @@ private:
 // over the game window's left part.
 QRect DinamikHelpPlacement(const QRect& gameFrame, int screenLeft = 0,
                            int minimumWidth = TDinamikHelp::MinimumWidth);
+
+// Where the two windows go on a screen whose available area is `screen`,
+// for a game window whose outer rectangle is now `gameFrame`: the help
+// window in the strip left of the game window (DinamikHelpPlacement). When
+// that would cover the game window but a help window of `minimumWidth` and
+// the game window fit side by side, the pair is centred on the screen
+// instead; when they cannot fit, the help window lies over the game window
+// as before.
+struct HelpAndGamePlacement {
+    QRect Help;
+    QRect Game;
+    friend bool operator==(const HelpAndGamePlacement&, const HelpAndGamePlacement&) = default;
+};
+HelpAndGamePlacement SideBySidePlacement(const QRect& screen, const QRect& gameFrame,
+                                         int minimumWidth = TDinamikHelp::MinimumWidth);
 
 // The text the view holds before the first topic.
 HelpTopic DinamikHelpGreeting();

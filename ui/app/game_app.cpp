@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include "help/dinamik_help.h"
+#include "sim/help_topic_choice.h"
 #include "sim/new_game.h"
 #include "storage/high_scores.h"
 #include "storage/options_file.h"
@@ -112,6 +113,8 @@ void GameApp::BuildWindows() {
 void GameApp::StartNewGame() {
     main_->Edit1().hide();
     InitNewGame(session_.City, session_.Names, session_.Fields);
+    // A new city has nothing to explain yet; the last game's hint would mislead.
+    help_->ShowTopic(DinamikHelpGreeting());
     main_->hide();
     game_->BeginGameScreen();
 }
@@ -137,6 +140,8 @@ void GameApp::LoadGameFile(const std::string& path) {
     ShowPolicyInFields(session_.Fields, session_.City, 10000);
     main_->hide();
     game_->BeginGameScreen();
+    // The help window explains the city just loaded, not the game before it.
+    game_->ShowHelpTopic(CountNumberDHelp(session_.City, session_.Rng));
 }
 
 void GameApp::OpenOptionsDialog() {
@@ -148,7 +153,12 @@ void GameApp::OpenOptionsDialog() {
 void GameApp::ShowVictory(std::int32_t score) {
     victory_->SetScore(score);
     BoxHost boxes(game_.get(), session_.Messages);
-    EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Rng, boxes, session_.Folder);
+    const GameEndTable table =
+        EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Rng, boxes, session_.Folder);
+    // A score that earned its place but did not reach the disk is told.
+    if (table.Write && !*table.Write)
+        boxes.ShowMessage(BoxKind::Error, "Не удалось записать таблицу рекордов " + table.Write->Path.string() +
+                                              ": " + table.Write->Error.message(), false);
     victory_->ShowModal();
     game_->hide();
     help_->hide();  // our choice: the help window never stays over the main menu

@@ -7,8 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <iostream>
-
 #include "help/dinamik_help.h"
 #include "sim/month_step.h"
 #include "sim/new_game.h"
@@ -52,6 +50,10 @@ GameWindow::GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& 
         s_.Options.AutoStepOn = on ? 1 : 0;
         if (!on) autoTurn_.stop();
     });
+    // After the fields and the box: Tab reaches the buttons last.
+    focus_ = std::make_unique<ButtonFocus>(*this, ButtonFocus::Links{[this](std::size_t i) {
+        if (PressGameWindowButton(s_.Buttons, i)) RequestRepaint();
+    }, [this] { RequestRepaint(); }});
     // The window sees every key before the focused field does.
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 
@@ -79,6 +81,8 @@ void GameWindow::BeginGameScreen() {
     s_.Buttons.CaptionColour = CaptionGame;
     s_.MenuState = RecordsOrGame;
     LayOutGameScreen(s_.Buttons);
+    focus_->Sync(s_.Buttons, checkBox_);
+    pressed_.fill(false);
     minutes_.start();
     RequestFullRepaint();
     show();
@@ -87,10 +91,13 @@ void GameWindow::BeginGameScreen() {
     checkBox_->setChecked(false);
     if (s_.Options.DynamicHelpOn) {
         help_.PlaceBeside(*this);
-        help_.show();
+        help_.show();  // it never takes the focus: see TDinamikHelp
     } else {
         help_.hide();
     }
+    // The keys must work at once, not after a click into the window.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void GameWindow::NextStep() {
@@ -121,7 +128,19 @@ void GameWindow::ShowHelpTopic(std::uint8_t topic) { help_.ShowHelpTopic(topic, 
 
 void GameWindow::AutoSave() {
     const FileWriteResult saved = AutoSaveGame(s_.City, s_.Rng, s_.Folder);
-    if (!saved) std::cerr << "tikhograd: cannot write " << saved.Path << ": " << saved.Error.message() << '\n';
+    if (saved) return;
+    // The player counts on the January save; one that did not happen is told.
+    ShowErrorPausingAutoTurn("Не удалось записать автосохранение " + saved.Path.string() + ": " +
+                             saved.Error.message());
+}
+
+// The boxes the month step shows: automatic turns wait for the player and go
+// on only after an OK.
+Answer GameWindow::ShowErrorPausingAutoTurn(const std::string& text) {
+    autoTurn_.stop();
+    const Answer answer = ShowMessage(BoxKind::Error, text, false);
+    if (answer == Answer::Ok) ResumeAutoTurn();
+    return answer;
 }
 
 void GameWindow::RequestFullRepaint() {
@@ -160,6 +179,7 @@ void GameWindow::ExitInMenu() {
         checkBox_->setChecked(false);
         s_.Options.AutoStepOn = 0;
         minutes_.stop();
+        pressed_.fill(false);
         hide();
         if (links_.ReturnToMenu) links_.ReturnToMenu();
     }
@@ -181,45 +201,72 @@ void GameWindow::PaintPass(QImage& buffer, bool freshBuffer) {
     }
     // The painter must be closed here: a button's action may open a box,
     // inside which this window paints again.
-    buttonPainter_.PaintGameWindowButtons(buffer, s_.Buttons, buttonCallbacks_);
+    focus_->Sync(s_.Buttons, checkBox_);
+    buttonPainter_.PaintGameWindowButtons(buffer, s_.Buttons, buttonCallbacks_, focus_->Focused());
 }
 
-bool GameWindow::HandleKey(int key, quint32 scanCode) {
-    switch (GameKeyOf(key, scanCode)) {
+void GameWindow::Act(GameKey key) {
+    switch (key) {
     case GameKey::Escape:
         if (HighlightButton(s_.Buttons, GameMainMenu)) RequestRepaint();
         ExitInMenu();
-        return true;
+        break;
     case GameKey::NextMonth:
         if (HighlightButton(s_.Buttons, GameNextStep)) RequestRepaint();
         NextStep();
-        return true;
+        break;
     case GameKey::Options:
         autoTurn_.stop();
         if (links_.OpenOptions) links_.OpenOptions();
         ResumeAutoTurn();
-        return true;
+        break;
     case GameKey::Save:
         if (HighlightButton(s_.Buttons, GameSave)) RequestRepaint();
         Saving();
-        return true;
+        break;
     case GameKey::None:
         break;
     }
-    return false;
+}
+
+void GameWindow::KeyPressed(const QKeyEvent& event) {
+    const GameKey key = GameKeyOf(event.key(), event.nativeScanCode());
+    if (key != GameKey::None && !event.isAutoRepeat()) pressed_[static_cast<std::size_t>(key)] = true;
+}
+
+// Returns whether the release was a game key's (and so is used up, acted on
+// or not).
+bool GameWindow::KeyReleased(const QKeyEvent& event) {
+    const GameKey key = GameKeyOf(event.key(), event.nativeScanCode());
+    if (key == GameKey::None) return false;
+    if (event.isAutoRepeat()) return true;
+    bool& pressed = pressed_[static_cast<std::size_t>(key)];
+    if (!pressed) return true;
+    pressed = false;
+    Act(key);
+    return true;
 }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat() && HandleKey(key->key(), key->nativeScanCode())) return true;
-    }
+    if (event->type() == QEvent::KeyPress) KeyPressed(*static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyRelease && KeyReleased(*static_cast<QKeyEvent*>(event))) return true;
     return BufferedWindow::eventFilter(watched, event);
 }
 
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+    KeyPressed(*event);
+    BufferedWindow::keyPressEvent(event);
+}
+
 void GameWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (event->isAutoRepeat() || !HandleKey(event->key(), event->nativeScanCode()))
-        BufferedWindow::keyReleaseEvent(event);
+    if (!KeyReleased(*event)) BufferedWindow::keyReleaseEvent(event);
+}
+
+// A key held while another window takes over is that window's: its release
+// must not act here afterwards.
+void GameWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) pressed_.fill(false);
+    BufferedWindow::changeEvent(event);
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* event) {

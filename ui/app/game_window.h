@@ -10,12 +10,15 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "sim/game_context.h"
 #include "sim/game_host.h"
 #include "ui/app/buffered_window.h"
 #include "ui/app/picture_source.h"
 #include "ui/app/session.h"
+#include "ui/app/game_keys.h"
+#include "ui/buttons/button_focus.h"
 #include "ui/buttons/button_painter.h"
 
 
@@ -55,6 +58,7 @@ public:
     QTimer& Timer3() { return autoTurn_; }
     QTimer& Timer2() { return minutes_; }
     SpinEditWidget& SpinEdit(int n) { return *spins_.at(static_cast<std::size_t>(n - 1)); }
+    ButtonFocus& Focus() { return *focus_; }
 
     // The month step's needs.
     Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override;
@@ -73,14 +77,22 @@ public:
 protected:
     void PaintPass(QImage& buffer, bool freshBuffer) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void Exposed() override { RequestFullRepaint(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool HandleKey(int key, quint32 scanCode);
+    // A game key acts on its release, and only when this window (or one of
+    // its fields) had its press: the press of a release that comes back
+    // from a dialog or a box was meant for that dialog or box.
+    void KeyPressed(const QKeyEvent& event);
+    bool KeyReleased(const QKeyEvent& event);
+    void Act(GameKey key);
+    Answer ShowErrorPausingAutoTurn(const std::string& text);
     void FireButton(int index);
     void CheckBox1Click();
     void ShowSaveError(const std::string& problem);
@@ -98,6 +110,8 @@ private:
     QTimer minutes_;   // Timer2: play minutes
     QTimer autoTurn_;  // Timer3: automatic month steps
     QCheckBox* checkBox_ = nullptr;
+    std::unique_ptr<ButtonFocus> focus_;
+    std::array<bool, 5> pressed_{};  // by GameKey: its press reached this window
     std::array<SpinEditWidget*, SpinFieldCount> spins_{};
     QString lastSaveName_ = QStringLiteral("Игра.tgr");
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -35,6 +36,9 @@ MainWindow::MainWindow(Session& session, PictureSource& pictures, MainWindowLink
     nameField_->setFont(SansFont(10, true));
     nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,220,192); color: rgb(0,128,0); }"));
     nameField_->hide();
+    // After the name field, so the buttons follow it in the Tab chain.
+    focus_ = std::make_unique<ButtonFocus>(
+        *this, ButtonFocus::Links{[this](std::size_t i) { PressFromKeyboard(i); }, [this] { RequestRepaint(); }});
 
     buttonCallbacks_ = {[this] { RequestRepaint(); }, [this](int i) { Fire(i); }, {}};
     music_.setInterval(1000);
@@ -57,6 +61,21 @@ void MainWindow::FormCreate() {
     s_.MenuState = MainMenu;
     SetScreen(Picture::Menu);
     LayOutMainMenu(s_.Buttons);
+    SyncFocus();
+    focus_->FocusFirst();
+}
+
+void MainWindow::SyncFocus() { focus_->Sync(s_.Buttons, nameField_); }
+
+// Enter or Space on a focused button: what a click on it does.
+void MainWindow::PressFromKeyboard(std::size_t index) {
+    if (PressMainWindowButton(s_.Buttons, index, s_.Options.GraphicsOn != 0)) RequestRepaint();
+}
+
+void MainWindow::LeaveRecordsOrCredits() {
+    s_.RecordsShown = false;
+    FormCreate();
+    RequestRepaint();
 }
 
 void MainWindow::ShowNamingScreen() {
@@ -65,6 +84,7 @@ void MainWindow::ShowNamingScreen() {
     s_.MenuState = NamingScreen;
     nameField_->setText(QString::fromUtf8(DefaultCityName));
     nameField_->show();
+    SyncFocus();
     nameField_->setFocus();
 }
 
@@ -73,6 +93,8 @@ void MainWindow::ShowRecords() {
     LayOutNoButtons(s_.Buttons);
     s_.MenuState = RecordsOrGame;
     s_.RecordsShown = true;
+    SyncFocus();
+    setFocus();  // no button here: the window hears Esc itself
     BoxHost boxes(this, s_.Messages);
     ReadHighScoresForRecords(s_.Top, boxes, s_.Folder);
 }
@@ -81,6 +103,8 @@ void MainWindow::ShowCredits() {
     SetScreen(Picture::Credits);
     LayOutNoButtons(s_.Buttons);
     s_.MenuState = CreditsScreen;
+    SyncFocus();
+    setFocus();
 }
 
 void MainWindow::ReturnFromGame() {
@@ -128,6 +152,8 @@ void MainWindow::PaintRecords(QPainter& painter) {
 }
 
 void MainWindow::PaintPass(QImage& buffer, bool) {
+    // The table is shared with the game window, which may have laid it out.
+    SyncFocus();
     {
         QPainter painter(&buffer);
         painter.fillRect(QRect(800, 0, 1, 600), palette().color(QPalette::Window));
@@ -135,7 +161,7 @@ void MainWindow::PaintPass(QImage& buffer, bool) {
         if (s_.RecordsShown) PaintRecords(painter);
     }
     // Closed first: an action may open a box, inside which this window paints again.
-    buttonPainter_.PaintMainWindowButtons(buffer, s_.Buttons, buttonCallbacks_);
+    buttonPainter_.PaintMainWindowButtons(buffer, s_.Buttons, buttonCallbacks_, focus_->Focused());
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -146,13 +172,36 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (ReleaseReturnsToMenu(s_.RecordsShown, s_.MenuState)) {
-        s_.RecordsShown = false;
-        FormCreate();
-        RequestRepaint();
+        LeaveRecordsOrCredits();
         return;
     }
     const QPoint p = event->position().toPoint();
     if (PressMainWindow(s_.Buttons, p.x(), p.y(), s_.Options.GraphicsOn != 0)) RequestRepaint();
+}
+
+// The keys the focused button or the name field leave to the window: Esc
+// goes back where a screen has a way back, Enter in the name field starts
+// the game; on the records and credits, which any click leaves, Enter and
+// Space leave too.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (event->isAutoRepeat()) {
+        BufferedWindow::keyPressEvent(event);
+        return;
+    }
+    const bool back = key == Qt::Key_Escape || enter || key == Qt::Key_Space;
+    if (ReleaseReturnsToMenu(s_.RecordsShown, s_.MenuState) && back) {
+        LeaveRecordsOrCredits();
+    } else if (s_.MenuState == NamingScreen && key == Qt::Key_Escape) {
+        PressFromKeyboard(NamingCancel);
+    } else if (s_.MenuState == NamingScreen && enter) {
+        PressFromKeyboard(NamingStart);
+    } else {
+        BufferedWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 // Closing the main window, by "Выход" or its close box, ends the program.

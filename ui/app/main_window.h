@@ -8,11 +8,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "ui/app/buffered_window.h"
 #include "ui/app/picture_source.h"
 #include "ui/app/session.h"
+#include "ui/buttons/button_focus.h"
 #include "ui/buttons/button_painter.h"
 #include "ui/pictures/picture_loader.h"
 
@@ -41,17 +43,22 @@ public:
 
     QLineEdit& Edit1() { return *nameField_; }
     QTimer& Timer2() { return music_; }
+    ButtonFocus& Focus() { return *focus_; }
 
 protected:
     void PaintPass(QImage& buffer, bool freshBuffer) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void Fire(int index);
     void PaintRecords(QPainter& painter);
     void SetScreen(Picture picture);
+    void SyncFocus();
+    void PressFromKeyboard(std::size_t index);
+    void LeaveRecordsOrCredits();
 
     Session& s_;
     MainWindowLinks links_;
@@ -61,6 +68,7 @@ private:
     ButtonPainter buttonPainter_;
     ButtonPassCallbacks buttonCallbacks_;
     QLineEdit* nameField_ = nullptr;
+    std::unique_ptr<ButtonFocus> focus_;
     QTimer music_;  // Timer2
 };
 

@@ -57,12 +57,15 @@ int ButtonPainter::TextWidth(std::size_t index, std::size_t slot) {
     return cached.Width[slot];
 }
 
+void ButtonPainter::BeginOn(QPaintDevice& buffer) {
+    if (painter_.isActive()) return;
+    painter_.begin(&buffer);
+    painter_.setBackgroundMode(Qt::TransparentMode);
+}
+
 void ButtonPainter::DrawCaption(QPaintDevice& buffer, const TGameBut& button, std::size_t index, std::size_t slot,
                                 const QPen& pen, const Restore* restore) {
-    if (!painter_.isActive()) {
-        painter_.begin(&buffer);
-        painter_.setBackgroundMode(Qt::TransparentMode);
-    }
+    BeginOn(buffer);
     const CaptionText& caption = Caption(index, button.Caption);
     const FontLook& font = fonts_[slot];
     const int width = TextWidth(index, slot);
@@ -80,13 +83,54 @@ void ButtonPainter::DrawCaption(QPaintDevice& buffer, const TGameBut& button, st
     painter_.drawText(QPoint(at.X, at.Y + font.Ascent), caption.Text);
 }
 
+QRect ButtonPainter::MainFocusFrame(const TGameBut& button) {
+    return QRect(button.Left, button.Top, button.Width, button.Height).adjusted(9, 8, -9, -8);
+}
+
+QRect ButtonPainter::GameFocusFrame(const TGameBut& button) {
+    return QRect(button.Left, button.Top, button.Width, button.Height).adjusted(3, 3, -3, -3);
+}
+
+// The menu's plates are ovals: the frame is rounded to follow them.
+void ButtonPainter::DrawMainFocusMark(QPaintDevice& buffer, const TGameBut& button) {
+    BeginOn(buffer);
+    const QRectF frame = QRectF(MainFocusFrame(button)).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPen pen(mainPen_.color(), 1.5, Qt::DotLine);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// The game's plates are square: a plain one-pixel dotted frame, drawn the
+// same on every pass (so it never thickens). The frame the focus has left is
+// put back from the background.
+void ButtonPainter::DrawGameFocusMark(QPaintDevice& buffer, const TGameBut& button, bool focused,
+                                      const Restore& restore) {
+    const QRect frame = GameFocusFrame(button);
+    if (!focused) {
+        if (!restore) return;
+        BeginOn(buffer);
+        restore(painter_, QRect(frame.left(), frame.top(), frame.width(), 1));
+        restore(painter_, QRect(frame.left(), frame.bottom(), frame.width(), 1));
+        restore(painter_, QRect(frame.left(), frame.top(), 1, frame.height()));
+        restore(painter_, QRect(frame.right(), frame.top(), 1, frame.height()));
+        return;
+    }
+    BeginOn(buffer);
+    painter_.setPen(QPen(gamePens_[ButtonHighlighted].color(), 1, Qt::DotLine));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
 void ButtonPainter::Fire(const ButtonPassCallbacks& callbacks, std::size_t index) {
     if (painter_.isActive()) painter_.end();
     if (callbacks.Fire) callbacks.Fire(static_cast<int>(index));
 }
 
 void ButtonPainter::PaintMainWindowButtons(QPaintDevice& buffer, ButtonTable& table,
-                                           const ButtonPassCallbacks& callbacks) {
+                                           const ButtonPassCallbacks& callbacks, std::optional<std::size_t> focused) {
     // With a game on screen the captions keep the colour they last had.
     const auto takeScreenColour = [&] {
         if (table.CaptionColour == CaptionRed) mainPen_ = redPen_;
@@ -104,6 +148,7 @@ void ButtonPainter::PaintMainWindowButtons(QPaintDevice& buffer, ButtonTable& ta
             if (MainWindowCaptionFont(step.Look).ReapplyColour) takeScreenColour();
             DrawCaption(buffer, table.Buttons[i], i, step.Look, mainPen_);
         }
+        if (focused == i && table.Buttons[i].Shown == 1) DrawMainFocusMark(buffer, table.Buttons[i]);
         if (step.Repaint && callbacks.RequestRepaint) callbacks.RequestRepaint();
         if (step.Fire) Fire(callbacks, i);
     }
@@ -111,15 +156,19 @@ void ButtonPainter::PaintMainWindowButtons(QPaintDevice& buffer, ButtonTable& ta
 }
 
 void ButtonPainter::PaintGameWindowButtons(QPaintDevice& buffer, ButtonTable& table,
-                                           const ButtonPassCallbacks& callbacks) {
+                                           const ButtonPassCallbacks& callbacks, std::optional<std::size_t> focused) {
     const std::size_t last = LastButtonIndex(table);
     for (std::size_t i = 0; i <= last; ++i) {
         const ButtonPassStep step = StepButton(table.Buttons[i]);
         if (step.Draw)
             DrawCaption(buffer, table.Buttons[i], i, GameSlot, gamePens_[step.Look], &callbacks.RestoreBackground);
+        const bool marked = focused == i && table.Buttons[i].Shown == 1;
+        if (marked || gameMarked_ == i)
+            DrawGameFocusMark(buffer, table.Buttons[i], marked, callbacks.RestoreBackground);
         if (step.Repaint && callbacks.RequestRepaint) callbacks.RequestRepaint();
         if (step.Fire) Fire(callbacks, i);
     }
+    gameMarked_ = focused;
     if (painter_.isActive()) painter_.end();
 }
 

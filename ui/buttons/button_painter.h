@@ -21,7 +21,9 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QPaintDevice;
@@ -48,12 +50,22 @@ public:
     // Main window: captions in the screen's colour (CaptionColour; with a game
     // on screen they keep the colour of the last caption this painter drew),
     // growing from 14 to 20 pt bold through the press. The window redraws its
-    // background on every pass first.
-    void PaintMainWindowButtons(QPaintDevice& buffer, ButtonTable& table, const ButtonPassCallbacks& callbacks);
+    // background on every pass first. The button `focused` holds the keyboard
+    // focus: a dotted frame in the captions' colour follows the oval inside it.
+    void PaintMainWindowButtons(QPaintDevice& buffer, ButtonTable& table, const ButtonPassCallbacks& callbacks,
+                                std::optional<std::size_t> focused = std::nullopt);
     // Game window: 10 pt bold captions that brighten through the press. It
     // is also called on passes that leave the background alone: the caption
-    // is drawn again at the same place, so only its colour changes.
-    void PaintGameWindowButtons(QPaintDevice& buffer, ButtonTable& table, const ButtonPassCallbacks& callbacks);
+    // is drawn again at the same place, so only its colour changes. The
+    // focused button gets a dotted frame in the lit caption green inside its
+    // plate; the frame's line is put back from the background on every pass,
+    // so a frame the focus has left disappears.
+    void PaintGameWindowButtons(QPaintDevice& buffer, ButtonTable& table, const ButtonPassCallbacks& callbacks,
+                                std::optional<std::size_t> focused = std::nullopt);
+
+    // Where the focus frame runs, inside the button's rectangle.
+    static QRect MainFocusFrame(const TGameBut& button);
+    static QRect GameFocusFrame(const TGameBut& button);
 
 private:
     // Slots 0 to 5: the main window's looks by state; the last one: the game window's font.
@@ -78,6 +90,9 @@ private:
     using Restore = std::function<void(QPainter&, const QRect&)>;
     void DrawCaption(QPaintDevice& buffer, const TGameBut& button, std::size_t index, std::size_t slot,
                      const QPen& pen, const Restore* restore = nullptr);
+    void BeginOn(QPaintDevice& buffer);
+    void DrawMainFocusMark(QPaintDevice& buffer, const TGameBut& button);
+    void DrawGameFocusMark(QPaintDevice& buffer, const TGameBut& button, bool focused, const Restore& restore);
     // Ends the painter, then runs the action.
     void Fire(const ButtonPassCallbacks& callbacks, std::size_t index);
 
@@ -91,6 +106,7 @@ private:
     QPen greenPen_;
     QPen mainPen_;  // the main window's caption colour, kept from pass to pass
     QPainter painter_;  // active only while captions are being drawn
+    std::optional<std::size_t> gameMarked_;  // the game button whose focus frame is on the buffer
 };
 
 }  // namespace tg::ui

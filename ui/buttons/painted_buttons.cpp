@@ -103,17 +103,26 @@ bool ReleaseReturnsToMenu(bool recordsShown, std::uint8_t menuState) { return re
 
 namespace {
 
+// A press half way through its animation starts it again.
+bool PressOne(TGameBut& button, std::uint8_t pressedState) {
+    if (button.State == ButtonPressed) return false;
+    button.State = pressedState;
+    return true;
+}
+
 bool Press(ButtonTable& table, std::int32_t x, std::int32_t y, std::uint8_t pressedState) {
     bool repaint = false;
     for (std::size_t i = 0; i <= LastButtonIndex(table); ++i) {
         TGameBut& button = table.Buttons[i];
-        // A press half way through its animation starts it again.
-        if (Inside(button, x, y) && button.State != ButtonPressed) {
-            button.State = pressedState;
-            repaint = true;
-        }
+        if (Inside(button, x, y) && PressOne(button, pressedState)) repaint = true;
     }
     return repaint;
+}
+
+// Only a button the player can see can be pressed from the keyboard.
+bool PressIndex(ButtonTable& table, std::size_t index, std::uint8_t pressedState) {
+    if (index > LastButtonIndex(table) || table.Buttons[index].Shown != 1) return false;
+    return PressOne(table.Buttons[index], pressedState);
 }
 
 }  // namespace
@@ -124,6 +133,27 @@ bool PressMainWindow(ButtonTable& table, std::int32_t x, std::int32_t y, bool gr
 
 bool PressGameWindow(ButtonTable& table, std::int32_t x, std::int32_t y) {
     return Press(table, x, y, ButtonPressed);
+}
+
+bool PressMainWindowButton(ButtonTable& table, std::size_t index, bool graphicsOn) {
+    return PressIndex(table, index, graphicsOn ? ButtonPressed : ButtonComplete);
+}
+
+bool PressGameWindowButton(ButtonTable& table, std::size_t index) {
+    return PressIndex(table, index, ButtonPressed);
+}
+
+ButtonOrder ButtonsInScreenOrder(const ButtonTable& table) {
+    ButtonOrder order;
+    for (std::size_t i = 0; i <= LastButtonIndex(table); ++i)
+        if (table.Buttons[i].Shown == 1) order.Index[order.Count++] = static_cast<std::uint8_t>(i);
+    const auto above = [&table](std::uint8_t a, std::uint8_t b) {
+        const TGameBut& x = table.Buttons[a];
+        const TGameBut& y = table.Buttons[b];
+        return x.Top != y.Top ? x.Top < y.Top : x.Left < y.Left;
+    };
+    std::stable_sort(order.Index.begin(), order.Index.begin() + static_cast<std::ptrdiff_t>(order.Count), above);
+    return order;
 }
 
 bool HighlightButton(ButtonTable& table, std::size_t index) {

@@ -84,6 +84,20 @@ bool PressMainWindow(ButtonTable& table, std::int32_t x, std::int32_t y, bool gr
 // The same in the game window, which always animates.
 bool PressGameWindow(ButtonTable& table, std::int32_t x, std::int32_t y);
 
+// Enter or Space on the button holding the keyboard focus: the same as a
+// release of the pointer over it, animation included. Returns whether a
+// repaint is needed.
+bool PressMainWindowButton(ButtonTable& table, std::size_t index, bool graphicsOn);
+bool PressGameWindowButton(ButtonTable& table, std::size_t index);
+
+// The live, shown buttons as the player reads them: top to bottom, then
+// left to right. Tab and the arrow keys walk them in this order.
+struct ButtonOrder {
+    std::array<std::uint8_t, ButtonSlots> Index{};
+    std::size_t Count = 0;
+};
+ButtonOrder ButtonsInScreenOrder(const ButtonTable& table);
+
 // A key of the game window lights its button directly. Returns whether a
 // repaint is needed (always, for a valid index).
 bool HighlightButton(ButtonTable& table, std::size_t index);

@@ -92,12 +92,21 @@ void VictoryWindow::Image1MouseUp() {
 
     const std::int32_t score = label_->text().toInt();
     const std::string fileName = RecordFileName(city_.CityName, score);
-    // The notice comes before the file is written, as the player confirms it.
+    // The file is written before the player is told it has been made: a file
+    // that could not be made is reported as such, never as a success.
+    const FileWriteResult written =
+        SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_, folder_);
+    if (!written) {
+        message_(this, BoxKind::Error, FromUtf8(RecordFileFailedMessage(fileName, written.Error.message())), false);
+        close();  // trying again would fail the same way; the game goes on to the menu
+        return;
+    }
     if (message_(this, BoxKind::Warning, FromUtf8(RecordFileReadyMessage(fileName)), false) != Answer::Ok) return;
-
-    // A file that cannot be made is not reported: the notice has been read.
-    SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_, folder_);
     close();
+}
+
+std::string RecordFileFailedMessage(const std::string& fileName, const std::string& reason) {
+    return "Не удалось записать файл \"" + fileName + "\": " + reason;
 }
 
 void VictoryWindow::done(int result) {
@@ -107,9 +116,15 @@ void VictoryWindow::done(int result) {
 
 void VictoryWindow::keyPressEvent(QKeyEvent* event) {
     // Only the click leads on; Esc must not close the window behind the
-    // player's back.
+    // player's back. Enter and Space are the click for the keyboard (a held
+    // key clicks once: its repeats would answer the boxes it opens).
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        event->accept();
+        if (!event->isAutoRepeat()) Image1MouseUp();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "sim/city_state.h"
 #include "sim/random.h"
@@ -15,6 +16,9 @@
 class QLabel;
 
 namespace tg::ui {
+
+// The error box's text when the record-submission file cannot be written.
+std::string RecordFileFailedMessage(const std::string& fileName, const std::string& reason);
 
 class VictoryWindow : public QDialog {
     Q_OBJECT

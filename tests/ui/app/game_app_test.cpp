@@ -118,11 +118,13 @@ TEST_F(GameAppTest, KeysWorkWhileASpinFieldHasFocus) {
     StartNewGame();
     GameWindow& game = app_->Game();
     game.SpinEdit(9).setFocus();
-    QTest::keyRelease(&game.SpinEdit(9), Qt::Key_N);
+    QTest::keyClick(&game.SpinEdit(9), Qt::Key_N);
     EXPECT_EQ(app_->State().City.Month, 1);
     // The same key under a Cyrillic layout: another letter, the same place.
-    QKeyEvent cyrillic(QEvent::KeyRelease, 0x0422, Qt::NoModifier, 57, 0, 0, QStringLiteral("т"));
-    QApplication::sendEvent(&game.SpinEdit(9), &cyrillic);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent cyrillic(type, 0x0422, Qt::NoModifier, 57, 0, 0, QStringLiteral("т"));
+        QApplication::sendEvent(&game.SpinEdit(9), &cyrillic);
+    }
     EXPECT_EQ(app_->State().City.Month, 2);
     EXPECT_EQ(app_->State().Buttons.Buttons[GameNextStep].State, ButtonHighlighted);
 }
@@ -133,14 +135,14 @@ TEST_F(GameAppTest, EscapeAsksAndNoLeavesTheGameAsItWas) {
     game.CheckBox1().click();
     ASSERT_TRUE(game.Timer3().isActive());
     Answers = {Answer::No};
-    QTest::keyRelease(&game, Qt::Key_Escape);
+    QTest::keyClick(&game, Qt::Key_Escape);
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("Все не сохранённые данные будут утеряны.")));
     EXPECT_TRUE(game.isVisible());
     EXPECT_TRUE(game.Timer3().isActive());  // the box was answered: automatic turns go on
 
     Answers = {Answer::Yes};
-    QTest::keyRelease(&game, Qt::Key_Escape);
+    QTest::keyClick(&game, Qt::Key_Escape);
     EXPECT_FALSE(game.isVisible());
     EXPECT_TRUE(app_->Main().isVisible());
     EXPECT_FALSE(game.Timer3().isActive());
@@ -178,10 +180,10 @@ TEST_F(GameAppTest, ASavedGameLoadsBackOntoTheGameScreen) {
         dialog->selectFile(QString::fromStdString(saved));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    QTest::keyRelease(&game, Qt::Key_S);
+    QTest::keyClick(&game, Qt::Key_S);
     ASSERT_TRUE(fs::exists(saved));
     Answers = {Answer::Yes};
-    QTest::keyRelease(&game, Qt::Key_Escape);
+    QTest::keyClick(&game, Qt::Key_Escape);
     ASSERT_TRUE(app_->Main().isVisible());
 
     app_->LoadGameFile(saved);
@@ -253,7 +255,7 @@ TEST_F(GameAppTest, KeyOOpensTheOptionsOverTheGame) {
         EXPECT_FALSE(game.Timer3().isActive());
         dialog->reject();
     });
-    QTest::keyRelease(&game, Qt::Key_O);
+    QTest::keyClick(&game, Qt::Key_O);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(game.Timer3().isActive());
 }

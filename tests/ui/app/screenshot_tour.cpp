@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         Save(*dialog, out / "options-dialog.png");
         dialog->reject();
     });
-    QTest::keyRelease(&city, Qt::Key_O);
+    QTest::keyClick(&city, Qt::Key_O);
 
     game.Victory().SetScore(4817);
     testing::WhenModal<VictoryWindow>([&](VictoryWindow* victory) {
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     });
     game.Victory().ShowModal();
 
-    QTest::keyRelease(&city, Qt::Key_Escape);
+    QTest::keyClick(&city, Qt::Key_Escape);
     Click(game.Main(), s.Buttons.Buttons[MenuRecords]);
     Save(game.Main(), out / "records.png");
     QTest::mouseRelease(&game.Main(), Qt::LeftButton, {}, QPoint(10, 10));

@@ -154,11 +154,13 @@ TEST_F(VictoryWindowTest, ClosingAMessageByItsCloseBoxKeepsTheWindow) {
     answers = {Answer::Closed};
     ClickPicture();
     EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(RecordFile(1234)));
     answers = {Answer::Ok, Answer::Closed};
     ClickPicture();  // starts again with the incidents
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[1].Text, boxes[0].Text);
-    EXPECT_FALSE(std::filesystem::exists(RecordFile(1234)));
+    // The notice comes after the file is written, so the file is there.
+    EXPECT_TRUE(std::filesystem::exists(RecordFile(1234)));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(finished.count(), 0);
 
