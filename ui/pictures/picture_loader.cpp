@@ -2,6 +2,7 @@
 
 #include <QResource>
 
+#include <cmath>
 #include <span>
 
 #include "ui/pictures/jpeg_decoder.h"
@@ -21,24 +22,42 @@ Picture StagePicture(std::uint8_t stage) {
     return stages[stage < stages.size() ? stage : stages.size() - 1];
 }
 
-const char* PictureFileName(Picture picture) {
-    switch (picture) {
-        case Picture::Menu: return "menu.jpg";
-        case Picture::Naming: return "naming.jpg";
-        case Picture::Records: return "records.jpg";
-        case Picture::Credits: return "credits.jpg";
-        case Picture::Stage0: return "stage0.jpg";
-        case Picture::Stage1: return "stage1.jpg";
-        case Picture::Stage2: return "stage2.jpg";
-        case Picture::Stage3: return "stage3.jpg";
-        case Picture::Splash: return "splash.jpg";
-        case Picture::Victory: return "victory.jpg";
-    }
-    return "?";
+namespace {
+
+struct PictureFiles {
+    const char* Single;
+    const char* Double;
+    QSize Size;
+};
+
+const PictureFiles& FilesOf(Picture picture) {
+    static constexpr std::array<PictureFiles, AllPictures.size()> files = {{
+        {"menu.jpg", "menu_2x.jpg", {800, 600}},
+        {"naming.jpg", "naming_2x.jpg", {800, 600}},
+        {"records.jpg", "records_2x.jpg", {800, 600}},
+        {"credits.jpg", "credits_2x.jpg", {800, 600}},
+        {"stage0.jpg", "stage0_2x.jpg", {800, 600}},
+        {"stage1.jpg", "stage1_2x.jpg", {800, 600}},
+        {"stage2.jpg", "stage2_2x.jpg", {800, 600}},
+        {"stage3.jpg", "stage3_2x.jpg", {800, 600}},
+        {"splash.jpg", "splash_2x.jpg", {320, 240}},
+        {"victory.jpg", "victory_2x.jpg", {580, 200}},
+    }};
+    const auto index = static_cast<std::size_t>(picture);
+    return files[index < files.size() ? index : 0];
 }
 
-QString PictureResourcePath(Picture picture) {
-    return QStringLiteral(":/pictures/") + QString::fromLatin1(PictureFileName(picture));
+}  // namespace
+
+QSize PictureSize(Picture picture) { return FilesOf(picture).Size; }
+
+const char* PictureFileName(Picture picture, PictureScale scale) {
+    const PictureFiles& files = FilesOf(picture);
+    return scale == PictureScale::Double ? files.Double : files.Single;
+}
+
+QString PictureResourcePath(Picture picture, PictureScale scale) {
+    return QStringLiteral(":/pictures/") + QString::fromLatin1(PictureFileName(picture, scale));
 }
 
 PictureLoad DecodePicture(const QByteArray& jpeg, const QString& name) {
@@ -55,12 +74,49 @@ PictureLoad DecodePicture(const QByteArray& jpeg, const QString& name) {
     return {image, QString()};
 }
 
-PictureLoad LoadPicture(Picture picture) {
-    const QString name = QString::fromLatin1(PictureFileName(picture));
-    const QResource resource(PictureResourcePath(picture));
+PictureLoad LoadPicture(Picture picture, PictureScale scale) {
+    const QString name = QString::fromLatin1(PictureFileName(picture, scale));
+    const QResource resource(PictureResourcePath(picture, scale));
     if (!resource.isValid()) return {QImage(), LoadError(name, QStringLiteral("Её нет среди данных программы."))};
     // The bytes are stored uncompressed, so this reads them in place, uncopied.
-    return DecodePicture(resource.uncompressedData(), name);
+    PictureLoad load = DecodePicture(resource.uncompressedData(), name);
+    const QSize expected = PictureSize(picture) * static_cast<int>(scale);
+    if (load.Ok() && load.Image.size() != expected)
+        return {QImage(), LoadError(name, QStringLiteral("У неё не тот размер: %1 × %2 вместо %3 × %4.")
+                                              .arg(load.Image.width())
+                                              .arg(load.Image.height())
+                                              .arg(expected.width())
+                                              .arg(expected.height()))};
+    return load;
+}
+
+namespace {
+
+// `image` (any size) as the picture's pixels at `ratio`, smoothly scaled
+// unless it already has exactly that many.
+QImage AtRatio(const QImage& image, Picture picture, qreal ratio) {
+    const QSize logical = PictureSize(picture);
+    const QSize pixels(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    if (out.size() != pixels) out = out.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out.setDevicePixelRatio(ratio);
+    return out;
+}
+
+}  // namespace
+
+PictureLoad LoadPictureAtRatio(Picture picture, qreal ratio) {
+    // A ratio that is not a number, or none at all, is taken for 1.
+    if (!(ratio > 1.0) || !std::isfinite(ratio)) {
+        PictureLoad single = LoadPicture(picture);
+        if (single.Ok()) single.Image = single.Image.convertToFormat(QImage::Format_RGB32);
+        return single;
+    }
+    PictureLoad doubled = LoadPicture(picture, PictureScale::Double);
+    if (doubled.Ok()) return {AtRatio(doubled.Image, picture, ratio), QString()};
+    const PictureLoad single = LoadPicture(picture);
+    if (!single.Ok()) return single;
+    return {AtRatio(single.Image, picture, ratio), doubled.Error};
 }
 
 }  // namespace tg
