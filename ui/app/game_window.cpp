@@ -19,6 +19,7 @@
 #include "ui/game_screen/game_screen_painter.h"
 #include "ui/game_screen/spin_edit_widget.h"
 #include "ui/pictures/picture_loader.h"
+#include "ui/pictures/picture_part.h"
 
 namespace tg::ui {
 
@@ -65,7 +66,8 @@ GameWindow::GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& 
     // A caption drawn over itself pass after pass would thicken; the plate
     // under it is put back first.
     buttonCallbacks_ = {[this] { RequestRepaint(); }, [this](int i) { FireButton(i); },
-                        [this](QPainter& p, const QRect& area) { p.drawImage(area, background_, area); }};
+                        [this](QPainter& p, const QRect& area) { DrawPicturePart(p, area, background_); }};
+    help_.KeepKeyboardWith(this);
     CentreBeforeShowing(*this);
 }
 

@@ -1,7 +1,9 @@
 // The game's pictures, decoded when a window puts one on screen and held only
 // by that window: the game keeps two or three decoded at a time instead of
 // all ten (some 17 MB). Decoding one takes a few milliseconds. Each comes in
-// the back buffers' own pixel format, so drawing it is a plain copy.
+// the back buffers' own pixel format, so drawing it is a plain copy, and at
+// the screen's pixel ratio: on a high-density screen the double rendering,
+// decoded only there, so that a screen at ratio 1 pays nothing for it.
 #pragma once
 
 #include <QImage>
@@ -17,6 +19,9 @@
 
 namespace tg::ui {
 
+// The device pixel ratio of the screen the windows open on (the primary one).
+qreal ScreenPixelRatio();
+
 class PictureSource {
 public:
     // `onError` is told of a picture that cannot be decoded; a plain dark
@@ -25,7 +30,10 @@ public:
 
     // Starts decoding these on other cores, for the first screens.
     void Prefetch(std::initializer_list<Picture> pictures);
-    QImage Take(Picture picture);
+    // The picture at the screen's pixel ratio.
+    QImage Take(Picture picture) { return Take(picture, ScreenPixelRatio()); }
+    // The picture at this device pixel ratio (its devicePixelRatio()).
+    QImage Take(Picture picture, qreal ratio);
     void SetErrorHandler(std::function<void(const QString&)> onError) { onError_ = std::move(onError); }
 
 private:
@@ -33,8 +41,12 @@ private:
         QImage Image;
         QString Error;
     };
-    static Decoded Decode(Picture picture);
-    std::array<std::optional<std::future<Decoded>>, AllPictures.size()> pending_;
+    struct Pending {
+        qreal Ratio;
+        std::future<Decoded> Result;
+    };
+    static Decoded Decode(Picture picture, qreal ratio);
+    std::array<std::optional<Pending>, AllPictures.size()> pending_;
     std::function<void(const QString&)> onError_;
 };
 
