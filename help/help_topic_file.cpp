@@ -1,38 +1,18 @@
 #include "help/help_topic_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
 
 #include "storage/cp1251_codec.h"
+#include "storage/file_read.h"
 
 namespace tg {
 namespace {
 
 constexpr std::string_view EndLineText = "<end>";
 constexpr std::size_t ReadPieceBytes = 64 * 1024;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Only plain files (and devices, which the bounds handle) are read: opening a
-// named pipe would wait for a writer forever, and a folder reads as an error.
-bool MayOpen(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec) return false;
-    switch (status.type()) {
-        case std::filesystem::file_type::regular:
-        case std::filesystem::file_type::character:
-        case std::filesystem::file_type::block:
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
@@ -148,21 +128,22 @@ HelpTopic ParseHelpTopic(std::string_view bytes, std::uint8_t topic) {
     return reader.Finish();
 }
 
+// Only a regular file is read: a named pipe would wait for a writer forever
+// and a device may never end.
 HelpTopic LoadHelpTopic(const std::filesystem::path& file, std::uint8_t topic) {
-    if (!MayOpen(file)) return {};
-    const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-    if (!in) return {};
+    ReadableFile in;
+    if (in.Open(file)) return {};
 
     HelpTopicReader reader(topic);
     const auto piece = std::make_unique<char[]>(ReadPieceBytes);
     bool wanted = true;
     while (wanted) {
-        const std::size_t got = std::fread(piece.get(), 1, ReadPieceBytes, in.get());
+        const long got = in.Read(piece.get(), ReadPieceBytes);
+        // A file that fails halfway is as unreadable as one that fails at once.
+        if (got < 0) return {};
         if (got == 0) break;
-        wanted = reader.Feed(std::string_view(piece.get(), got));
+        wanted = reader.Feed(std::string_view(piece.get(), static_cast<std::size_t>(got)));
     }
-    // A file that fails halfway is as unreadable as one that fails at once.
-    if (wanted && std::ferror(in.get())) return {};
     return reader.Finish();
 }
 

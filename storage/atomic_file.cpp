@@ -9,43 +9,93 @@
 namespace tg {
 namespace {
 
-std::error_code LastError() { return {errno, std::generic_category()}; }
+std::atomic<unsigned> temporaryCounter{0};
 
-// A new file that no one else uses, in the folder of the target, so that the
-// rename stays within one file system. Keeps the mode of a file it replaces.
-int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temp) {
-    static std::atomic<unsigned> counter{0};
-    mode_t mode = 0666;  // less the umask, as for any new file
+// Keeps the mode of a file it replaces; a new file gets 0666 less the umask.
+mode_t ModeFor(const std::filesystem::path& target) {
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = target;
-        temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+    return 0666;
 }
 
-std::error_code WriteAll(int fd, std::string_view bytes) {
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return LastError();
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return {};
+    return 0;
+}
+
+// Writes, flushes and closes; 0 or the first errno.
+int WriteSyncClose(int fd, std::string_view bytes) {
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Gives a nameless file its temporary name beside the target. Linking by
+// descriptor needs a privilege most players lack, so /proc/self/fd is the
+// usual way. False when neither works here.
+bool LinkAnonymous(int fd, const std::filesystem::path& target, std::filesystem::path& temp) {
+    const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = TemporaryFileName(target, ::getpid(), temporaryCounter++);
+        if (::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno == EEXIST) continue;
+        if (::linkat(AT_FDCWD, viaProc.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    temp.clear();
+    return false;
+}
+
+constexpr int Unavailable = -1;
+
+// The nameless way: 0 with `temp` named and flushed, an errno when the write
+// itself failed, or Unavailable when this file system or kernel cannot do it.
+int WriteAnonymous(const std::filesystem::path& target, std::string_view bytes, std::filesystem::path& temp) {
+    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, ModeFor(target));
+    if (fd < 0) return Unavailable;
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && !LinkAnonymous(fd, target, temp)) error = Unavailable;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0 && !temp.empty()) ::unlink(temp.c_str());
+    return error;
+}
+
+// The named way: a new file that no one else uses, in the folder of the
+// target, so that the rename stays within one file system.
+int WriteNamed(const std::filesystem::path& target, std::string_view bytes, std::filesystem::path& temp) {
+    const mode_t mode = ModeFor(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = TemporaryFileName(target, ::getpid(), temporaryCounter++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) break;
+        const int error = WriteSyncClose(fd, bytes);
+        if (error != 0) ::unlink(temp.c_str());
+        return error;
+    }
+    const int error = errno;
+    temp.clear();
+    return error;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced is no reason
 // to call the save failed.
 void SyncFolder(const std::filesystem::path& target) {
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -53,21 +103,23 @@ void SyncFolder(const std::filesystem::path& target) {
 
 }  // namespace
 
+std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid_t pid, unsigned n) {
+    std::filesystem::path temp = target;
+    temp += ".tmp" + std::to_string(pid) + "-" + std::to_string(n);
+    return temp;
+}
+
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     FileWriteResult result{path, {}};
     std::filesystem::path temp;
-    const int fd = CreateTemporary(path, temp);
-    if (fd < 0) {
-        result.Error = LastError();
-        return result;
-    }
-    std::error_code error = WriteAll(fd, bytes);
-    if (!error && ::fsync(fd) != 0) error = LastError();
-    if (::close(fd) != 0 && !error) error = LastError();
-    if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = LastError();
-    if (error) {
+    int error = WriteAnonymous(path, bytes, temp);
+    if (error == Unavailable) error = WriteNamed(path, bytes, temp);
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
         ::unlink(temp.c_str());
-        result.Error = error;
+    }
+    if (error != 0) {
+        result.Error = {error, std::generic_category()};
         return result;
     }
     SyncFolder(path);

@@ -3,10 +3,14 @@
 // old file. A failure at any point leaves the old file as it was.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include <sys/types.h>
 
 namespace tg {
 
@@ -16,6 +20,24 @@ struct FileWriteResult {
     explicit operator bool() const { return !Error; }
 };
 
+// Where Linux allows it the bytes go into a nameless file (O_TMPFILE), which
+// a crash simply drops; it gets its temporary name only just before the
+// rename. Elsewhere the temporary file is named from the start.
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The temporary name of a write of `target` by process `pid`:
+// "<target>.tmp<pid>-<n>".
+std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid_t pid, unsigned n);
+
+// The process that wrote a file of that exact pattern (a non-empty name,
+// then ".tmp", the process id and a counter in decimal without leading
+// zeros), or nothing for any other name.
+std::optional<pid_t> TemporaryFileOwner(std::string_view fileName);
+
+// Removes from `folder` the regular files of that pattern whose process is
+// gone (no such process and no /proc entry), left by a write that was
+// killed. Never touches other names, files of running processes, folders or
+// symbolic links. Returns how many it removed.
+std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
 }  // namespace tg

@@ -11,14 +11,33 @@ namespace {
 // table lies beyond this is read as short.
 constexpr std::size_t MaxTableBytes = 1024 * 1024;
 
-TableCheck ReadTable(HighScoreTable& table, const std::filesystem::path& folder) {
+struct TableRead {
+    TableCheck Check = TableCheck::Missing;
+    ReadProblem Problem;
+};
+
+TableRead ReadTable(HighScoreTable& table, const std::filesystem::path& folder) {
     const FileBytes file = ReadFileHead(folder / high_scores::FileName, MaxTableBytes);
     switch (file.State) {
-        case FileBytes::Status::Missing: table = {}; return TableCheck::Missing;
-        case FileBytes::Status::Unreadable: table = {}; return TableCheck::Damaged;
+        case FileBytes::Status::Missing: table = {}; return {TableCheck::Missing, {}};
+        case FileBytes::Status::Unreadable: table = {}; return {TableCheck::Unreadable, file.Problem};
         case FileBytes::Status::Read: break;
     }
-    return DecodeHighScores(file.Bytes, table);
+    return {DecodeHighScores(file.Bytes, table), {}};
+}
+
+std::string TablePrefix(const char* verb) {
+    return std::string("Не удалось ") + verb + " файл лучшей семёрки " + std::string(high_scores::FileName) + ": ";
+}
+
+TableCheck ReadAndReport(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder,
+                         bool atGameEnd) {
+    const TableRead read = ReadTable(table, folder);
+    if (read.Check == TableCheck::Damaged) host.ShowMessage(BoxKind::Error, high_scores::ReadFailedMessage);
+    if (read.Check == TableCheck::Unreadable)
+        host.ShowMessage(BoxKind::Error, atGameEnd ? UnreadableTableAtGameEndMessage(read.Problem)
+                                                   : UnreadableTableMessage(read.Problem));
+    return read.Check;
 }
 
 }  // namespace
@@ -40,19 +59,34 @@ std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score
     return std::nullopt;
 }
 
+std::string UnreadableTableMessage(const ReadProblem& problem) {
+    return TablePrefix("прочитать") + ReadProblemReason(problem) + ".";
+}
+
+std::string UnreadableTableAtGameEndMessage(const ReadProblem& problem) {
+    return UnreadableTableMessage(problem) + " Результат этой игры в таблицу не внесён, файл оставлен как был.";
+}
+
+std::string TableWriteFailedMessage(const FileWriteResult& write) {
+    return TablePrefix("записать") + SystemErrorReason(write.Error.value()) +
+           ". Результат этой игры в таблицу не внесён.";
+}
+
 TableCheck ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder) {
-    const TableCheck check = ReadTable(table, folder);
-    if (check == TableCheck::Damaged) host.ShowMessage(BoxKind::Error, high_scores::ReadFailedMessage);
-    return check;
+    return ReadAndReport(table, host, folder, false);
 }
 
 GameEndTable EnterScoreAtGameEnd(HighScoreTable& table, std::int32_t score, std::string_view cityName,
                                  RandomSource& rng, GameHost& host, const std::filesystem::path& folder) {
     GameEndTable result;
-    result.Read = ReadHighScoresForRecords(table, host, folder);
+    result.Read = ReadAndReport(table, host, folder, true);
+    if (result.Read == TableCheck::Unreadable) return result;
     if (result.Read == TableCheck::Damaged) table = {};
     result.Row = InsertScore(table, score, cityName);
-    if (result.Row) result.Write = WriteHighScores(table, rng, folder);
+    if (result.Row) {
+        result.Write = WriteHighScores(table, rng, folder);
+        if (!*result.Write) host.ShowMessage(BoxKind::Error, TableWriteFailedMessage(*result.Write));
+    }
     return result;
 }
 

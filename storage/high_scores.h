@@ -13,6 +13,7 @@
 #include "sim/game_host.h"
 #include "sim/random.h"
 #include "storage/atomic_file.h"
+#include "storage/file_read.h"
 #include "storage/high_scores_format.h"
 
 namespace tg {
@@ -27,11 +28,14 @@ struct HighScoreRow {
 // Row 0 is the best; an empty row has empty texts and score 0.
 using HighScoreTable = std::array<HighScoreRow, high_scores::Rows>;
 
-enum class TableCheck { Intact, Missing, Damaged };
+// Unreadable: the file is there but could not be read (no access, a folder,
+// a pipe, an I/O error); only a file read whole that fails its checks is
+// Damaged.
+enum class TableCheck { Intact, Missing, Damaged, Unreadable };
 
 // Reads a table held in memory. The table is emptied first and then takes
 // every row read, so a damaged file leaves in it what could be read.
-// Never Missing.
+// Never Missing or Unreadable.
 TableCheck DecodeHighScores(std::string_view file, HighScoreTable& table);
 
 // The bytes of a file for the table, with the generator's draws as they come
@@ -47,14 +51,24 @@ FileWriteResult WriteHighScores(const HighScoreTable& table, RandomSource& rng,
 // or nothing when the score earns no place.
 std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score, std::string_view cityName);
 
-// The records screen: reads "Top7.top" in `folder` and shows the error box
-// when it fails its checks (unreadable or short counts as failing); the table
-// then holds what could be read. A missing file is an empty table, no box.
+// The box texts for a table that cannot be read (on the records screen, and
+// at the end of a game, where the score is then not entered) and for a
+// failed rewrite at the end of a game.
+std::string UnreadableTableMessage(const ReadProblem& problem);
+std::string UnreadableTableAtGameEndMessage(const ReadProblem& problem);
+std::string TableWriteFailedMessage(const FileWriteResult& write);
+
+// The records screen: reads "Top7.top" in `folder`. A file that fails its
+// checks (short counts as failing) gets the error box, and the table holds
+// what could be read. A file that cannot be read gets an error box that says
+// why, and the table is empty. A missing file is an empty table, no box.
 TableCheck ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder);
 
 // The end of a game: reads the table as above, but a failing one is cleared
 // after the box; then enters the score and, when it took a place, rewrites
-// the file.
+// the file; a failed rewrite is told in an error box. A table that cannot be
+// read is left as it is on disk and the score is not entered: a passing
+// fault (no access, an I/O error) must not cost the player seven rows.
 struct GameEndTable {
     TableCheck Read = TableCheck::Missing;
     std::optional<std::size_t> Row;       // where the score went

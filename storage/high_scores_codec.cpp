@@ -122,7 +122,7 @@ TableCheck DecodeHighScores(std::string_view file, HighScoreTable& table) {
 }
 
 std::string EncodeHighScores(const HighScoreTable& table, RandomSource& rng) {
-    WordWriter out(FileBytes(29));
+    WordWriter out(high_scores::FileBytes(29));
     const std::int32_t padding = rng.Random(PaddingDraw) + PaddingBase;
     out.Word(padding);
     for (std::int32_t i = 0; i <= padding; ++i) out.Word(rng.Random(PaddingWordDraw));

@@ -58,6 +58,8 @@ std::string OptionsNumberErrorMessage(std::string_view badValue) {
 
 bool LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder) {
     const FileBytes file = ReadFileHead(folder / options_file::FileName, MaxOptionsBytes);
+    // A pipe or a folder named so is refused by the reader without waiting:
+    // like a missing file, it leaves the options as they are.
     if (file.State != FileBytes::Status::Read) return true;
     const std::optional<std::string> bad = ReadOptionsText(file.Bytes, options);
     if (!bad) return true;

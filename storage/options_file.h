@@ -21,10 +21,11 @@ std::optional<std::string> ReadOptionsText(std::string_view text, GameOptions& o
 // The error message for such a value line.
 std::string OptionsNumberErrorMessage(std::string_view badValue);
 
-// Reads "Option.txt" in `folder`. A missing or unreadable file changes
-// nothing and shows nothing. A bad count shows the error message (an error
-// box); the caller then goes on with the options read so far. Returns false
-// only in that case.
+// Reads "Option.txt" in `folder`. A missing or unreadable file (a folder or
+// a named pipe included, which is never waited for) changes nothing and
+// shows nothing. A bad count shows the error message
+// (an error box); the caller then goes on with the options read so far.
+// Returns false only in that case.
 bool LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder);
 
 // The 34 lines of the file for these options. "SpeedAutoStep:" carries

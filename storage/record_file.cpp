@@ -90,7 +90,7 @@ FileWriteResult SaveFileOfServer(const TChronicle& chronicle, const TTally& tall
 std::string IncidentsMessage(const TTally& t) {
     return "Знайте, что у вас случилось: Нобелевская премия: " + Decimal(t.NobelCount) +
            "; выиграли в олимпиаде: " + Decimal(t.OlympicCount) + "; случилось эпидемий: " +
-           Decimal(t.EpidemicCount) + "; террактов: " + Decimal(t.TerrorCount) + "; побегов из тюрьмы: " +
+           Decimal(t.EpidemicCount) + "; терактов: " + Decimal(t.TerrorCount) + "; побегов из тюрьмы: " +
            Decimal(t.EscapeCount) + "; город утопал в преступности " + Decimal(t.CrimeMonths) + " месяцев.";
 }
 

@@ -33,15 +33,27 @@ FileWriteResult AutoSaveGame(TSity& city, RandomSource& rng, const std::filesyst
     return SaveGame(city, rng, folder, saved_game::AutoSaveName);
 }
 
-bool LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList& names, GameHost& host,
-              const std::filesystem::path& folder, std::string_view fileName) {
+std::string UnreadableSaveMessage(std::string_view fileName, const ReadProblem& problem) {
+    const char* verb = problem.DuringRead ? "прочитать" : "открыть";
+    return std::string("Не удалось ") + verb + " файл сохранения «" + std::string(fileName) +
+           "»: " + ReadProblemReason(problem) + ".";
+}
+
+GameLoadResult LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList& names, GameHost& host,
+                        const std::filesystem::path& folder, std::string_view fileName) {
     const FileBytes file = ReadFileHead(folder / std::filesystem::path(fileName), MaxSaveBytes);
-    const bool intact = file.State == FileBytes::Status::Read && DecodeSavedGame(file.Bytes, names, city);
-    if (!intact) {
-        host.ShowMessage(BoxKind::Error, DamagedSaveMessage);
-        gameLoaded = false;
+    GameLoadResult result;
+    if (file.State != FileBytes::Status::Read) {
+        result = {GameLoadResult::Status::Unreadable, UnreadableSaveMessage(fileName, file.Problem)};
+    } else if (!DecodeSavedGame(file.Bytes, names, city)) {
+        result = {GameLoadResult::Status::Damaged, std::string(DamagedSaveMessage)};
+    } else {
+        result.State = GameLoadResult::Status::Loaded;
+        return result;
     }
-    return intact;
+    host.ShowMessage(BoxKind::Error, result.Message);
+    gameLoaded = false;
+    return result;
 }
 
 }  // namespace tg

@@ -11,6 +11,7 @@
 #include "sim/game_host.h"
 #include "sim/random.h"
 #include "storage/atomic_file.h"
+#include "storage/file_read.h"
 
 namespace tg {
 
@@ -43,12 +44,26 @@ FileWriteResult SaveGame(TSity& city, RandomSource& rng, const std::filesystem::
 // The January save to "AutoSave.tgr" in `folder`.
 FileWriteResult AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder);
 
-// Loads `fileName` (used as given, relative to `folder`) into the city. When
-// the file is missing, unreadable, short or fails its checks: the damage
-// message as an error box, `gameLoaded` cleared and false returned. The
-// caller sets `gameLoaded` beforehand and fills `names` with the names of
-// the load path.
-bool LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList& names, GameHost& host,
-              const std::filesystem::path& folder, std::string_view fileName);
+// What a load came to. A file that could not be read at all is not called
+// damaged: the player is told why it could not be read instead.
+struct GameLoadResult {
+    enum class Status { Loaded, Unreadable, Damaged };
+    Status State = Status::Unreadable;
+    std::string Message;  // the text of the error box; empty when loaded
+    explicit operator bool() const { return State == Status::Loaded; }
+};
+
+// The box text for a save that cannot be read, e.g.
+// "Не удалось открыть файл сохранения «X»: нет такого файла."
+std::string UnreadableSaveMessage(std::string_view fileName, const ReadProblem& problem);
+
+// Loads `fileName` (used as given, relative to `folder`) into the city. A
+// file that is missing, is not a regular file or cannot be read gets the
+// unreadable-save message; a file read whole that is short or fails its
+// checks gets the damage message. Either way as an error box, with
+// `gameLoaded` cleared. The caller sets `gameLoaded` beforehand and fills
+// `names` with the names of the load path.
+GameLoadResult LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList& names, GameHost& host,
+                        const std::filesystem::path& folder, std::string_view fileName);
 
 }  // namespace tg

@@ -66,7 +66,7 @@ void WritePadding(WordWriter& out, RandomSource& rng, std::int32_t draw, std::in
 
 std::string EncodeSavedGame(const TSity& city, RandomSource& rng) {
     using namespace saved_game;
-    WordWriter out(FileBytes(74, 29, MaxEnterprises));
+    WordWriter out(saved_game::FileBytes(74, 29, MaxEnterprises));
     WritePadding(out, rng, LeadPaddingDraw, LeadPaddingBase);
     const std::int32_t key = rng.Random(KeyDraw) + KeyBase;
     out.Word(key);

@@ -294,8 +294,44 @@ TEST(StorageHighScoresRecords, TheRecordsScreenReportsButKeepsWhatWasRead) {
 
     std::filesystem::create_directory(dir / "Top7.top");
     test::RecordingHost loud;
-    EXPECT_EQ(ReadHighScoresForRecords(table, loud, dir.Path()), TableCheck::Damaged);
-    EXPECT_EQ(loud.Boxes.size(), 1u);
+    EXPECT_EQ(ReadHighScoresForRecords(table, loud, dir.Path()), TableCheck::Unreadable);
+    EXPECT_EQ(loud.Texts(), std::vector<std::string>{"Не удалось прочитать файл лучшей семёрки Top7.top: это папка, а не файл."});
+}
+
+// A table that cannot be read at the end of a game: the player's seven rows
+// stay on disk as they were and the score is not entered.
+TEST(StorageHighScoresGameEnd, AnUnreadableTableIsKeptAndTheScoreNotEntered) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 7);
+    std::filesystem::create_directory(dir / "Top7.top");
+    test::WriteAll(dir / "Top7.top" / "inside", "kept");
+    HighScoreTable table = SampleTable();
+    test::RecordingHost host;
+    const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Град", rng, host, dir.Path());
+    EXPECT_EQ(r.Read, TableCheck::Unreadable);
+    EXPECT_FALSE(r.Row);
+    EXPECT_FALSE(r.Write);
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Не удалось прочитать файл лучшей семёрки Top7.top: это папка, а "
+                                                     "не файл. Результат этой игры в таблицу не внесён, файл оставлен "
+                                                     "как был."});
+    EXPECT_EQ(test::ReadAll(dir / "Top7.top" / "inside"), "kept");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Top7.top"});
+}
+
+TEST(StorageHighScoresGameEnd, AFailedRewriteIsToldInAnErrorBox) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 8);
+    HighScoreTable table;
+    test::RecordingHost host;
+    const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, dir / "gone");
+    EXPECT_EQ(r.Read, TableCheck::Missing);
+    ASSERT_TRUE(r.Write);
+    EXPECT_FALSE(*r.Write);
+    ASSERT_EQ(host.Boxes.size(), 1u);
+    EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
+    EXPECT_EQ(host.Boxes[0].Text,
+              "Не удалось записать файл лучшей семёрки Top7.top: нет такого файла. Результат этой игры в таблицу не "
+              "внесён.");
 }
 
 TEST(StorageHighScores, WritingReseedsFirst) {

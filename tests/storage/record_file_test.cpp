@@ -133,7 +133,7 @@ TEST(StorageRecordFile, TheKeyIsOneDrawAfterAReseedAndASecondFileReplacesTheFirs
 TEST(StorageRecordFile, VictoryMessages) {
     EXPECT_EQ(IncidentsMessage(SampleTally),
               "Знайте, что у вас случилось: Нобелевская премия: 2; выиграли в олимпиаде: 1; случилось эпидемий: 4; "
-              "террактов: 0; побегов из тюрьмы: 2; город утопал в преступности 3 месяцев.");
+              "терактов: 0; побегов из тюрьмы: 2; город утопал в преступности 3 месяцев.");
     EXPECT_EQ(RecordFileReadyMessage("Град_500.txt"),
               "Успешно сгенерирован файл \"Град_500.txt\"! Вы можете отправить свой рекорд в интернет-таблицу на " +
                   std::string(RecordsSiteAddress()) +

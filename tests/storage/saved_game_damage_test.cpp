@@ -1,5 +1,6 @@
 // Saves that were edited, cut short or never written by the game.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -191,18 +192,44 @@ TEST(StorageSavedGameDamage, EveryTruncationIsReportedAndAShortFirstCopyChangesN
     }
 }
 
-TEST(StorageSavedGameDamage, AMissingOrUnreadableFileGetsTheMessage) {
+// A file that cannot be read is not called damaged: the box says why.
+TEST(StorageSavedGameDamage, AFileThatCannotBeReadIsToldWhyNotCalledDamaged) {
     const auto names = Names();
     test::TempFolder dir;
     std::filesystem::create_directory(dir / "folder.tgr");
-    for (const char* name : {"missing.tgr", "folder.tgr", ""}) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.tgr").c_str(), 0600), 0);
+    struct Case {
+        std::string Name, Box;
+    };
+    const Case cases[] = {
+        {"missing.tgr", "Не удалось открыть файл сохранения «missing.tgr»: нет такого файла."},
+        {"folder.tgr", "Не удалось открыть файл сохранения «folder.tgr»: это папка, а не файл."},
+        {"pipe.tgr", "Не удалось открыть файл сохранения «pipe.tgr»: это не обычный файл."},
+        {"", "Не удалось открыть файл сохранения «»: это папка, а не файл."},
+    };
+    for (const Case& c : cases) {
         TSity loaded;
+        const TSity before = loaded;
         bool gameLoaded = true;
         test::RecordingHost host;
-        EXPECT_FALSE(LoadGame(loaded, gameLoaded, names, host, dir.Path(), name));
+        const GameLoadResult r = LoadGame(loaded, gameLoaded, names, host, dir.Path(), c.Name);
+        EXPECT_FALSE(r) << c.Name;
+        EXPECT_EQ(r.State, GameLoadResult::Status::Unreadable) << c.Name;
+        EXPECT_EQ(r.Message, c.Box);
         EXPECT_FALSE(gameLoaded);
-        EXPECT_EQ(host.Boxes.size(), 1u);
+        ASSERT_EQ(host.Boxes.size(), 1u);
+        EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
+        EXPECT_EQ(host.Boxes[0].Text, c.Box);
+        EXPECT_EQ(loaded, before);
     }
+    // A file read whole that fails its checks is still damaged.
+    test::WriteAll(dir / "short.tgr", "abc");
+    TSity loaded;
+    bool gameLoaded = true;
+    test::RecordingHost host;
+    EXPECT_EQ(LoadGame(loaded, gameLoaded, names, host, dir.Path(), "short.tgr").State,
+              GameLoadResult::Status::Damaged);
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(DamagedSaveMessage)});
 }
 
 // Saves consistent in both copies that hold what no game of ours writes.

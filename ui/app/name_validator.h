@@ -1,11 +1,11 @@
-// The name field takes at most 18 characters, each one a saved game can
-// store (Windows-1251); anything else is refused as it is typed.
+// The name field refuses, as they are typed, the names the game cannot use:
+// longer than 18 characters, a character a saved game cannot store
+// (Windows-1251), or a control character. The rule itself lives in storage.
 #pragma once
 
 #include <QValidator>
 
-#include "sim/city_state.h"
-#include "storage/cp1251_codec.h"
+#include "storage/city_name.h"
 
 namespace tg::ui {
 
@@ -13,8 +13,7 @@ class CityNameValidator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        if (input.size() > static_cast<qsizetype>(MaxCityNameLength)) return Invalid;
-        return CanEncodeCp1251(input.toStdString()) ? Acceptable : Invalid;
+        return CityNameProblem(input.toStdString()) ? Invalid : Acceptable;
     }
 };
 

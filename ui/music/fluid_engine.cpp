@@ -1,5 +1,6 @@
 #include "fluid_engine.h"
 
+#include "storage/file_read.h"
 #include "ui/music/fluid_library.h"
 
 #include <dlfcn.h>
@@ -83,7 +84,15 @@ std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& set
     QuietFluidSynthLog();
     TakeFluidSynthError();
     const std::string soundFont = setup.SoundFont.string();
-    if (Fluid().fluid_is_soundfont(soundFont.c_str()) == 0) {
+    // FluidSynth opens the file with a blocking fopen, which a named pipe
+    // there would hold forever; only a regular file is handed to it.
+    ReadableFile check;
+    const ReadProblem unreadable = check.Open(setup.SoundFont);
+    if (unreadable.What == ReadProblem::Kind::NotRegular) {
+        problem = "the soundfont " + soundFont + " is not a regular file; the game plays no music";
+        return nullptr;
+    }
+    if (unreadable || Fluid().fluid_is_soundfont(soundFont.c_str()) == 0) {
         problem = "no General MIDI soundfont at " + soundFont +
                   " (Debian package timgm6mb-soundfont); the game plays no music";
         return nullptr;

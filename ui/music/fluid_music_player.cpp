@@ -1,8 +1,8 @@
 #include "fluid_music_player.h"
 
+#include "storage/file_read.h"
 #include "ui/music/fluid_library.h"
 
-#include <fstream>
 #include <string_view>
 
 #include <system_error>
@@ -14,10 +14,24 @@ namespace {
 
 // A Standard MIDI File starts with its header chunk. Checked by hand so that
 // opening a track needs nothing of FluidSynth, which loads at the first play.
-bool LooksLikeMidiFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char magic[4] = {};
-    return in.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == "MThd";
+// Only a regular file is looked at: a named pipe would wait for a writer
+// forever, here and again in FluidSynth. Returns the problem, or nothing.
+std::string MidiFileProblem(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    const FileBytes head = ReadFileHead(file, 4);
+    switch (head.State) {
+        case FileBytes::Status::Missing: return "cannot open " + name + ": no such file; that track stays silent";
+        case FileBytes::Status::Unreadable: {
+            const ReadProblem& p = head.Problem;
+            const std::string why = p.What == ReadProblem::Kind::NotRegular
+                                        ? std::string("not a regular file")
+                                        : std::generic_category().message(p.ErrorNumber);
+            return "cannot open " + name + ": " + why + "; that track stays silent";
+        }
+        case FileBytes::Status::Read: break;
+    }
+    if (head.Bytes != "MThd") return name + " is not a MIDI file; that track stays silent";
+    return {};
 }
 
 }  // namespace
@@ -36,15 +50,7 @@ void FluidMusicPlayer::Open(const std::filesystem::path& file) {
     // FluidSynth accepts any name into its play list and fails later, on its
     // own thread, so the file is checked here. The problem is told only when
     // the file is to be played: with the sound card off nobody asked for it.
-    std::error_code error;
-    const std::string name = file.string();
-    if (!std::filesystem::is_regular_file(file, error)) {
-        fileProblem_ = "cannot open " + name + ": no such file; that track stays silent";
-    } else if (!LooksLikeMidiFile(file)) {
-        fileProblem_ = name + " is not a MIDI file; that track stays silent";
-    } else {
-        fileProblem_.clear();
-    }
+    fileProblem_ = MidiFileProblem(file);
 }
 
 void FluidMusicPlayer::Play() {

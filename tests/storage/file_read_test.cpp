@@ -1,0 +1,181 @@
+// The one reader of outside files: only regular files are read, a named
+// pipe is never waited for, and every reason a file could not be read reaches
+// the player in words of the game.
+#include "storage/file_read.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "sim/random.h"
+#include "storage/high_scores.h"
+#include "storage/options_file.h"
+#include "storage/saved_game.h"
+#include "tests/storage/storage_fixtures.h"
+#include "tests/support/recording_host.h"
+
+namespace tg {
+namespace {
+
+using test::TempFolder;
+
+// What sits where a reader expects its file.
+enum class Odd { Pipe, Folder };
+
+void MakeOdd(const std::filesystem::path& path, Odd odd) {
+    if (odd == Odd::Pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    else std::filesystem::create_directory(path);
+}
+
+TEST(StorageFileRead, OnlyRegularFilesAreRead) {
+    TempFolder dir;
+    test::WriteAll(dir / "plain", "abc");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink(dir / "pipe", dir / "link-to-pipe");
+    std::filesystem::create_symlink(dir / "plain", dir / "link-to-plain");
+    struct Case {
+        std::filesystem::path Path;
+        FileBytes::Status State;
+        ReadProblem::Kind Kind;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {dir / "plain", FileBytes::Status::Read, ReadProblem::Kind::None, ""},
+        {dir / "link-to-plain", FileBytes::Status::Read, ReadProblem::Kind::None, ""},
+        {dir / "missing", FileBytes::Status::Missing, ReadProblem::Kind::Missing, "нет такого файла"},
+        {dir / "plain" / "below", FileBytes::Status::Missing, ReadProblem::Kind::Missing, "нет такого файла"},
+        {dir / "pipe", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
+        {dir / "link-to-pipe", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
+        {dir / "folder", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это папка, а не файл"},
+        {"/dev/zero", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
+        {"/dev/null", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
+    };
+    for (const Case& c : cases) {
+        const FileBytes file = ReadFileHead(c.Path, 100);
+        EXPECT_EQ(file.State, c.State) << c.Path;
+        EXPECT_EQ(file.Problem.What, c.Kind) << c.Path;
+        EXPECT_EQ(ReadProblemReason(file.Problem), c.Reason) << c.Path;
+        EXPECT_EQ(file.Bytes, c.State == FileBytes::Status::Read ? "abc" : "") << c.Path;
+    }
+}
+
+TEST(StorageFileRead, ReasonsInWordsOfTheGame) {
+    struct Case {
+        ReadProblem Problem;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {{ReadProblem::Kind::Missing, ENOENT, false}, "нет такого файла"},
+        {{ReadProblem::Kind::Failed, EACCES, false}, "нет доступа"},
+        {{ReadProblem::Kind::Failed, EPERM, false}, "нет доступа"},
+        {{ReadProblem::Kind::Failed, EISDIR, true}, "это папка, а не файл"},
+        {{ReadProblem::Kind::NotRegular, 0, false}, "это не обычный файл"},
+        {{ReadProblem::Kind::Failed, EIO, true}, "ошибка ввода-вывода"},
+        {{ReadProblem::Kind::Failed, EMFILE, false}, "открыто слишком много файлов"},
+        // Anything else: the system's own words.
+        {{ReadProblem::Kind::Failed, EXDEV, false}, std::generic_category().message(EXDEV)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadProblemReason(c.Problem), c.Reason) << c.Problem.ErrorNumber;
+    EXPECT_EQ(SystemErrorReason(ENOSPC), "нет места на диске");
+    EXPECT_EQ(SystemErrorReason(EROFS), "диск доступен только для чтения");
+}
+
+TEST(StorageFileRead, TheCapIsKeptAndALongerFileIsToldApart) {
+    TempFolder dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{9}, std::size_t{10}, std::size_t{11}, std::size_t{5000}}) {
+        test::WriteAll(dir / "f", std::string(size, 'z'));
+        const FileBytes file = ReadFileHead(dir / "f", 10);
+        ASSERT_EQ(file.State, FileBytes::Status::Read) << size;
+        EXPECT_EQ(file.Bytes.size(), std::min<std::size_t>(size, 10)) << size;
+        EXPECT_EQ(file.Capped, size > 10) << size;
+    }
+}
+
+// Root reads a file of mode 000 anyway, so this shows only for a player.
+TEST(StorageFileRead, AFileWithoutReadPermissionIsUnreadable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempFolder dir;
+    test::WriteAll(dir / "f", "x");
+    ASSERT_EQ(::chmod((dir / "f").c_str(), 0), 0);
+    const FileBytes file = ReadFileHead(dir / "f", 10);
+    EXPECT_EQ(file.State, FileBytes::Status::Unreadable);
+    EXPECT_EQ(ReadProblemReason(file.Problem), "нет доступа");
+}
+
+// Every reader of the game's own files, given a pipe or a folder in place of
+// its file: it returns at once, tells the kind of problem it has to tell,
+// and leaves the thing where it was.
+TEST(StorageFileRead, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
+    struct Reader {
+        const char* What;
+        const char* FileName;
+        std::function<void(const std::filesystem::path&, test::RecordingHost&)> Run;
+        std::string Box;  // the box it shows, "" for none; %s is the reason
+    };
+    const EnterpriseNameList names{};
+    const Reader readers[] = {
+        {"load", "game.tgr",
+         [&](const std::filesystem::path& folder, test::RecordingHost& host) {
+             TSity city;
+             bool loaded = true;
+             const GameLoadResult r = LoadGame(city, loaded, names, host, folder, "game.tgr");
+             EXPECT_EQ(r.State, GameLoadResult::Status::Unreadable);
+             EXPECT_FALSE(loaded);
+         },
+         "Не удалось открыть файл сохранения «game.tgr»: %s."},
+        {"options", "Option.txt",
+         [](const std::filesystem::path& folder, test::RecordingHost& host) {
+             GameOptions options;
+             options.MusicOn = 7;
+             EXPECT_TRUE(LoadOptionsFromTextFile(options, host, folder));
+             EXPECT_EQ(options.MusicOn, 7);
+         },
+         ""},
+        {"records", "Top7.top",
+         [](const std::filesystem::path& folder, test::RecordingHost& host) {
+             HighScoreTable table;
+             EXPECT_EQ(ReadHighScoresForRecords(table, host, folder), TableCheck::Unreadable);
+         },
+         "Не удалось прочитать файл лучшей семёрки Top7.top: %s."},
+        {"game end", "Top7.top",
+         [](const std::filesystem::path& folder, test::RecordingHost& host) {
+             HighScoreTable table;
+             Generator rng(SystemTimeOfDayMs, 1);
+             const GameEndTable r = EnterScoreAtGameEnd(table, 900, "Город", rng, host, folder);
+             EXPECT_EQ(r.Read, TableCheck::Unreadable);
+             EXPECT_FALSE(r.Row);
+             EXPECT_FALSE(r.Write);
+         },
+         "Не удалось прочитать файл лучшей семёрки Top7.top: %s. Результат этой игры в таблицу не внесён, "
+         "файл оставлен как был."},
+    };
+    for (const Reader& reader : readers) {
+        for (const Odd odd : {Odd::Pipe, Odd::Folder}) {
+            SCOPED_TRACE(std::string(reader.What) + (odd == Odd::Pipe ? " / pipe" : " / folder"));
+            TempFolder dir;
+            MakeOdd(dir / reader.FileName, odd);
+            test::RecordingHost host;
+            reader.Run(dir.Path(), host);
+            std::string box = reader.Box;
+            if (const std::size_t at = box.find("%s"); at != std::string::npos)
+                box.replace(at, 2, odd == Odd::Pipe ? "это не обычный файл" : "это папка, а не файл");
+            if (box.empty()) {
+                EXPECT_TRUE(host.Boxes.empty());
+            } else {
+                ASSERT_EQ(host.Boxes.size(), 1u);
+                EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
+                EXPECT_EQ(host.Boxes[0].Text, box);
+            }
+            const auto kind = std::filesystem::symlink_status(dir / reader.FileName).type();
+            EXPECT_EQ(kind, odd == Odd::Pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+            EXPECT_EQ(dir.Entries(), std::vector<std::string>{reader.FileName});
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tg
