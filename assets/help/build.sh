@@ -1,11 +1,15 @@
 #!/bin/sh
 # Builds DinamikHelp.txt (Windows-1251, CR LF), the file the game reads,
 # from the readable source DinamikHelp.utf8.txt (UTF-8, LF), and checks it.
-# Usage: sh build.sh      (from any directory)
+# Usage: sh build.sh [FOLDER]   (from any directory; FOLDER defaults to this one,
+# so the tests can build into a scratch folder and compare with the shipped file)
 set -eu
+outdir=${1:-$(dirname "$0")}
+mkdir -p "$outdir"
+outdir=$(cd "$outdir" && pwd)
 cd "$(dirname "$0")"
 src=DinamikHelp.utf8.txt
-out=DinamikHelp.txt
+out=$outdir/DinamikHelp.txt
 tmp=$out.tmp
 trap 'rm -f "$tmp"' EXIT
 fail() { echo "build.sh: $*" >&2; exit 1; }
