@@ -71,7 +71,7 @@ const ControlPlace CheckBoxPlaces[CheckBoxCount] = {
     {"CheckBox3", {16, 84, 349, 17}, "Автосохранение"},
     {"CheckBox4", {16, 116, 349, 17}, "Динамическая подсказка"},
 };
-const ControlPlace RadioGroupPlace = {"RadioGroup1", {16, 152, 353, 73}, "Скорость автохода (милисек)"};
+const ControlPlace RadioGroupPlace = {"RadioGroup1", {16, 152, 353, 73}, "Скорость автохода (миллисек)"};
 const char* const SpeedItems[3] = {"500", "1000", "1500"};
 const ControlPlace ButtonPlaces[3] = {
     {"Button1", {16, 240, 101, 25}, "Применить"},
@@ -95,7 +95,7 @@ OptionsDialog::OptionsDialog(GameOptions& options, std::filesystem::path folder,
                           Qt::MSWindowsFixedSizeDialogHint),
       options_(options), folder_(std::move(folder)), effects_(std::move(effects)) {
     setObjectName(QStringLiteral("TForm5"));
-    setWindowTitle(QStringLiteral("Настргойки"));
+    setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(390, 279);
     setFont(SansFont(12, true));  // 16 pixels
     BuildControls();

@@ -68,7 +68,7 @@ protected:
 
 TEST_F(OptionsDialogTest, WindowLooksAsDesigned) {
     OptionsDialog dialog(options, Folder(), Recorder());
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Настргойки"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Настройки"));
     EXPECT_EQ(dialog.size(), QSize(390, 279));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     const Qt::WindowFlags flags = dialog.windowFlags();
@@ -90,7 +90,7 @@ TEST_F(OptionsDialogTest, ControlsStandWhereTheLayoutSays) {
         {dialog.CheckBox(2), {16, 52, 349, 17}, "Показывать графические навороты"},
         {dialog.CheckBox(3), {16, 84, 349, 17}, "Автосохранение"},
         {dialog.CheckBox(4), {16, 116, 349, 17}, "Динамическая подсказка"},
-        {dialog.RadioGroup1(), {16, 152, 353, 73}, "Скорость автохода (милисек)"},
+        {dialog.RadioGroup1(), {16, 152, 353, 73}, "Скорость автохода (миллисек)"},
         {dialog.Button1(), {16, 240, 101, 25}, "Применить"},
         {dialog.Button2(), {140, 240, 101, 25}, "Ок"},
         {dialog.Button3(), {268, 240, 101, 25}, "Отмена"},
