@@ -1,37 +1,47 @@
 #include "sim_cli.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <getopt.h>
 #include <sstream>
+#include <system_error>
 
 #include "sim/city_state.h"
 #include "sim/spin_field.h"
-#include "storage/cp1251_codec.h"
+#include "storage/city_name.h"
+#include "storage/file_read.h"
 
 namespace tg::simtool {
 
 const char* const UsageText =
     R"(Usage: tikhograd-sim [--months N] [--seed S] [--name NAME] [--policy FILE]
                      [--load FILE] [--save FILE] [--autosave] [--record]
+       tikhograd-sim --help | --version
 
 Plays Тихоград without windows, one month step after another, from a new game
 (or a saved one) until the game ends (the step into January 2025), the city
 dies out, the debt time runs out, or N steps have run. Message boxes are
 answered with OK. Files are read and written in the current directory, as the
 game does: "AutoSave.tgr", the high-score table "Top7.top", record files.
+Temporary files left there by a killed run of the game or the simulator are
+removed at the start.
 
-Options:
+Options (a value may also be written --option=VALUE; "--" ends the options;
+a long option may be shortened while it stays unambiguous):
   --months N     stop after N month steps (0 prints only the new game)
   --seed S       seed of the generator and of the simulated clock, 0..4294967295
                  (default 0); the same seed gives the same output, byte for byte
-  --name NAME    the city's name, at most 18 characters (default "Иван-град")
+  --name NAME    the city's name, at most 18 characters, each one Windows-1251
+                 can hold, no control characters (default "Иван-град")
   --policy FILE  the player's inputs: one line per month, 17 whole numbers
                  separated by blanks or commas, the texts typed into the tax
                  fields (poll, land, flat, power, gas, water) and the funding
                  fields (birth, city, education, sport, culture, police,
                  medicine, apparatus, improvement, fast science, slow science)
                  before that month; each number at most six characters; "#"
-                 starts a comment; the last line repeats for the later months
+                 starts a comment; the last line repeats for the later months.
+                 A regular file of at most 1 MiB
   --load FILE    start from a saved game instead of a new one (--name is
                  then ignored); line 0 holds the loaded state
   --save FILE    save the game after the last step (".tgr" is added unless
@@ -39,10 +49,13 @@ Options:
   --autosave     turn the autosave option on: "AutoSave.tgr" each January
   --record       when the game finishes, also write the record-submission
                  file (city name + score + ".txt")
-  --help         print this text
+  -h, --help     print this text
+  --version      print the program's name and version
 
 When a game finishes, its score is entered into "Top7.top" as at the end of a
-game in the windows; a damaged table is reported on standard error.
+game in the windows; a damaged or unreadable table, and a table that cannot
+be written, are reported on standard error (an unreadable one is left as it
+is and the score is not entered).
 
 Output (JSON Lines on standard output):
   {"step":0,"state":{...}}                     the new game
@@ -56,8 +69,11 @@ first cell, "History" as 10 arrays of 12, "Enterprises" as a list of objects);
 reseeded. The score is given only when the game finished.
 
 Exit status: 0 on success, 1 when a file could not be written, 2 on a bad
-argument or policy file, 3 when the saved game to load fails its checks.
+argument or policy file, 3 when the saved game to load cannot be read or
+fails its checks.
 )";
+
+const char* const VersionText = "tikhograd-sim " TG_VERSION "\n";
 
 namespace {
 
@@ -68,12 +84,6 @@ bool ParseInteger(const std::string& text, std::int64_t& value) {
     if (begin == end) return false;
     const auto [ptr, err] = std::from_chars(begin, end, value);
     return err == std::errc{} && ptr == end;
-}
-
-std::size_t CountCharacters(const std::string& utf8) {
-    std::size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
 }
 
 bool Fail(UsageError& error, std::string message) {
@@ -128,65 +138,140 @@ bool ParsePolicy(const std::string& text, const std::string& fileName, std::vect
 
 namespace {
 
-bool ReadPolicyFile(const std::string& path, SimOptions& options, UsageError& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Fail(error, "--policy: cannot read \"" + path + "\"");
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return Fail(error, "--policy: cannot read \"" + path + "\"");
-    return ParsePolicy(text.str(), path, options.Policy, error);
+// A policy line is about 40 bytes and a game lasts 1501 months: a file a
+// thousand times that size is certainly not a policy, and reading it whole
+// must not take the machine's memory.
+constexpr std::size_t MaxPolicyBytes = 1024 * 1024;
+
+std::string EnglishReason(const ReadProblem& problem) {
+    if (problem.What == ReadProblem::Kind::NotRegular)
+        return problem.ErrorNumber == EISDIR ? "it is a folder" : "not a regular file";
+    if (problem.What == ReadProblem::Kind::Missing) return "no such file";
+    return std::generic_category().message(problem.ErrorNumber);
 }
 
-bool ApplyOption(const std::string& option, const std::string& value, SimOptions& options,
-                 UsageError& error) {
-    std::int64_t number = 0;
-    if (option == "--months") {
-        if (!ParseInteger(value, number) || number < 0)
-            return Fail(error, "--months: \"" + value + "\" is not a whole number of months");
-        options.Months = number;
-    } else if (option == "--seed") {
-        if (!ParseInteger(value, number) || number < 0 || number > UINT32_MAX)
-            return Fail(error, "--seed: \"" + value + "\" is not a number from 0 to 4294967295");
-        options.Seed = static_cast<std::uint32_t>(number);
-    } else if (option == "--name") {
-        if (CountCharacters(value) > MaxCityNameLength)
+bool ReadPolicyFile(const std::string& path, SimOptions& options, UsageError& error) {
+    const FileBytes file = ReadFileHead(path, MaxPolicyBytes);
+    if (file.State != FileBytes::Status::Read)
+        return Fail(error, "--policy: cannot read \"" + path + "\": " + EnglishReason(file.Problem));
+    if (file.Capped) return Fail(error, "--policy: \"" + path + "\" is larger than 1 MiB");
+    return ParsePolicy(file.Bytes, path, options.Policy, error);
+}
+
+bool CheckName(const std::string& value, UsageError& error) {
+    const auto problem = CityNameProblem(value);
+    if (!problem) return true;
+    switch (problem->Fault) {
+        case CityNameFault::TooLong:
             return Fail(error, "--name: \"" + value + "\" is longer than 18 characters");
-        // Also refuses text that is not valid UTF-8.
-        if (!CanEncodeCp1251(value))
+        case CityNameFault::NotStorable:
+            // Also text that is not valid UTF-8.
             return Fail(error, "--name: \"" + value + "\" holds characters a saved game cannot store");
-        options.Name = value;
-    } else if (option == "--load") {
-        options.Load = value;
-    } else if (option == "--save") {
-        options.Save = value;
-    } else {
-        return ReadPolicyFile(value, options, error);
+        case CityNameFault::ControlCharacter: {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04X", static_cast<unsigned>(problem->Character));
+            return Fail(error, std::string("--name: the name holds a control character (U+") + code +
+                                   "), which a city name cannot have");
+        }
     }
-    return true;
+    return false;
+}
+
+// The options as getopt_long knows them; each value names its option.
+enum OptionCode : int {
+    OptMonths = 1000, OptSeed, OptName, OptPolicy, OptLoad, OptSave, OptAutoSave, OptRecord, OptHelp, OptVersion,
+};
+const option LongOptions[] = {
+    {"months", required_argument, nullptr, OptMonths},  {"seed", required_argument, nullptr, OptSeed},
+    {"name", required_argument, nullptr, OptName},      {"policy", required_argument, nullptr, OptPolicy},
+    {"load", required_argument, nullptr, OptLoad},      {"save", required_argument, nullptr, OptSave},
+    {"autosave", no_argument, nullptr, OptAutoSave},    {"record", no_argument, nullptr, OptRecord},
+    {"help", no_argument, nullptr, OptHelp},            {"version", no_argument, nullptr, OptVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string OptionName(int code) {
+    for (const option& o : LongOptions)
+        if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
+    return "-" + std::string(1, static_cast<char>(code));
+}
+
+bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageError& error) {
+    std::int64_t number = 0;
+    switch (code) {
+        case OptMonths:
+            if (!ParseInteger(value, number) || number < 0)
+                return Fail(error, "--months: \"" + value + "\" is not a whole number of months");
+            options.Months = number;
+            return true;
+        case OptSeed:
+            if (!ParseInteger(value, number) || number < 0 || number > UINT32_MAX)
+                return Fail(error, "--seed: \"" + value + "\" is not a number from 0 to 4294967295");
+            options.Seed = static_cast<std::uint32_t>(number);
+            return true;
+        case OptName:
+            if (!CheckName(value, error)) return false;
+            options.Name = value;
+            return true;
+        case OptPolicy: return ReadPolicyFile(value, options, error);
+        case OptLoad: options.Load = value; return true;
+        case OptSave: options.Save = value; return true;
+        case OptAutoSave: options.AutoSave = true; return true;
+        case OptRecord: options.Record = true; return true;
+        case OptHelp:
+        case 'h': options.Help = true; return true;
+        case OptVersion: options.Version = true; return true;
+        default: return Fail(error, "unknown option (see --help)");
+    }
+}
+
+// The words getopt_long stopped at: an unknown option, a flag given a value,
+// or an option without its value.
+bool Refuse(int code, const char* word, UsageError& error) {
+    const std::string text = word != nullptr ? word : "";
+    if (code == ':') return Fail(error, OptionName(optopt) + ": missing value");
+    const std::size_t equals = text.find('=');
+    if (text.starts_with("--") && equals != std::string::npos) {
+        for (const option& o : LongOptions)
+            if (o.name != nullptr && o.has_arg == no_argument && text.substr(2, equals - 2) == o.name)
+                return Fail(error, std::string("--") + o.name + " takes no value");
+    }
+    if (optopt != 0 && !text.starts_with("--"))
+        return Fail(error, "unknown option \"-" + std::string(1, static_cast<char>(optopt)) + "\" (see --help)");
+    return Fail(error, "unknown option \"" + text + "\" (see --help)");
 }
 
 }  // namespace
 
 std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, UsageError& error) {
+    // getopt_long works on a C argument vector and may reorder it: give it
+    // copies. "+" stops at the first word that is not an option (nothing is
+    // reordered), ":" reports a missing value apart from an unknown option.
+    std::vector<std::string> words;
+    words.reserve(args.size() + 1);
+    words.emplace_back("tikhograd-sim");
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
     SimOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h" || a == "--autosave" || a == "--record") {
-            options.Help |= a == "--help" || a == "-h";
-            options.AutoSave |= a == "--autosave";
-            options.Record |= a == "--record";
-            continue;
-        }
-        if (a != "--months" && a != "--seed" && a != "--name" && a != "--policy" && a != "--load" &&
-            a != "--save") {
-            Fail(error, "unknown option \"" + a + "\" (see --help)");
+    optind = 0;  // a fresh scan, also when called again
+    opterr = 0;  // the messages are ours
+    for (;;) {
+        optopt = 0;
+        const int code = getopt_long(argc, argv.data(), "+:h", LongOptions, nullptr);
+        if (code == -1) break;
+        if (code == '?' || code == ':') {
+            Refuse(code, argv[static_cast<std::size_t>(optind - 1)], error);
             return std::nullopt;
         }
-        if (i + 1 >= args.size()) {
-            Fail(error, a + ": missing value");
-            return std::nullopt;
-        }
-        if (!ApplyOption(a, args[++i], options, error)) return std::nullopt;
+        if (!ApplyOption(code, optarg != nullptr ? optarg : "", options, error)) return std::nullopt;
+    }
+    if (optind < argc) {
+        Fail(error, "unexpected argument \"" + words[static_cast<std::size_t>(optind)] + "\" (see --help)");
+        return std::nullopt;
     }
     return options;
 }

@@ -22,6 +22,7 @@ struct SimOptions {
     bool AutoSave = false;            // the January save to "AutoSave.tgr"
     bool Record = false;              // a finished game writes its record file
     bool Help = false;
+    bool Version = false;             // print the name and version
 };
 
 // A bad argument or policy file: the message names the option, or the file and line.
@@ -29,7 +30,9 @@ struct UsageError {
     std::string Message;
 };
 
-// Parses argv (without the program name). Reads the policy file it names.
+// Parses argv (without the program name) with getopt_long: "--opt VALUE",
+// "--opt=VALUE", "--" and shortened long options. Reads the policy file it
+// names.
 // Returns the options or the error to print.
 std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, UsageError& error);
 
@@ -38,5 +41,6 @@ bool ParsePolicy(const std::string& text, const std::string& fileName, std::vect
                  UsageError& error);
 
 extern const char* const UsageText;
+extern const char* const VersionText;  // "tikhograd-sim <version>\n"
 
 }  // namespace tg::simtool

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         std::cout << UsageText;
         return 0;
     }
+    if (options->Version) {
+        std::cout << VersionText;
+        return 0;
+    }
     const int status = RunSimulation(*options, std::cout, std::cerr);
     std::cout.flush();
     return std::cout ? status : 1;

@@ -6,6 +6,7 @@
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
+#include "storage/atomic_file.h"
 #include "storage/high_scores.h"
 #include "storage/record_file.h"
 #include "storage/saved_game.h"
@@ -43,7 +44,8 @@ public:
         Score = score;
         HighScoreTable table;
         const GameEndTable result = EnterScoreAtGameEnd(table, score, city_.CityName, rng_, *this, WorkingFolder);
-        if (result.Write) Report(*result.Write);
+        // A failed rewrite has already been told through its error box.
+        if (result.Write && !*result.Write) WriteFailed = true;
         if (record_)
             Report(SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_,
                                     WorkingFolder));
@@ -133,6 +135,8 @@ bool StartGame(const SimOptions& options, GameContext& game, EnterpriseNameList&
 }  // namespace
 
 int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    // What a killed run of ours (or of the game) left halfway is of no use.
+    RemoveStaleTemporaryFiles(WorkingFolder);
     TSity city;
     EnterpriseNameList names;
     GameOptions gameOptions;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -262,6 +264,135 @@ TEST_F(InFreshFolder, AnUnwritableSaveIsReportedWithStatusOne) {
     std::ostringstream out, err;
     EXPECT_EQ(RunSimulation(options, out, err), 1);
     EXPECT_NE(err.str().find("no-such-folder"), std::string::npos);
+}
+
+TEST(SimCli, LongOptionsTakeTheirValueEitherWayAndDoubleDashEndsThem) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::int64_t Months;
+        std::uint32_t Seed;
+        std::string Name;
+        bool AutoSave, Help, Version;
+    };
+    const Case cases[] = {
+        {{"--months", "12", "--seed", "7"}, 12, 7, "Иван-град", false, false, false},
+        {{"--months=12", "--seed=7"}, 12, 7, "Иван-град", false, false, false},
+        {{"--name=Град", "--months=0"}, 0, 0, "Град", false, false, false},
+        {{"--name=", "--months", "3"}, 3, 0, "", false, false, false},
+        {{"--name", "--x", "--months=1"}, 1, 0, "--x", false, false, false},  // a value may look like an option
+        {{"--mon=4", "--auto"}, 4, 0, "Иван-град", true, false, false},       // unambiguous prefixes
+        {{"--months=2", "--autosave", "--"}, 2, 0, "Иван-град", true, false, false},
+        {{"--months=2", "-h"}, 2, 0, "Иван-град", false, true, false},
+        {{"--months=2", "--version"}, 2, 0, "Иван-град", false, false, true},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        const auto options = Parse(c.Args, &message);
+        ASSERT_TRUE(options.has_value()) << c.Args[0] << ": " << message;
+        EXPECT_EQ(options->Months, std::optional<std::int64_t>(c.Months)) << c.Args[0];
+        EXPECT_EQ(options->Seed, c.Seed) << c.Args[0];
+        EXPECT_EQ(options->Name, c.Name) << c.Args[0];
+        EXPECT_EQ(options->AutoSave, c.AutoSave) << c.Args[0];
+        EXPECT_EQ(options->Help, c.Help) << c.Args[0];
+        EXPECT_EQ(options->Version, c.Version) << c.Args[0];
+    }
+    // Parsing again starts afresh.
+    EXPECT_FALSE(Parse({}).value().Months.has_value());
+    EXPECT_EQ(std::string(VersionText).rfind("tikhograd-sim ", 0), 0u);
+}
+
+TEST(SimCli, UnknownOptionsStrayWordsAndMissingValuesAreRefused) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {{"-x"}, "unknown option \"-x\" (see --help)"},
+        {{"--speed=3"}, "unknown option \"--speed=3\" (see --help)"},
+        {{"--s", "1"}, "unknown option \"--s\" (see --help)"},  // --seed or --save
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--record=1"}, "--record takes no value"},
+        {{"--seed", "1", "game.tgr"}, "unexpected argument \"game.tgr\" (see --help)"},
+        {{"--", "--months=3"}, "unexpected argument \"--months=3\" (see --help)"},
+        {{"-"}, "unexpected argument \"-\" (see --help)"},
+        {{"--months=1", "--seed"}, "--seed: missing value"},
+        {{"--months="}, "--months: \"\" is not a whole number of months"},
+        {{"--name", "Град\nДругой"}, "--name: the name holds a control character (U+000A), which a city name cannot have"},
+        {{"--name=Tab\there"}, "--name: the name holds a control character (U+0009), which a city name cannot have"},
+        {{"--name", "東京"}, "--name: \"東京\" holds characters a saved game cannot store"},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        EXPECT_FALSE(Parse(c.Args, &message).has_value()) << c.Args[0];
+        EXPECT_EQ(message, c.Message);
+    }
+}
+
+// A policy is read only from a regular file of at most 1 MiB; anything else
+// is refused at once, never read into memory nor waited for.
+TEST_F(InFreshFolder, PolicyFilesAreBounded) {
+    const std::string line = "4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2\n";
+    std::string fits;
+    while (fits.size() + line.size() <= 1024 * 1024) fits += line;
+    { std::ofstream("fits.txt", std::ios::binary) << fits; }
+    { std::ofstream("big.txt", std::ios::binary) << std::string(1024 * 1024 + 1, '#'); }
+    ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
+    std::filesystem::create_directory("folder.txt");
+    struct Case {
+        std::string File, Message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "--policy: cannot read \"/dev/zero\": not a regular file"},
+        {"pipe.txt", "--policy: cannot read \"pipe.txt\": not a regular file"},
+        {"folder.txt", "--policy: cannot read \"folder.txt\": it is a folder"},
+        {"missing.txt", "--policy: cannot read \"missing.txt\": no such file"},
+        {"big.txt", "--policy: \"big.txt\" is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        EXPECT_FALSE(Parse({"--policy", c.File}, &message).has_value()) << c.File;
+        EXPECT_EQ(message, c.Message);
+    }
+    const auto ok = Parse({"--policy=fits.txt"});
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_EQ(ok->Policy.size(), fits.size() / line.size());
+}
+
+TEST_F(InFreshFolder, ASaveThatCannotBeReadIsToldWhyWithStatusThree) {
+    ASSERT_EQ(::mkfifo("pipe.tgr", 0600), 0);
+    std::filesystem::create_directory("folder.tgr");
+    struct Case {
+        std::string File, Message;
+    };
+    const Case cases[] = {
+        {"missing.tgr", "tikhograd-sim: Не удалось открыть файл сохранения «missing.tgr»: нет такого файла.\n"},
+        {"pipe.tgr", "tikhograd-sim: Не удалось открыть файл сохранения «pipe.tgr»: это не обычный файл.\n"},
+        {"folder.tgr", "tikhograd-sim: Не удалось открыть файл сохранения «folder.tgr»: это папка, а не файл.\n"},
+    };
+    for (const Case& c : cases) {
+        SimOptions options;
+        options.Load = c.File;
+        std::ostringstream out, err;
+        EXPECT_EQ(RunSimulation(options, out, err), 3) << c.File;
+        EXPECT_TRUE(out.str().empty());
+        EXPECT_EQ(err.str(), c.Message);
+    }
+}
+
+TEST_F(InFreshFolder, TemporaryFilesOfGoneRunsAreRemovedAtTheStart) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string gone = "AutoSave.tgr.tmp" + std::to_string(child) + "-0";
+    const std::string live = "AutoSave.tgr.tmp" + std::to_string(::getpid()) + "-0";
+    for (const std::string& name : {gone, live, std::string("notes.txt")}) std::ofstream(name) << "x";
+    SimOptions options;
+    options.Months = 0;
+    Play(options);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists("notes.txt"));
 }
 
 }  // namespace tg::test
