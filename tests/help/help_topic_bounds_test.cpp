@@ -86,6 +86,29 @@ TEST(HelpTopicBounds, NamedPipeIsNotWaitedFor) {
     EXPECT_THAT(LoadHelpTopic(pipe, 1), IsEmpty());
 }
 
+// Only a regular file is read, also through a link; anything else shows an
+// empty topic at once.
+TEST(HelpTopicBounds, OnlyARegularFileIsRead) {
+    const test::HelpTempFolder folder;
+    test::WriteBytes(folder / "plain.txt", HelpFileBytes({"<1>", "текст", "<end>"}));
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.txt");
+    std::filesystem::create_symlink(folder / "plain.txt", folder / "to-plain.txt");
+    std::filesystem::create_symlink(folder / "pipe.txt", folder / "to-pipe.txt");
+    struct Case {
+        std::filesystem::path File;
+        bool Read;
+    };
+    const Case cases[] = {
+        {folder / "plain.txt", true},   {folder / "to-plain.txt", true}, {folder / "pipe.txt", false},
+        {folder / "to-pipe.txt", false}, {folder / "folder.txt", false}, {folder / "missing.txt", false},
+        {"/dev/null", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadHelpTopic(c.File, 1).size(), c.Read ? 1u : 0u) << c.File;
+    }
+}
+
 // The reader gets the file in pieces of any size; where they break must not
 // matter, not even inside a CR LF.
 TEST(HelpTopicBounds, PiecesDoNotMatter) {
