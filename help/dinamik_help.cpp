@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QPalette>
@@ -129,6 +130,19 @@ void TDinamikHelp::PlaceBeside(QWidget& gameWindow) {
 void TDinamikHelp::closeEvent(QCloseEvent* event) {
     event->accept();
     emit ClosedByPlayer();
+}
+
+void TDinamikHelp::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || keyboardOwner_.isNull()) return;
+    // Later, not inside the activation itself; and never past a modal box,
+    // which keeps the keyboard until it closes.
+    QMetaObject::invokeMethod(
+        keyboardOwner_.data(),
+        [owner = keyboardOwner_] {
+            if (owner && owner->isVisible() && QApplication::activeModalWidget() == nullptr) owner->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 void TDinamikHelp::ScrollBar1Change(int position) {

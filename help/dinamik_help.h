@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -43,6 +44,10 @@ public:
     // the screen, the game window moves so that they do not overlap. It may
     // be called before the help window is shown.
     void PlaceBeside(QWidget& gameWindow);
+    // The window that keeps the keyboard while this one is on screen. A
+    // platform that activates this window all the same (on showing it, on a
+    // click) gets the activation handed straight back to that window.
+    void KeepKeyboardWith(QWidget* window) { keyboardOwner_ = window; }
 
     QScrollBar* const ScrollBar1;  // transparency
     QTextEdit* const RichEdit1;    // the topic
@@ -54,9 +59,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ScrollBar1Change(int position);
+    QPointer<QWidget> keyboardOwner_;
 };
 
 // The outer rectangle of the help window for a game window with the outer

@@ -43,6 +43,11 @@ TEST(HelpWindow, Properties) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(window.testAttribute(Qt::WA_QuitOnClose));
+    // Only read, never typed into: it must not take the game's keys.
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(window.RichEdit1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.ScrollBar1->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(Opacity255(window), 205);
     EXPECT_EQ(window.palette().color(QPalette::Window), window.palette().color(QPalette::Button));
     EXPECT_TRUE(window.autoFillBackground());
@@ -180,6 +185,39 @@ TEST(HelpWindow, PlacementFillsTheStripLeftOfTheGame) {
     EXPECT_EQ(DinamikHelpPlacement(QRect(-50, 40, 800, 600)), QRect(0, 40, 200, 600));
     // On a second screen the strip starts at that screen's edge.
     EXPECT_EQ(DinamikHelpPlacement(QRect(2320, 40, 800, 600), 1920), QRect(1920, 40, 400, 600));
+}
+
+// The game window opens centred; the help window goes into the strip left of
+// it, and where that strip is too narrow but both fit, the pair is centred
+// instead. On a screen too small for both, the help window lies over the
+// game window as before.
+TEST(HelpWindow, SideBySideWhereTheScreenAllows) {
+    struct Case {
+        QRect Screen;
+        QSize Game;  // outer size, frame included
+        QRect Help, GameAfter;
+    };
+    const Case cases[] = {
+        {{0, 0, 1024, 768}, {800, 600}, {12, 84, 200, 600}, {212, 84, 800, 600}},
+        {{0, 0, 1024, 768}, {804, 628}, {10, 70, 200, 628}, {210, 70, 804, 628}},
+        {{0, 0, 1280, 1024}, {800, 600}, {0, 212, 240, 600}, {240, 212, 800, 600}},
+        {{0, 0, 1920, 1080}, {800, 600}, {0, 240, 560, 600}, {560, 240, 800, 600}},
+        {{0, 0, 800, 600}, {800, 600}, {0, 0, 200, 600}, {0, 0, 800, 600}},
+        {{0, 0, 800, 600}, {804, 628}, {0, -14, 200, 628}, {-2, -14, 804, 628}},
+        // A second screen, and a panel above the available area.
+        {{1920, 40, 1024, 728}, {800, 600}, {1932, 104, 200, 600}, {2132, 104, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        const QRect centred(c.Screen.x() + (c.Screen.width() - c.Game.width()) / 2,
+                            c.Screen.y() + (c.Screen.height() - c.Game.height()) / 2, c.Game.width(), c.Game.height());
+        const HelpAndGamePlacement placed = SideBySidePlacement(c.Screen, centred);
+        EXPECT_EQ(placed.Help, c.Help) << c.Screen.width() << "x" << c.Screen.height();
+        EXPECT_EQ(placed.Game, c.GameAfter) << c.Screen.width() << "x" << c.Screen.height();
+        if (c.Help.width() + c.Game.width() <= c.Screen.width()) {
+            EXPECT_FALSE(placed.Help.intersects(placed.Game));
+            EXPECT_TRUE(c.Screen.contains(placed.Help.united(placed.Game)));
+        }
+    }
 }
 
 TEST(HelpWindow, PlaceBesideAGameWindow) {

@@ -153,12 +153,8 @@ void GameApp::OpenOptionsDialog() {
 void GameApp::ShowVictory(std::int32_t score) {
     victory_->SetScore(score);
     BoxHost boxes(game_.get(), session_.Messages);
-    const GameEndTable table =
-        EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Rng, boxes, session_.Folder);
-    // A score that earned its place but did not reach the disk is told.
-    if (table.Write && !*table.Write)
-        boxes.ShowMessage(BoxKind::Error, "Не удалось записать таблицу рекордов " + table.Write->Path.string() +
-                                              ": " + table.Write->Error.message(), false);
+    // A table that cannot be read or written is told there, in a box over the game.
+    EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Rng, boxes, session_.Folder);
     victory_->ShowModal();
     game_->hide();
     help_->hide();  // our choice: the help window never stays over the main menu

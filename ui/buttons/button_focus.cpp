@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QString>
 
+#include <utility>
+
 namespace tg::ui {
 namespace {
 
@@ -70,6 +72,13 @@ ButtonFocus::ButtonFocus(QWidget& window, Links links) : links_(std::move(links)
             [this] { if (links_.FocusMoved) links_.FocusMoved(); });
 }
 
+ButtonFocus::~ButtonFocus() {
+    for (QWidget*& standIn : standIns_) {
+        QWidget* doomed = std::exchange(standIn, nullptr);
+        delete doomed;
+    }
+}
+
 void ButtonFocus::Sync(const ButtonTable& table, QWidget* chainStart) {
     const std::size_t last = LastButtonIndex(table);
     bool changed = last != last_ || chainStart != chainStart_;
@@ -99,7 +108,7 @@ void ButtonFocus::Sync(const ButtonTable& table, QWidget* chainStart) {
 
 std::optional<std::size_t> ButtonFocus::Focused() const {
     for (std::size_t i = 0; i < ButtonSlots; ++i)
-        if (standIns_[i]->hasFocus()) return i;
+        if (standIns_[i] != nullptr && standIns_[i]->hasFocus()) return i;
     return std::nullopt;
 }
 

@@ -27,6 +27,11 @@ public:
     // The stand-ins are children of `window`, created hidden, after the
     // window's own fields (so they come last in its Tab chain).
     ButtonFocus(QWidget& window, Links links);
+    // The stand-ins go first: their focus-out, as the window is torn down,
+    // must not call into a ButtonFocus that is gone.
+    ~ButtonFocus();
+    ButtonFocus(const ButtonFocus&) = delete;
+    ButtonFocus& operator=(const ButtonFocus&) = delete;
 
     // Lays the stand-ins over the table's shown buttons, hides the others and
     // chains them in screen order after `chainStart` (the window's last

@@ -84,14 +84,16 @@ void ButtonPainter::DrawCaption(QPaintDevice& buffer, const TGameBut& button, st
 }
 
 QRect ButtonPainter::MainFocusFrame(const TGameBut& button) {
-    return QRect(button.Left, button.Top, button.Width, button.Height).adjusted(9, 8, -9, -8);
+    // Within the rim of the menu's tall ovals and of the naming screen's flat ones.
+    const int down = button.Height / 6;
+    return QRect(button.Left, button.Top, button.Width, button.Height).adjusted(14, down, -14, -down);
 }
 
 QRect ButtonPainter::GameFocusFrame(const TGameBut& button) {
-    return QRect(button.Left, button.Top, button.Width, button.Height).adjusted(3, 3, -3, -3);
+    return QRect(button.Left, button.Top, button.Width, button.Height).adjusted(5, 4, -5, -4);
 }
 
-// The menu's plates are ovals: the frame is rounded to follow them.
+// The menu's plates are ovals: the frame is an oval inside their rim.
 void ButtonPainter::DrawMainFocusMark(QPaintDevice& buffer, const TGameBut& button) {
     BeginOn(buffer);
     const QRectF frame = QRectF(MainFocusFrame(button)).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -99,7 +101,7 @@ void ButtonPainter::DrawMainFocusMark(QPaintDevice& buffer, const TGameBut& butt
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setPen(pen);
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    painter_.drawEllipse(frame);
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 

@@ -18,6 +18,7 @@
 #include "sim/final_score.h"
 #include "sim/messages.h"
 #include "storage/saved_game.h"
+#include "tests/ui/app/game_app_fixture.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "ui/app/game_app.h"
 #include "ui/app/game_folder.h"
@@ -30,55 +31,8 @@
 namespace tg::ui {
 namespace {
 
+using testing::GameAppTest;
 namespace fs = std::filesystem;
-
-class GameAppTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        home_ = fs::current_path();
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(getpid()));
-        fs::remove_all(folder_);
-        ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
-        fs::current_path(folder_);
-        app_ = std::make_unique<GameApp>(folder_, [this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
-            Boxes.push_back(text);
-            Kinds.push_back(kind);
-            if (Answers.empty()) return yesNo ? Answer::Yes : Answer::Ok;
-            const Answer a = Answers.front();
-            Answers.pop_front();
-            return a;
-        });
-        app_->StartUp();
-        app_->State().Rng = Generator(SteppingClock(0, 1000), 7);  // the same game every run
-    }
-    void TearDown() override {
-        app_.reset();
-        fs::current_path(home_);
-    }
-
-    // A release of a mouse button on a painted button, then every pass the
-    // animation asks for.
-    static void Click(BufferedWindow& window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseRelease(&window, button, {}, at);
-        window.FlushRepaint();
-    }
-    static QPoint Centre(const TGameBut& b) { return {b.Left + b.Width / 2, b.Top + b.Height / 2}; }
-    QPoint ButtonCentre(int index) const { return Centre(app_->State().Buttons.Buttons[static_cast<std::size_t>(index)]); }
-
-    void StartNewGame(const QString& name = QStringLiteral("Иван-град")) {
-        Click(app_->Main(), ButtonCentre(MenuNew));
-        app_->Main().Edit1().setText(name);
-        Click(app_->Main(), ButtonCentre(NamingStart));
-    }
-
-    fs::path home_, folder_;
-    std::unique_ptr<GameApp> app_;
-    std::vector<QString> Boxes;
-    std::vector<BoxKind> Kinds;
-    std::deque<Answer> Answers;
-};
 
 TEST_F(GameAppTest, StartsOnTheMainMenu) {
     EXPECT_TRUE(app_->Main().isVisible());

@@ -346,6 +346,74 @@ TEST(ButtonPainter, RestoredCaptionsDoNotThickenOverRepeatedPasses) {
     }
 }
 
+// The button holding the keyboard focus carries a dotted frame inside its
+// rectangle, in the colour of its captions (red on the menu, green on the
+// naming screen, the lit green on the game screen); the others carry none.
+TEST(ButtonPainter, TheFocusedButtonCarriesADottedFrame) {
+    struct Case {
+        void (*LayOut)(ButtonTable&);
+        Window Where;
+        std::size_t Focused;
+        QColor Colour;
+        QRect (*Frame)(const TGameBut&);
+    };
+    const Case cases[] = {
+        {LayOutMainMenu, Window::Main, MenuRecords, QColor(255, 0, 0), &ButtonPainter::MainFocusFrame},
+        {LayOutNamingScreen, Window::Main, NamingCancel, QColor(0, 128, 0), &ButtonPainter::MainFocusFrame},
+        {LayOutGameScreen, Window::Game, GameSave, QColor(0, 225, 0), &ButtonPainter::GameFocusFrame},
+    };
+    for (const Case& c : cases) {
+        ButtonTable table = Screen(c.LayOut);
+        ButtonPainter painter;
+        QImage image = BlackBuffer();
+        if (c.Where == Window::Main) painter.PaintMainWindowButtons(image, table, {}, c.Focused);
+        else painter.PaintGameWindowButtons(image, table, {}, c.Focused);
+        for (std::size_t i = 0; i <= table.ButtonCount; ++i) {
+            const TGameBut& b = table.Buttons[i];
+            const QRect frame = c.Frame(b);
+            // Two runs of the frame that stand away from the caption: the
+            // oval's top and bottom, the square frame's sides.
+            const bool oval = c.Where == Window::Main;
+            const QRect left = oval ? QRect(frame.left(), frame.top(), frame.width(), 3)
+                                    : QRect(frame.left(), frame.top(), 3, frame.height());
+            const QRect right = oval ? QRect(frame.left(), frame.bottom() - 2, frame.width(), 3)
+                                     : QRect(frame.right() - 2, frame.top(), 3, frame.height());
+            const Ink ink = InkOf(image, left, c.Colour);
+            const bool marked = i == c.Focused;
+            EXPECT_EQ(!InkBox(image, left).isNull(), marked) << i;
+            EXPECT_EQ(!InkBox(image, right).isNull(), marked) << i;
+            EXPECT_FALSE(ink.Brighter) << i;
+            if (marked) {
+                EXPECT_GE(InkOf(image, right, c.Colour).Exact + ink.Exact, 4) << i;
+                EXPECT_TRUE(Area(b).contains(frame));
+            }
+        }
+    }
+}
+
+// On the game screen a pass may leave the background alone: the frame the
+// focus has left is put back, so the buffer looks as if it was never there.
+TEST(ButtonPainter, TheGameFrameGoesWithTheFocus) {
+    QImage background(801, 600, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x) background.setPixel(x, y, qRgb(x % 97, y % 89, (x + y) % 61));
+    ButtonPassCallbacks callbacks;
+    callbacks.RestoreBackground = [&](QPainter& p, const QRect& area) { p.drawImage(area, background, area); };
+    ButtonTable table = Screen(LayOutGameScreen);
+    ButtonPainter painter;
+    QImage never = background.copy();
+    painter.PaintGameWindowButtons(never, table, callbacks);
+
+    ButtonPainter moving;
+    QImage image = background.copy();
+    for (const std::size_t focused : {GameNextStep, GameMainMenu}) {
+        moving.PaintGameWindowButtons(image, table, callbacks, focused);
+        EXPECT_NE(image, never);
+    }
+    moving.PaintGameWindowButtons(image, table, callbacks);
+    EXPECT_EQ(image, never);
+}
+
 // An action shows a modal box and the repaint timer paints the buffer again
 // inside it; the pass that fired must have let go of the buffer, and it goes
 // on drawing once the action returns.

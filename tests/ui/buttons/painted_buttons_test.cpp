@@ -280,6 +280,50 @@ TEST(ButtonKeys, AKeyLightsItsButton) {
     EXPECT_FALSE(HighlightButton(table, ButtonSlots));
 }
 
+// Enter or Space on a focused button goes the way of a click on it.
+TEST(ButtonKeys, AKeyPressesLikeAClick) {
+    struct Case {
+        bool Game, Graphics;
+        std::uint8_t Expected;
+    };
+    for (const Case& c : {Case{false, true, ButtonPressed}, Case{false, false, ButtonComplete},
+                          Case{true, false, ButtonPressed}}) {
+        ButtonTable table = c.Game ? GameScreen() : MainMenu();
+        const std::size_t index = c.Game ? std::size_t{GameSave} : std::size_t{MenuRecords};
+        ButtonTable clicked = table;
+        const TGameBut& b = table.Buttons[index];
+        const std::int32_t x = b.Left + b.Width / 2, y = b.Top + b.Height / 2;
+        ASSERT_TRUE(c.Game ? PressGameWindow(clicked, x, y) : PressMainWindow(clicked, x, y, c.Graphics));
+        EXPECT_TRUE(c.Game ? PressGameWindowButton(table, index) : PressMainWindowButton(table, index, c.Graphics));
+        EXPECT_EQ(table.Buttons[index].State, c.Expected);
+        EXPECT_EQ(table.Buttons[index].State, clicked.Buttons[index].State);
+    }
+    // Not again while at its first step; never a button that is not on screen.
+    ButtonTable game = GameScreen();
+    ASSERT_TRUE(PressGameWindowButton(game, GameNextStep));
+    EXPECT_FALSE(PressGameWindowButton(game, GameNextStep));
+    EXPECT_FALSE(PressGameWindowButton(game, 3));
+    EXPECT_FALSE(PressGameWindowButton(game, ButtonSlots + 1));
+    ButtonTable records = MainMenu();
+    LayOutNoButtons(records);
+    EXPECT_FALSE(PressMainWindowButton(records, 0, true));
+}
+
+TEST(ButtonKeys, TheScreenOrderIsTheReadingOrder) {
+    const auto order = [](const ButtonTable& table) {
+        const ButtonOrder o = ButtonsInScreenOrder(table);
+        return std::vector<int>(o.Index.begin(), o.Index.begin() + static_cast<std::ptrdiff_t>(o.Count));
+    };
+    ButtonTable table = MainMenu();
+    EXPECT_EQ(order(table), (std::vector<int>{MenuNew, MenuLoad, MenuRecords, MenuOptions, MenuCredits, MenuExit}));
+    LayOutNamingScreen(table);
+    EXPECT_EQ(order(table), (std::vector<int>{NamingStart, NamingCancel}));
+    LayOutGameScreen(table);
+    EXPECT_EQ(order(table), (std::vector<int>{GameNextStep, GameSave, GameMainMenu}));
+    LayOutNoButtons(table);
+    EXPECT_TRUE(order(table).empty());
+}
+
 TEST(ButtonLooks, MainWindowFontsByState) {
     struct Look {
         int Points;

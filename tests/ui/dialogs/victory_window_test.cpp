@@ -170,6 +170,65 @@ TEST_F(VictoryWindowTest, ClosingAMessageByItsCloseBoxKeepsTheWindow) {
     EXPECT_EQ(finished.count(), 1);
 }
 
+// The notice of success is shown only once the file is on the disk.
+TEST_F(VictoryWindowTest, TheFileIsWrittenBeforeTheNotice) {
+    window->SetScore(1234);
+    window->show();
+    bool writtenAtNotice = false;
+    window->SetMessageFunction([&](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
+        boxes.push_back({kind, text, yesNo});
+        if (boxes.size() == 2) writtenAtNotice = std::filesystem::exists(RecordFile(1234));
+        return Answer::Ok;
+    });
+    ClickPicture();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(writtenAtNotice);
+}
+
+// A file that cannot be made is told with its reason, never as a success;
+// the window then closes as usual. The folder is missing, or the file's name
+// is taken by a folder.
+TEST_F(VictoryWindowTest, AFailedWriteIsReportedNotCalledASuccess) {
+    const std::filesystem::path root = dir.path().toStdString();
+    std::filesystem::create_directory(root / RecordFileName(city.CityName, 1234));
+    for (const std::filesystem::path& folder : {root / "missing", root}) {
+        boxes.clear();
+        VictoryWindow failing(city, rng, folder);
+        failing.SetMessageFunction([this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
+            boxes.push_back({kind, text, yesNo});
+            return Answer::Ok;
+        });
+        failing.SetScore(1234);
+        failing.show();
+        QSignalSpy finished(&failing, &VictoryWindow::Finished);
+        QTest::mouseClick(failing.Image1(), Qt::LeftButton, {}, QPoint(40, 30));
+        ASSERT_EQ(boxes.size(), 2u) << folder;
+        EXPECT_EQ(boxes[1].Kind, BoxKind::Error);
+        EXPECT_TRUE(boxes[1].Text.startsWith(QStringLiteral("Не удалось записать файл \"Иван-град1234.txt\": ")))
+            << boxes[1].Text.toStdString();
+        EXPECT_GT(boxes[1].Text.size(), QStringLiteral("Не удалось записать файл \"Иван-град1234.txt\": ").size());
+        EXPECT_FALSE(boxes[1].Text.contains(QStringLiteral("Успешно")));
+        EXPECT_FALSE(failing.isVisible());
+        EXPECT_EQ(finished.count(), 1);
+    }
+}
+
+// Enter and Space are the click for a player without a mouse; Esc still
+// does nothing.
+TEST_F(VictoryWindowTest, EnterOrSpaceIsTheClick) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        boxes.clear();
+        std::filesystem::remove(RecordFile(1234));
+        window->SetScore(1234);
+        window->show();
+        QSignalSpy finished(window.get(), &VictoryWindow::Finished);
+        QTest::keyClick(window.get(), key);
+        EXPECT_EQ(boxes.size(), 2u) << key;
+        EXPECT_TRUE(std::filesystem::exists(RecordFile(1234))) << key;
+        EXPECT_EQ(finished.count(), 1) << key;
+    }
+}
+
 TEST_F(VictoryWindowTest, TheScoreLabelHasNoHandler) {
     window->show();
     QTest::mouseClick(window->Label1(), Qt::LeftButton, {}, QPoint(3, 3));
