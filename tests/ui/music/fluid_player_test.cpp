@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/ui/music/midi_samples.h"
@@ -88,6 +89,32 @@ TEST_F(PlayerFixture, NonMidiFileIsReportedOnceAndStaysSilent) {
     }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Track1.mid is not a MIDI file"), std::string::npos) << lines[0];
+}
+
+// A named pipe or a folder in place of a track or of the soundfont: refused
+// at once, never opened for FluidSynth to wait on.
+TEST_F(PlayerFixture, OnlyRegularFilesArePlayed) {
+    ASSERT_EQ(::mkfifo((folder / "Track1.mid").c_str(), 0600), 0);
+    fs::create_directory(folder / "Track2.mid");
+    for (const char* track : {"Track1.mid", "Track2.mid"}) {
+        lines.clear();
+        FluidMusicPlayer player(Setup());
+        player.Open(folder / track);
+        player.Play();
+        EXPECT_FALSE(player.IsPlaying());
+        ASSERT_EQ(lines.size(), 1u) << track;
+        EXPECT_NE(lines[0].find(std::string(track) + ": not a regular file"), std::string::npos) << lines[0];
+    }
+    lines.clear();
+    ASSERT_EQ(::mkfifo((folder / "pipe.sf2").c_str(), 0600), 0);
+    FluidPlayerSetup setup = Setup();
+    setup.Synth.SoundFont = folder / "pipe.sf2";
+    FluidMusicPlayer player(setup);
+    player.Open(Music / "logo.mid");
+    player.Play();
+    EXPECT_FALSE(player.IsPlaying());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("pipe.sf2 is not a regular file"), std::string::npos) << lines[0];
 }
 
 TEST_F(PlayerFixture, DamagedMidiFileIsReportedOnceWithoutACompletion) {
