@@ -64,6 +64,7 @@ void GameApp::StartUp() {
             QTimer::singleShot(0, [this] { PlayJingle(); });
         });
     main_->show();
+    main_->activateWindow();  // the menu works from the keyboard at once
     main_->FlushRepaint();
     splash_->hide();
 }

@@ -109,6 +109,7 @@ void MainWindow::ShowCredits() {
 
 void MainWindow::ReturnFromGame() {
     show();
+    activateWindow();  // the menu's keys work at once, with or without a window manager
     nameField_->hide();
     nameField_->setText(QString::fromUtf8(DefaultCityName));
     FormCreate();

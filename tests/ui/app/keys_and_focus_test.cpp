@@ -249,11 +249,11 @@ TEST_F(KeysTest, TheNamingScreenByKeyboard) {
     menu.FlushRepaint();
     ASSERT_EQ(app_->State().MenuState, NamingScreen);
     menu.Edit1().selectAll();
-    QTest::keyClicks(&menu.Edit1(), QStringLiteral("Светлый"));
+    QTest::keyClicks(&menu.Edit1(), QStringLiteral("Svetly"));  // keyClicks types Latin letters only
     Type(Qt::Key_Return);
     menu.FlushRepaint();
     ASSERT_TRUE(app_->Game().isVisible());
-    EXPECT_EQ(app_->State().City.CityName, "Светлый");
+    EXPECT_EQ(app_->State().City.CityName, "Svetly");
 }
 
 TEST_F(KeysTest, TabReachesTheBoxAndTheButtonsAfterTheFields) {
