@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that Тихоград needs and that are missing.
 #   scripts/install-deps.sh           what building, playing and testing need
+#   scripts/install-deps.sh --play    only what building and playing need
 #   scripts/install-deps.sh --assets  also the tools that rebuild pictures and music
 set -euo pipefail
 
+# Building and playing.
 packages=(
   build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
-  qt6-base-dev libturbojpeg0-dev
+  qt6-base-dev qt6-translations-l10n libturbojpeg0-dev
   libfluidsynth-dev timgm6mb-soundfont
   fonts-paratype fonts-dejavu-core
+)
+# The tests: GoogleTest, the benchmarks, clang with its sanitizer and fuzzer
+# runtime, and a virtual X server for the tests that start the game.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils
 )
-if [[ "${1:-}" == "--assets" ]]; then
-  packages+=(python3 python3-pil python3-numpy imagemagick librsvg2-bin libjpeg-turbo-progs fluidsynth sox pulseaudio)
-elif [[ $# -gt 0 ]]; then
-  echo "usage: $0 [--assets]" >&2
+case "${1:-}" in
+  "") packages+=("${test_packages[@]}") ;;
+  --play) ;;
+  --assets)
+    packages+=("${test_packages[@]}")
+    packages+=(python3 python3-pil python3-numpy imagemagick librsvg2-bin libjpeg-turbo-progs fluidsynth sox pulseaudio fluid-soundfont-gm)
+    ;;
+  *)
+    echo "usage: $0 [--play | --assets]" >&2
+    exit 2
+    ;;
+esac
+if [[ $# -gt 1 ]]; then
+  echo "usage: $0 [--play | --assets]" >&2
   exit 2
 fi
 

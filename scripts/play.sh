@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Тихоград and starts it. The game runs in
-# its per-user folder (~/.local/share/tikhograd); arguments go to the game.
+# Installs what is missing for building and playing (not what the tests
+# need), builds Тихоград and starts it. The game runs in its per-user folder
+# (~/.local/share/tikhograd); arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh --play
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$jobs" --target tikhograd tikhograd-sim
-exec build/release/bin/tikhograd "$@"
+# A build of its own: the test script's build/release keeps its tests.
+cmake -S . -B build/play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_TESTS=OFF -DTG_BENCH=OFF >/dev/null
+cmake --build build/play -j "$jobs" --target tikhograd tikhograd-sim
+exec build/play/bin/tikhograd "$@"

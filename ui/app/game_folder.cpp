@@ -1,44 +1,171 @@
-#include "game_folder.h"
+#include "ui/app/game_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "storage/atomic_file.h"
+#include "ui/app/shipped_manifest.h"
+
+#ifndef TG_SHIPPED_RELATIVE
+#error "TG_SHIPPED_RELATIVE: the path from the installed program to its shipped files, set by the build"
+#endif
 
 namespace tg::ui {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// What the player makes of the game: copied once as a start, then theirs.
+bool IsPlayersFile(const fs::path& name) {
+    return name == "Option.txt" || name == "Top7.top" || name.extension() == ".tgr";
+}
+
+bool IsList(const fs::path& name) { return name == CurrentManifestName || name == EarlierManifestName; }
+
+// The game reads, writes and lists its folder; a folder it cannot search is
+// told now, not met as a failure in the middle of a game.
+std::string FolderProblem(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "Не удалось создать папку игры " + folder.string() + ": " + ec.message();
+    if (!fs::is_directory(fs::status(folder, ec)) || ec)
+        return "Не удалось создать папку игры " + folder.string() + ": " + (ec ? ec.message() : "это не папка");
+    if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+        return "Нет доступа к папке игры " + folder.string() + ": " + std::strerror(errno);
+    return {};
+}
+
+struct Known {
+    ShippedChecksums Earlier;  // every version shipped before this one
+    ShippedChecksums Record;   // what the game put into this folder
+};
+
+enum class Step { Copy, Refresh, Keep, Same, Fail };
+
+Step Decide(const fs::path& name, const fs::path& target, const std::string& current, const Known& known,
+            std::error_code& ec) {
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return Step::Fail;
+    ec.clear();
+    if (!fs::exists(status)) return Step::Copy;
+    if (IsPlayersFile(name) || !fs::is_regular_file(status)) return Step::Keep;
+    const std::optional<std::string> sum = FileChecksum(target);
+    if (!sum) return Step::Keep;  // nothing the game can read is something it shipped
+    if (*sum == current) return Step::Same;
+    for (const ShippedChecksums* list : {&known.Earlier, &known.Record}) {
+        const auto found = list->find(name.generic_string());
+        if (found != list->end() && found->second.count(*sum)) return Step::Refresh;
+    }
+    return Step::Keep;
+}
+
+// Written whole or not at all, so an interrupted refresh leaves the old file.
+std::error_code Put(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return ec;
+    const std::optional<std::string> bytes = ReadShippedFile(source);
+    if (!bytes) return std::make_error_code(std::errc::io_error);
+    return WriteFileAtomically(target, *bytes).Error;
+}
+
+void Bring(const fs::path& shipped, const fs::path& source, const Known& known, FolderSetup& setup,
+           ShippedChecksums& record, std::vector<std::string>& failed) {
+    const fs::path name = source.lexically_relative(shipped);
+    const fs::path target = setup.Folder / name;
+    const std::optional<std::string> current = FileChecksum(source);
+    if (!current) {
+        failed.push_back(name.string() + " (не удалось прочитать поставляемый файл)");
+        return;
+    }
+    std::error_code ec;
+    const Step step = Decide(name, target, *current, known, ec);
+    if (step == Step::Keep) {
+        if (!IsPlayersFile(name)) setup.Kept.push_back(name.string());
+        return;
+    }
+    if (step == Step::Copy || step == Step::Refresh) ec = Put(source, target);
+    if (step == Step::Fail || ec) {
+        failed.push_back(name.string() + " (" + ec.message() + ")");
+        return;
+    }
+    if (step == Step::Copy) setup.Copied.push_back(name.string());
+    if (step == Step::Refresh) setup.Refreshed.push_back(name.string());
+    if (!IsPlayersFile(name)) record[name.generic_string()] = {*current};
+}
+
+}  // namespace
+
 fs::path DefaultGameFolder() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return fs::path(data) / "tikhograd";
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/tikhograd";
-    return fs::current_path() / "tikhograd";
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir == '/')
+        return fs::path(user->pw_dir) / ".local/share/tikhograd";
+    return {};
 }
 
 FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
-    FolderSetup setup{folder, {}, {}};
+    FolderSetup setup;
+    setup.Folder = folder;
+    setup.Problem = FolderProblem(folder);
+    if (!setup.Problem.empty()) return setup;
+    setup.Usable = true;
+    // Stale temporary files of writes that were cut short are cleared here,
+    // before anything is written into the folder.
+
+    Known known;
+    known.Earlier = ReadChecksums(shipped / EarlierManifestName).value_or(ShippedChecksums{});
+    known.Record = ReadChecksums(folder / CopiesRecordName).value_or(ShippedChecksums{});
+    ShippedChecksums record = known.Record;
+    std::vector<std::string> failed;
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
-        setup.Problem = "Не удалось создать папку игры " + folder.string() + ": " + ec.message();
-        return setup;
-    }
     for (fs::recursive_directory_iterator it(shipped, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const fs::path name = fs::relative(it->path(), shipped, ec);
-        const fs::path target = folder / name;
-        if (ec || fs::exists(fs::symlink_status(target))) continue;  // the player's own copy stays
-        fs::create_directories(target.parent_path(), ec);
-        if (ec || !fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec) || ec) {
-            setup.Problem = "Не удалось записать в папку игры " + folder.string() + ": " + ec.message();
-            return setup;
-        }
-        setup.Copied.push_back(name.string());
+        std::error_code type;
+        if (!it->is_regular_file(type) || type || IsList(it->path().lexically_relative(shipped))) continue;
+        Bring(shipped, it->path(), known, setup, record, failed);
+    }
+    if (record != known.Record) {
+        if (const FileWriteResult written = WriteFileAtomically(folder / CopiesRecordName, FormatChecksums(record));
+            !written)
+            failed.push_back(std::string(CopiesRecordName) + " (" + written.Error.message() + ")");
+    }
+    if (!failed.empty()) {
+        setup.Problem = "Не удалось записать в папку игры " + folder.string() + " файлы, поставляемые с игрой:";
+        for (const std::string& f : failed) setup.Problem += "\n" + f;
     }
     return setup;
 }
 
 fs::path FindShippedFiles(const fs::path& executable) {
-    // The build lays the files out as an installation does: bin/ and share/.
-    return executable.parent_path().parent_path() / "share" / "tikhograd";
+    const fs::path bin = executable.parent_path();
+    const fs::path installed = (bin / TG_SHIPPED_RELATIVE).lexically_normal();
+    const fs::path buildTree = (bin / ".." / "share" / "tikhograd").lexically_normal();
+    std::error_code ec;
+    if (!fs::exists(installed / CurrentManifestName, ec) && fs::exists(buildTree / CurrentManifestName, ec))
+        return buildTree;
+    return installed;
+}
+
+std::string ShippedFilesProblem(const fs::path& shipped) {
+    const std::string lead = "Не найдены файлы, поставляемые с игрой (подсказки, музыка, руководство, настройки)";
+    const std::string after = ". Игра запущена без них; переустановите её.";
+    const std::optional<ShippedChecksums> listed = ReadChecksums(shipped / CurrentManifestName);
+    if (!listed || listed->empty())
+        return lead + ": нет их списка " + (shipped / CurrentManifestName).string() + after;
+    std::string missing;
+    for (const auto& [name, sums] : *listed) {
+        std::error_code ec;
+        if (fs::is_regular_file(fs::status(shipped / name, ec)) && !ec) continue;
+        missing += (missing.empty() ? "" : ", ") + name;
+    }
+    if (missing.empty()) return {};
+    return lead + " в папке " + shipped.string() + ": " + missing + after;
 }
 
 }  // namespace tg::ui

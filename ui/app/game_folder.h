@@ -1,6 +1,7 @@
-// The per-user game folder the game runs in: created on first start and
-// filled with the shipped files that are missing there. The player's own
-// files (options, high scores, saves) are never overwritten.
+// The per-user game folder the game runs in: created on first start, filled
+// with the shipped files that are missing there, and brought up to date when
+// a new version ships a file the player has not changed. The player's own
+// files (options, high scores, saves, records) are never overwritten.
 #pragma once
 
 #include <filesystem>
@@ -9,22 +10,34 @@
 
 namespace tg::ui {
 
-// $XDG_DATA_HOME/tikhograd, or ~/.local/share/tikhograd.
+// $XDG_DATA_HOME/tikhograd, or ~/.local/share/tikhograd; empty when there is
+// no home to put it in.
 std::filesystem::path DefaultGameFolder();
 
 struct FolderSetup {
     std::filesystem::path Folder;
-    std::vector<std::string> Copied;
-    std::string Problem;  // empty when the folder is ready
+    std::vector<std::string> Copied;     // missing, now there
+    std::vector<std::string> Refreshed;  // an earlier version's file, replaced by this version's
+    std::vector<std::string> Kept;       // changed by the player: left as it is
+    std::string Problem;                 // empty when the folder is ready
+    bool Usable = false;                 // the game can play there (Problem may still tell of a file)
 };
 
-// Creates `folder` when needed and copies into it every file under `shipped`
-// (the files an installed game ships) that it lacks. Problems are reported,
-// never thrown.
+// Creates `folder` when needed and brings into it every file under `shipped`:
+// a missing file is copied; a file that is a version the game shipped before
+// (listed in the shipped folder's lists of earlier versions or in the folder's
+// own record of what the game put there) is replaced by this version's; any
+// other file is the player's and stays. Option.txt, Top7.top and saved games
+// are only ever copied when missing. Problems are reported, never thrown.
 FolderSetup PrepareGameFolder(const std::filesystem::path& shipped, const std::filesystem::path& folder);
 
-// Where the shipped files are, for the program at `executable` (installed, or
-// in the build tree, which is laid out the same way).
+// Where the shipped files are, for the program at `executable`: where the
+// installation's directories put them (chosen when the game was configured),
+// else where the build tree keeps them (bin/ beside share/tikhograd).
 std::filesystem::path FindShippedFiles(const std::filesystem::path& executable);
+
+// Empty when `shipped` holds every file this version ships; otherwise what is
+// missing, in words for the player.
+std::string ShippedFilesProblem(const std::filesystem::path& shipped);
 
 }  // namespace tg::ui

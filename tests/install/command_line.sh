@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The game's command line in a terminal: --help and --version need no
+# display, an unknown option is refused, Qt's own options pass.
+#   command_line.sh TIKHOGRAD
+set -euo pipefail
+game=$1
+fail() { echo "$*" >&2; exit 1; }
+
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" --help) || fail "--help failed with $?"
+for word in --here --manual --version "Usage: " "-platform"; do
+  grep -q -- "$word" <<<"$out" || fail "--help does not mention $word: $out"
+done
+[[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$game" -h)" == "$out" ]] || fail "-h differs from --help"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" --version) || fail "--version failed with $?"
+[[ $out =~ ^Тихоград\ [0-9]+\.[0-9]+ ]] || fail "--version printed '$out'"
+[[ "$(env -u DISPLAY "$game" -platform offscreen --version)" == "$out" ]] || fail "-platform before --version"
+
+status=0
+err=$("$game" -platform offscreen --bogus 2>&1 >/dev/null) || status=$?
+[[ $status -eq 2 ]] || fail "an unknown option gave $status"
+grep -q bogus <<<"$err" || fail "the unknown option is not named: $err"
+status=0
+"$game" -platform offscreen Загорск.tgr 2>/dev/null || status=$?
+[[ $status -eq 2 ]] || fail "a stray argument gave $status"
+echo "command line as expected"

@@ -1,0 +1,95 @@
+// Choosing the folder to play in, as an ordinary user would meet it: a game
+// folder that cannot be searched, a current directory that is gone.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/ui/app/ordinary_user.h"
+#include "ui/app/folder_choice.h"
+#include "ui/app/shipped_manifest.h"
+
+namespace tg::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Situation {
+    const char* Name;
+    bool Here;
+    bool FolderSearchable;  // the game folder, when it is used
+    bool CurrentExists;     // the directory the game is started in
+    bool Shipped;           // the installation is whole
+    const char* PlaysIn;    // "folder", "current" or "" (nowhere)
+    std::vector<const char*> Told;
+};
+
+class FolderChoiceTest : public ::testing::TestWithParam<Situation> {};
+
+std::string Sha256(const std::string& text) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+TEST_P(FolderChoiceTest, PlaysWhereItCanAndSaysWhy) {
+    const Situation& s = GetParam();
+    const fs::path root = fs::path(::testing::TempDir()) / ("choice-" + std::string(s.Name) + "-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path shipped = root / "share", data = root / "data", folder = data / "tikhograd", current = root / "current";
+    fs::create_directories(shipped);
+    std::ofstream(shipped / "DinamikHelp.txt") << "help";
+    if (s.Shipped) std::ofstream(shipped / CurrentManifestName) << Sha256("help") << "  DinamikHelp.txt\n";
+    for (const fs::path& p : {root, data, folder, current}) {
+        fs::create_directories(p);
+        ASSERT_TRUE(testing::GiveToOrdinaryUser(p.string()));
+    }
+    if (!s.FolderSearchable) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string result = testing::RunAsOrdinaryUser([&] {
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        std::error_code ec;
+        fs::current_path(current, ec);
+        if (!s.CurrentExists) fs::remove(current, ec);
+        const FolderChoice choice = ChooseGameFolder(s.Here, shipped);
+        const fs::path now = fs::current_path(ec);
+        std::string line = choice.Folder == folder ? "folder" : choice.Folder == current ? "current" : choice.Folder.string();
+        line += choice.Folder.empty() || now == choice.Folder ? "|" : "|not there|";
+        for (const std::string& problem : choice.Problems) line += problem + "|";
+        return line;
+    });
+    EXPECT_EQ(result.substr(0, result.find('|')), s.PlaysIn) << result;
+    EXPECT_EQ(result.find("not there"), std::string::npos) << result;
+    for (const char* told : s.Told) EXPECT_NE(result.find(told), std::string::npos) << told << "\n" << result;
+    if (s.Told.empty()) {
+        EXPECT_EQ(result.find("|", result.find('|') + 1), std::string::npos) << result;
+    }
+    const fs::path playedIn = std::string(s.PlaysIn) == "folder" ? folder : current;
+    if (s.Told.empty()) {
+        EXPECT_TRUE(fs::exists(playedIn / "DinamikHelp.txt"));  // filled as it should be
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, FolderChoiceTest,
+    ::testing::Values(
+        Situation{"fine", false, true, true, true, "folder", {}},
+        Situation{"unsearchable", false, false, true, true, "current",
+                  {"Нет доступа к папке игры", "Игра запущена в текущей папке"}},
+        Situation{"nowhere", false, false, false, true, "",
+                  {"Нет доступа к папке игры", "Текущая папка", "не может быть запущена"}},
+        Situation{"here", true, true, true, true, "current", {}},
+        Situation{"here-gone", true, true, false, true, "", {"Текущая папка", "не может быть запущена"}},
+        Situation{"not-installed", false, true, true, false, "folder", {"Не найдены файлы, поставляемые с игрой"}}),
+    [](const ::testing::TestParamInfo<Situation>& info) {
+        std::string name = info.param.Name;
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace tg::ui

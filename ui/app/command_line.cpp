@@ -1,0 +1,88 @@
+#include "ui/app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace tg::ui {
+namespace {
+
+const QString Description = QStringLiteral(
+    "Тихоград, a city-management game: found a village in 1900 and govern it\n"
+    "month by month until 2025.\n"
+    "\n"
+    "The game keeps its files (options, high scores, saves, help text, music and\n"
+    "the manual Help.html) in $XDG_DATA_HOME/tikhograd (~/.local/share/tikhograd),\n"
+    "which it creates and fills with the files that come with the game; a newer\n"
+    "version's files replace the older ones there unless the player changed them.\n"
+    "F1 in any window opens the manual.\n"
+    "\n"
+    "Qt's standard options (-platform, -display, -style, ...) are accepted too.");
+
+struct Options {
+    QCommandLineOption Here{QStringLiteral("here"), QStringLiteral("Play in the current directory instead.")};
+    QCommandLineOption Manual{QStringLiteral("manual"),
+                              QStringLiteral("Open the manual in the desktop's browser, then end.")};
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this text.")};
+    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Print the version.")};
+};
+
+// "-here" is read as "--here", the way Qt reads its own "-platform".
+void SetUp(QCommandLineParser& parser, const Options& o) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(Description);
+    parser.addOptions({o.Here, o.Manual, o.Help, o.Version});
+}
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+}  // namespace
+
+std::optional<int> AnswerWithoutDisplay(int argc, char** argv) {
+    QCommandLineParser parser;
+    const Options o;
+    SetUp(parser, o);
+    // Qt's options are unknown here and that is no error yet: they are
+    // checked once the QApplication has taken its own.
+    parser.parse(Arguments(argc, argv));
+    if (parser.isSet(o.Help)) {
+        // The usage names the program after the application object's first
+        // argument: the program's name, not the path it was started by.
+        char name[] = "tikhograd";
+        char* nameOnly[] = {name, nullptr};
+        int one = 1;
+        QCoreApplication core(one, nameOnly);
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(o.Version)) {
+        std::fputs("Тихоград " TG_VERSION "\n", stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const Options o;
+    SetUp(parser, o);
+    CommandLine line;
+    if (!parser.parse(arguments)) {
+        line.Error = parser.errorText();
+        return line;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        line.Error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+        return line;
+    }
+    line.Here = parser.isSet(o.Here);
+    line.Manual = parser.isSet(o.Manual);
+    return line;
+}
+
+}  // namespace tg::ui
