@@ -86,5 +86,12 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::size(options); ++i) {
         Put(out / "options" / ("Option" + std::to_string(i) + ".txt"), BuildOptionsFile(options[i]));
     }
+
+    // City names and file names of the game's folder.
+    const char* namesSeen[] = {"Иван-град", "Град\nДругой", "Восемнадцатьзнаков", "Игра.tgr.tmp4242-0",
+                               "Top7.top.tmp17-3", "AutoSave.tgr"};
+    for (std::size_t i = 0; i < std::size(namesSeen); ++i) {
+        Put(out / "names" / ("name" + std::to_string(i)), namesSeen[i]);
+    }
     return 0;
 }
