@@ -61,7 +61,7 @@ void GameApp::StartUp() {
     main_->StartMusicTimer();
     if (playJingle_)
         main_->AfterFirstFrame([this] {
-            QTimer::singleShot(0, [this] { PlayJingle(); });
+            QTimer::singleShot(0, main_.get(), [this] { PlayJingle(); });
         });
     main_->show();
     main_->activateWindow();  // the menu works from the keyboard at once
@@ -75,7 +75,9 @@ void GameApp::PlayJingle() {
     PlaySplashTune(*splashPlayer_, session_.Options);
     splashNotifier_ = std::make_unique<MusicNotifier>(*splashPlayer_);
     QObject::connect(splashNotifier_.get(), &MusicNotifier::Completed, [this] {
-        QTimer::singleShot(0, [this] {
+        // Tied to the main window, which goes with this program object: a
+        // call still queued when it is gone is dropped.
+        QTimer::singleShot(0, main_.get(), [this] {
             splashNotifier_.reset();
             splashPlayer_.reset();
             malloc_trim(0);

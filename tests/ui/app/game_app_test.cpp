@@ -41,7 +41,14 @@ TEST_F(GameAppTest, StartsOnTheMainMenu) {
     EXPECT_EQ(app_->Main().windowTitle(), QStringLiteral("Тихоград"));
     EXPECT_EQ(app_->State().MenuState, MainMenu);
     EXPECT_EQ(app_->State().Buttons.ButtonCount, 5);
-    EXPECT_EQ(app_->State().Options.MusicCount, 7);  // read from the shipped options file
+    // Read from the shipped options file, which counts the shipped tracks.
+    int tracks = 0;
+    for (const auto& entry : fs::directory_iterator(TG_SHIPPED_DIR)) {
+        const std::string name = entry.path().filename().string();
+        tracks += name.rfind("Track", 0) == 0 && entry.path().extension() == ".mid" ? 1 : 0;
+    }
+    EXPECT_GT(tracks, 0);
+    EXPECT_EQ(app_->State().Options.MusicCount, tracks);
     EXPECT_TRUE(app_->Main().Timer2().isActive());
 }
 
