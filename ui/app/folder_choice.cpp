@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ui/app/game_folder.h"
+#include "ui/app/reason_text.h"
 
 namespace tg::ui {
 
@@ -19,7 +20,7 @@ FolderChoice ChooseGameFolder(bool here, const fs::path& shipped) {
     const fs::path current = fs::current_path(ec);
     if (!ec && ::access(current.c_str(), R_OK | W_OK | X_OK) != 0) ec.assign(errno, std::generic_category());
     const std::string currentProblem = "Текущая папка " + (current.empty() ? "" : current.string() + " ") +
-                                       "недоступна" + (ec ? ": " + ec.message() : std::string{});
+                                       "недоступна" + (ec ? ": " + ReasonText(ec) : std::string{});
     const fs::path wanted = here ? (ec ? fs::path{} : current) : DefaultGameFolder();
     if (wanted.empty()) {
         choice.Problems.push_back(here ? currentProblem : "Не удалось найти домашнюю папку, чтобы создать в ней папку игры.");
@@ -33,7 +34,7 @@ FolderChoice ChooseGameFolder(bool here, const fs::path& shipped) {
             return choice;
         }
         choice.Problems.push_back(setup.Usable ? "Не удалось перейти в папку игры " + wanted.string() + ": " +
-                                                     moved.message()
+                                                     ReasonText(moved)
                                                : setup.Problem);
     }
     if (!here && !ec) {

@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include "storage/atomic_file.h"
+#include "ui/app/reason_text.h"
 #include "ui/app/shipped_manifest.h"
 
 #ifndef TG_SHIPPED_RELATIVE
@@ -33,71 +33,79 @@ bool IsList(const fs::path& name) { return name == CurrentManifestName || name =
 std::string FolderProblem(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return "Не удалось создать папку игры " + folder.string() + ": " + ec.message();
+    if (ec) return "Не удалось создать папку игры " + folder.string() + ": " + ReasonText(ec);
     if (!fs::is_directory(fs::status(folder, ec)) || ec)
-        return "Не удалось создать папку игры " + folder.string() + ": " + (ec ? ec.message() : "это не папка");
+        return "Не удалось создать папку игры " + folder.string() + ": " + (ec ? ReasonText(ec) : "это не папка");
     if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
-        return "Нет доступа к папке игры " + folder.string() + ": " + std::strerror(errno);
+        return "Нет доступа к папке игры " + folder.string() + ": " + ReasonText({errno, std::generic_category()});
     return {};
 }
 
 struct Known {
+    ShippedChecksums Current;  // this version's, as the build listed them
     ShippedChecksums Earlier;  // every version shipped before this one
     ShippedChecksums Record;   // what the game put into this folder
 };
 
 enum class Step { Copy, Refresh, Keep, Same, Fail };
 
-Step Decide(const fs::path& name, const fs::path& target, const std::string& current, const Known& known,
+// Most starts find every copy as shipped: a comparison of the bytes tells it,
+// and only a copy that differs is hashed.
+Step Decide(const fs::path& name, const fs::path& target, const std::string& shipped, const Known& known,
             std::error_code& ec) {
     const fs::file_status status = fs::symlink_status(target, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) return Step::Fail;
     ec.clear();
     if (!fs::exists(status)) return Step::Copy;
     if (IsPlayersFile(name) || !fs::is_regular_file(status)) return Step::Keep;
-    const std::optional<std::string> sum = FileChecksum(target);
-    if (!sum) return Step::Keep;  // nothing the game can read is something it shipped
-    if (*sum == current) return Step::Same;
+    const std::optional<std::string> copy = ReadShippedFile(target);
+    if (!copy) return Step::Keep;  // nothing the game can read is something it shipped
+    if (*copy == shipped) return Step::Same;
+    const std::string sum = Checksum(*copy);
     for (const ShippedChecksums* list : {&known.Earlier, &known.Record}) {
         const auto found = list->find(name.generic_string());
-        if (found != list->end() && found->second.count(*sum)) return Step::Refresh;
+        if (found != list->end() && found->second.count(sum)) return Step::Refresh;
     }
     return Step::Keep;
 }
 
 // Written whole or not at all, so an interrupted refresh leaves the old file.
-std::error_code Put(const fs::path& source, const fs::path& target) {
+std::error_code Put(const std::string& bytes, const fs::path& target) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) return ec;
-    const std::optional<std::string> bytes = ReadShippedFile(source);
-    if (!bytes) return std::make_error_code(std::errc::io_error);
-    return WriteFileAtomically(target, *bytes).Error;
+    return WriteFileAtomically(target, bytes).Error;
+}
+
+std::string CurrentChecksum(const fs::path& name, const std::string& bytes, const Known& known) {
+    const auto listed = known.Current.find(name.generic_string());
+    if (listed != known.Current.end() && listed->second.size() == 1) return *listed->second.begin();
+    return Checksum(bytes);
 }
 
 void Bring(const fs::path& shipped, const fs::path& source, const Known& known, FolderSetup& setup,
            ShippedChecksums& record, std::vector<std::string>& failed) {
     const fs::path name = source.lexically_relative(shipped);
     const fs::path target = setup.Folder / name;
-    const std::optional<std::string> current = FileChecksum(source);
-    if (!current) {
+    const std::optional<std::string> bytes = ReadShippedFile(source);
+    if (!bytes) {
         failed.push_back(name.string() + " (не удалось прочитать поставляемый файл)");
         return;
     }
     std::error_code ec;
-    const Step step = Decide(name, target, *current, known, ec);
+    const Step step = Decide(name, target, *bytes, known, ec);
     if (step == Step::Keep) {
         if (!IsPlayersFile(name)) setup.Kept.push_back(name.string());
         return;
     }
-    if (step == Step::Copy || step == Step::Refresh) ec = Put(source, target);
+    if (step == Step::Copy || step == Step::Refresh) ec = Put(*bytes, target);
     if (step == Step::Fail || ec) {
-        failed.push_back(name.string() + " (" + ec.message() + ")");
+        failed.push_back(name.string() + " (" + ReasonText(ec) + ")");
         return;
     }
     if (step == Step::Copy) setup.Copied.push_back(name.string());
     if (step == Step::Refresh) setup.Refreshed.push_back(name.string());
-    if (!IsPlayersFile(name)) record[name.generic_string()] = {*current};
+    if (!IsPlayersFile(name)) record[name.generic_string()] = {CurrentChecksum(name, *bytes, known)};
 }
 
 }  // namespace
@@ -120,6 +128,7 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
     // before anything is written into the folder.
 
     Known known;
+    known.Current = ReadChecksums(shipped / CurrentManifestName).value_or(ShippedChecksums{});
     known.Earlier = ReadChecksums(shipped / EarlierManifestName).value_or(ShippedChecksums{});
     known.Record = ReadChecksums(folder / CopiesRecordName).value_or(ShippedChecksums{});
     ShippedChecksums record = known.Record;
@@ -133,7 +142,7 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
     if (record != known.Record) {
         if (const FileWriteResult written = WriteFileAtomically(folder / CopiesRecordName, FormatChecksums(record));
             !written)
-            failed.push_back(std::string(CopiesRecordName) + " (" + written.Error.message() + ")");
+            failed.push_back(std::string(CopiesRecordName) + " (" + ReasonText(written.Error) + ")");
     }
     if (!failed.empty()) {
         setup.Problem = "Не удалось записать в папку игры " + folder.string() + " файлы, поставляемые с игрой:";

@@ -46,12 +46,16 @@ std::optional<std::string> ReadShippedFile(const fs::path& file) {
     return std::move(read.Bytes);
 }
 
+std::string Checksum(std::string_view bytes) {
+    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                                     QCryptographicHash::Sha256);
+    return hash.toHex().toStdString();
+}
+
 std::optional<std::string> FileChecksum(const fs::path& file) {
     const std::optional<std::string> bytes = ReadShippedFile(file);
     if (!bytes) return std::nullopt;
-    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
-                                                     QCryptographicHash::Sha256);
-    return hash.toHex().toStdString();
+    return Checksum(*bytes);
 }
 
 std::optional<ShippedChecksums> ReadChecksums(const fs::path& list) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tg::ui {
 
@@ -29,6 +30,9 @@ std::optional<ShippedChecksums> ReadChecksums(const std::filesystem::path& list)
 
 // The list as text, one line per path and checksum, sorted.
 std::string FormatChecksums(const ShippedChecksums& sums);
+
+// The lower-case SHA-256 of some bytes.
+std::string Checksum(std::string_view bytes);
 
 // The lower-case SHA-256 of a regular file of sane size; nullopt for anything
 // else (missing, unreadable, too big, not a regular file).

@@ -160,7 +160,7 @@ TEST(GameFolder, AFolderThatCannotBeSearchedIsReportedNotThrown) {
         const FolderSetup setup = PrepareGameFolder(shipped, folder);
         return std::string(setup.Usable ? "usable " : "unusable ") + setup.Problem;
     });
-    EXPECT_EQ(result.rfind("unusable Нет доступа к папке игры " + folder.string(), 0), 0u) << result;
+    EXPECT_EQ(result, "unusable Нет доступа к папке игры " + folder.string() + ": нет прав доступа");
     fs::remove_all(root);
 }
 
