@@ -124,8 +124,9 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
     setup.Problem = FolderProblem(folder);
     if (!setup.Problem.empty()) return setup;
     setup.Usable = true;
-    // Stale temporary files of writes that were cut short are cleared here,
-    // before anything is written into the folder.
+    // Temporary files of writes that were cut short (a killed save) go
+    // before anything new is written.
+    RemoveStaleTemporaryFiles(folder);
 
     Known known;
     known.Current = ReadChecksums(shipped / CurrentManifestName).value_or(ShippedChecksums{});

@@ -60,6 +60,25 @@ TEST(GameFolder, FilledWithWhatIsMissingAndThePlayersFilesKept) {
     fs::remove_all(root);
 }
 
+TEST(GameFolder, TemporaryFilesOfAWriteThatWasKilledAreCleared) {
+    const fs::path root = FreshRoot("stale");
+    const fs::path shipped = root / "share", folder = root / "tikhograd";
+    Write(shipped / "DinamikHelp.txt", "help");
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    waitpid(gone, &status, 0);
+    const std::string stale = "Город.tgr.tmp" + std::to_string(gone) + "-0";
+    const std::string running = "Город.tgr.tmp" + std::to_string(getpid()) + "-0";
+    for (const std::string& name : {stale, running, std::string("Город.tgr")}) Write(folder / name, "bytes");
+    ASSERT_TRUE(PrepareGameFolder(shipped, folder).Problem.empty());
+    EXPECT_FALSE(fs::exists(folder / stale));
+    EXPECT_TRUE(fs::exists(folder / running));
+    EXPECT_TRUE(fs::exists(folder / "Город.tgr"));
+    fs::remove_all(root);
+}
+
 TEST(GameFolder, AFolderThatCannotBeMadeIsReported) {
     const fs::path root = FreshRoot("blocked");
     Write(root / "file", "a file where the folder should go");
