@@ -7,10 +7,10 @@
 
 namespace tg {
 
-// Track1.mid ... Track7.mid in assets/music.
-inline constexpr int ShippedTrackCount = 7;
+// Track1.mid ... Track12.mid in assets/music.
+inline constexpr int ShippedTrackCount = 12;
 
-// Music and sound card on, all seven tracks, button animation and the dynamic
+// Music and sound card on, all twelve tracks, button animation and the dynamic
 // help on, autosave off (an autosave divides the score), the fastest auto-turn.
 GameOptions ShippedGameOptions();
 

@@ -24,6 +24,7 @@ struct Tally {
     double SumOfSquares = 0;
     long long Frames = 0;
     long long LastAudibleFrame = -1;
+    double SumOfSquaresAudible = 0;  // up to and with LastAudibleFrame
 
     void Add(const std::vector<float>& left, const std::vector<float>& right) {
         for (std::size_t i = 0; i < left.size(); ++i) {
@@ -31,7 +32,10 @@ struct Tally {
             const double level = std::max(std::fabs(l), std::fabs(r));
             Peak = std::max(Peak, level);
             SumOfSquares += l * l + r * r;
-            if (level > AudibleLevel) LastAudibleFrame = Frames + static_cast<long long>(i);
+            if (level > AudibleLevel) {
+                LastAudibleFrame = Frames + static_cast<long long>(i);
+                SumOfSquaresAudible = SumOfSquares;
+            }
         }
         Frames += static_cast<long long>(left.size());
     }
@@ -78,6 +82,10 @@ std::optional<TrackLevels> MeasureTrack(const std::filesystem::path& midi, const
     levels.AudibleSeconds = static_cast<double>(tally.LastAudibleFrame + 1) / rate;
     levels.PeakDb = Decibels(tally.Peak);
     if (tally.Frames > 0) levels.RmsDb = Decibels(std::sqrt(tally.SumOfSquares / (2.0 * tally.Frames)));
+    if (tally.LastAudibleFrame >= 0) {
+        const double audibleFrames = static_cast<double>(tally.LastAudibleFrame + 1);
+        levels.AudibleRmsDb = Decibels(std::sqrt(tally.SumOfSquaresAudible / (2.0 * audibleFrames)));
+    }
     return levels;
 }
 

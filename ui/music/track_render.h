@@ -17,6 +17,7 @@ struct TrackLevels {
     double AudibleSeconds = 0;   // until the last sample above -60 dBFS
     double PeakDb = -200;        // highest sample of either channel, dBFS
     double RmsDb = -200;         // both channels over the whole render, dBFS
+    double AudibleRmsDb = -200;  // the same until the last audible sample: the music without the silence after it
     bool Ended = false;          // the player ended within the limit
 };
 

@@ -34,7 +34,7 @@ TEST(ShippedOptions, ReadBackGivesTheShippedSettings) {
     expected.MusicOn = 1;
     expected.GraphicsOn = 1;
     expected.DynamicHelpOn = 1;
-    expected.MusicCount = 7;
+    expected.MusicCount = 12;
     EXPECT_EQ(read, expected);
 }
 

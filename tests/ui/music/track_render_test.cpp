@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "ui/music/fluid_music_player.h"
+#include "ui/music/music_timer.h"
 
 namespace tg {
 namespace {
@@ -86,8 +88,8 @@ TEST_P(ShippedTrack, SoundsClearlyForItsIntendedLength) {
     const std::optional<TrackLevels> levels = MeasureTrack(Music / name, SynthSetup{}, intended + 60, problem);
     ASSERT_TRUE(levels) << problem;
     std::printf("%-10s last event %6.2f s, audible %6.2f s (README %5.1f s), done %6.2f s, "
-                "peak %6.2f dBFS, RMS %6.2f dBFS\n", name.c_str(), levels->LastEventSeconds,
-                levels->AudibleSeconds, intended, levels->Seconds, levels->PeakDb, levels->RmsDb);
+                "peak %6.2f dBFS, RMS %6.2f dBFS (%6.2f while audible)\n", name.c_str(), levels->LastEventSeconds,
+                levels->AudibleSeconds, intended, levels->Seconds, levels->PeakDb, levels->RmsDb, levels->AudibleRmsDb);
     EXPECT_TRUE(levels->Ended);
     EXPECT_NEAR(levels->LastEventSeconds, intended, 1.0);  // the README rounds to the second
     EXPECT_NEAR(levels->AudibleSeconds, intended, 2.0);
@@ -96,13 +98,60 @@ TEST_P(ShippedTrack, SoundsClearlyForItsIntendedLength) {
     EXPECT_LE(levels->AudibleSeconds, levels->LastEventSeconds + grace);
     EXPECT_GT(levels->PeakDb, -30.0);
     EXPECT_LT(levels->PeakDb, -1.0);  // headroom: no clipping at the game's gain
-    EXPECT_GT(levels->RmsDb, -40.0);
+    // Loud enough while it plays; the synthesizer's silent wait for the last
+    // voices to die is not the music.
+    EXPECT_GT(levels->AudibleRmsDb, -40.0);
+    EXPECT_GE(levels->AudibleRmsDb, levels->RmsDb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ShippedTrack, ::testing::ValuesIn(ShippedMidiFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return fs::path(info.param).stem().string();
                          });
+
+// Debian's two General MIDI soundfonts: the small one every install has, and
+// the larger one a player may add (it then becomes the default).
+const fs::path TimGM6mb = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+const fs::path FluidR3 = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+TrackLevels Measure(const std::string& name, const fs::path& soundFont) {
+    SynthSetup setup;
+    setup.SoundFont = soundFont;
+    std::string problem;
+    const std::optional<TrackLevels> levels = MeasureTrack(Music / name, setup, 300, problem);
+    EXPECT_TRUE(levels) << name << ": " << problem;
+    return levels.value_or(TrackLevels{});
+}
+
+// One track must not make the player reach for the volume: at the game's
+// gain every track's RMS is within a dB of the others' (the middle of their
+// range), and the splash tune is no louder than the quietest track.
+TEST(ShippedMusic, TracksAreEvenlyLoudAndTheSplashTuneIsNoLouder) {
+    ASSERT_TRUE(fs::is_regular_file(TimGM6mb)) << "timgm6mb-soundfont is not installed";
+    double quietest = 0, loudest = -200;
+    double splash = 0;
+    for (const std::string& name : ShippedMidiFiles()) {
+        const TrackLevels levels = Measure(name, TimGM6mb);
+        std::printf("%-11s RMS %6.2f dBFS, peak %6.2f dBFS (TimGM6mb)\n", name.c_str(), levels.RmsDb, levels.PeakDb);
+        if (name == SplashTune) {
+            splash = levels.RmsDb;
+            continue;
+        }
+        quietest = std::min(quietest, levels.RmsDb);
+        loudest = std::max(loudest, levels.RmsDb);
+    }
+    EXPECT_LE(loudest - quietest, 2.0) << "tracks from " << quietest << " to " << loudest << " dBFS";
+    EXPECT_LE(splash, quietest);
+}
+
+TEST(ShippedMusic, NoTrackClipsWithTheLargerSoundFont) {
+    if (!fs::is_regular_file(FluidR3)) GTEST_SKIP() << "fluid-soundfont-gm is not installed";
+    for (const std::string& name : ShippedMidiFiles()) {
+        const TrackLevels levels = Measure(name, FluidR3);
+        EXPECT_LT(levels.PeakDb, -1.0) << name;
+        EXPECT_GT(levels.RmsDb, -45.0) << name;
+    }
+}
 
 TEST(ShippedMusic, MissingSoundFontIsAProblemNotACrash) {
     SynthSetup setup;
