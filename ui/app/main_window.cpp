@@ -11,6 +11,7 @@
 #include "ui/app/name_validator.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/app/centre_window.h"
+#include "ui/app/credits_painter.h"
 #include "ui/fonts.h"
 
 namespace tg::ui {
@@ -159,6 +160,7 @@ void MainWindow::PaintPass(QImage& buffer, bool) {
         QPainter painter(&buffer);
         painter.fillRect(QRect(800, 0, 1, 600), palette().color(QPalette::Window));
         painter.drawImage(0, 0, background_);
+        if (s_.MenuState == CreditsScreen) PaintCredits(painter);
         if (s_.RecordsShown) PaintRecords(painter);
     }
     // Closed first: an action may open a box, inside which this window paints again.
