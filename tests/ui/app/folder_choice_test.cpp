@@ -27,6 +27,8 @@ struct Situation {
     std::vector<const char*> Told;
 };
 
+void PrintTo(const Situation& s, std::ostream* out) { *out << s.Name; }
+
 class FolderChoiceTest : public ::testing::TestWithParam<Situation> {};
 
 std::string Sha256(const std::string& text) {
