@@ -14,11 +14,13 @@ packages=(
   fonts-paratype fonts-dejavu-core
 )
 # The tests: GoogleTest, the benchmarks, clang with its sanitizer and fuzzer
-# runtime, and a virtual X server for the tests that start the game.
+# runtime, a virtual X server for the tests that start the game, and Python
+# for the test that rebuilds the music from its note data.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils
+  python3
 )
 case "${1:-}" in
   "") packages+=("${test_packages[@]}") ;;
