@@ -8,10 +8,10 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStringList>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "help/fonts_and_colours.h"
 #include "help/help_topic_view.h"
 
 namespace tg {
@@ -22,9 +22,7 @@ constexpr int FontPixels = 13;
 
 QFont HelpFont() {
     QFont font;
-    // The face the texts were written for first, then installed Cyrillic faces.
-    font.setFamilies(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans"),
-                                 QStringLiteral("DejaVu Sans")});
+    font.setFamilies(SansFamilies());
     font.setPixelSize(FontPixels);
     return font;
 }

@@ -7,6 +7,8 @@
 #include <QTextList>
 #include <QTextListFormat>
 
+#include "help/fonts_and_colours.h"
+
 namespace tg {
 namespace {
 
@@ -43,7 +45,7 @@ QColor HelpTextColour(HelpColour colour) {
     return colour == HelpColour::Red ? QColor(255, 0, 0) : QColor(0, 0, 128);
 }
 
-QColor HelpViewBackground() { return QColor(192, 220, 192); }
+QColor HelpViewBackground() { return QColor::fromRgb(FieldBackground); }
 
 void RenderHelpTopic(QTextDocument& document, const HelpTopic& topic) {
     document.clear();

@@ -9,7 +9,7 @@
 namespace tg {
 
 QColor HelpTextColour(HelpColour colour);  // navy 0,0,128 or red 255,0,0
-QColor HelpViewBackground();               // light green 192,220,192
+QColor HelpViewBackground();               // FieldBackground
 
 // Replaces the whole document with the topic: one block per paragraph, in
 // its colour, weight, underline and alignment, bulleted paragraphs in a

@@ -14,7 +14,7 @@
 #include "storage/high_scores.h"
 #include "storage/options_file.h"
 #include "storage/saved_game.h"
-#include "ui/app/box_host.h"
+#include "ui/dialogs/box_host.h"
 #include "ui/app/game_window.h"
 #include "ui/app/main_window.h"
 #include "ui/app/splash_window.h"
@@ -52,8 +52,6 @@ void GameApp::StartUp() {
     splash_->show();
     QApplication::processEvents();  // the splash is on screen while the rest is built
 
-    // The application title goes on the message boxes; it is not set as Qt's
-    // display name, which Qt would append to every window's caption.
     BuildWindows();
     // The decoding threads' scratch memory went back to their own heaps; hand
     // it back to the system.

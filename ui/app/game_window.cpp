@@ -14,7 +14,7 @@
 #include "ui/app/game_keys.h"
 #include "ui/buttons/button_painter.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/app/centre_window.h"
+#include "ui/dialogs/window_placement.h"
 #include "ui/game_screen/game_screen_controls.h"
 #include "ui/game_screen/game_screen_painter.h"
 #include "ui/game_screen/spin_edit_widget.h"
@@ -68,7 +68,7 @@ GameWindow::GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& 
     buttonCallbacks_ = {[this] { RequestRepaint(); }, [this](int i) { FireButton(i); },
                         [this](QPainter& p, const QRect& area) { DrawPicturePart(p, area, background_); }};
     help_.KeepKeyboardWith(this);
-    CentreBeforeShowing(*this);
+    CentreOnScreen(*this, CentreBy::ClientArea);
 }
 
 void GameWindow::SetBackground(std::uint8_t stage) {
@@ -102,13 +102,7 @@ void GameWindow::BeginGameScreen() {
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void GameWindow::NextStep() {
-    if (!CanPlayMonth(s_.City)) {
-        Beep();
-        return;
-    }
-    PlayMonth();
-}
+void GameWindow::NextStep() { tg::NextStep(context_); }
 
 void GameWindow::PlayMonth() { MonthStep(context_); }
 
@@ -123,7 +117,7 @@ void GameWindow::ResumeAutoTurn() {
 }
 
 Answer GameWindow::ShowMessage(BoxKind kind, std::string_view text, bool yesNo) {
-    return s_.Messages(this, kind, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), yesNo);
+    return ShowMessageUtf8(s_.Messages, this, kind, text, yesNo);
 }
 
 void GameWindow::ShowHelpTopic(std::uint8_t topic) { help_.ShowHelpTopic(topic, s_.Folder / HelpFileName); }

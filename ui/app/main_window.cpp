@@ -7,12 +7,12 @@
 #include <QPainter>
 
 #include "storage/options_file.h"
-#include "ui/app/box_host.h"
+#include "ui/dialogs/box_host.h"
 #include "ui/app/name_validator.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/app/centre_window.h"
+#include "ui/dialogs/window_placement.h"
 #include "ui/app/credits_painter.h"
-#include "ui/fonts.h"
+#include "help/fonts_and_colours.h"
 
 namespace tg::ui {
 
@@ -35,7 +35,8 @@ MainWindow::MainWindow(Session& session, PictureSource& pictures, MainWindowLink
     nameField_->setMaxLength(static_cast<int>(MaxCityNameLength));
     nameField_->setValidator(new CityNameValidator(nameField_));
     nameField_->setFont(SansFont(10, true));
-    nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(192,220,192); color: rgb(0,128,0); }"));
+    nameField_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: rgb(0,128,0); }")
+                                  .arg(QColor::fromRgb(FieldBackground).name()));
     nameField_->hide();
     // After the name field, so the buttons follow it in the Tab chain.
     focus_ = std::make_unique<ButtonFocus>(
@@ -47,7 +48,7 @@ MainWindow::MainWindow(Session& session, PictureSource& pictures, MainWindowLink
         if (links_.MusicTick) links_.MusicTick();
     });
     FormCreate();
-    CentreBeforeShowing(*this);
+    CentreOnScreen(*this, CentreBy::ClientArea);
 }
 
 void MainWindow::SetScreen(Picture picture) {

@@ -1,8 +1,8 @@
 #include "splash_window.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
+
+#include "ui/dialogs/window_placement.h"
 
 namespace tg::ui {
 
@@ -13,8 +13,7 @@ SplashWindow::SplashWindow(QImage picture, std::function<void()> onActivate)
     setWindowTitle(QStringLiteral("Типа заставка ;)"));
     setFixedSize(320, 240);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this, CentreBy::ClientArea);
 }
 
 void SplashWindow::paintEvent(QPaintEvent*) {

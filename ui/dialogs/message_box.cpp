@@ -63,7 +63,12 @@ Answer ShowMessage(QWidget* parent, BoxKind kind, const QString& text, bool yesN
 }
 
 Answer ShowMessageUtf8(QWidget* parent, BoxKind kind, std::string_view text, bool yesNo) {
-    return ShowMessage(parent, kind, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), yesNo);
+    return ShowMessageUtf8(ShowMessage, parent, kind, text, yesNo);
+}
+
+Answer ShowMessageUtf8(const MessageFunction& show, QWidget* parent, BoxKind kind, std::string_view text,
+                       bool yesNo) {
+    return show(parent, kind, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), yesNo);
 }
 
 }  // namespace tg::ui

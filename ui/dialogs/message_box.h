@@ -25,11 +25,15 @@ QString MessageCaption(BoxKind kind);
 // Yes/No box answers Yes or No; Esc and its close button count as No.
 Answer ShowMessage(QWidget* parent, BoxKind kind, const QString& text, bool yesNo = false);
 
-// The same for the UTF-8 texts of the simulation and storage layers.
-Answer ShowMessageUtf8(QWidget* parent, BoxKind kind, std::string_view text, bool yesNo = false);
-
 // How a window shows its boxes; the tests put a recorder here instead of
 // driving real modal boxes.
 using MessageFunction = std::function<Answer(QWidget* parent, BoxKind kind, const QString& text, bool yesNo)>;
+
+// The same for the UTF-8 texts of the simulation and storage layers: the one
+// place where such a text becomes a box's QString. The first form shows a
+// real box, the second goes through `show`.
+Answer ShowMessageUtf8(QWidget* parent, BoxKind kind, std::string_view text, bool yesNo = false);
+Answer ShowMessageUtf8(const MessageFunction& show, QWidget* parent, BoxKind kind, std::string_view text,
+                       bool yesNo = false);
 
 }  // namespace tg::ui

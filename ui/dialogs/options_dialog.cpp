@@ -10,10 +10,10 @@
 
 #include <algorithm>
 
-#include "sim/quiet_host.h"
 #include "storage/options_file.h"
+#include "ui/dialogs/box_host.h"
 #include "ui/dialogs/window_placement.h"
-#include "ui/fonts.h"
+#include "help/fonts_and_colours.h"
 
 namespace tg::ui {
 namespace {
@@ -42,20 +42,6 @@ protected:
         event->accept();
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && Clicked) Clicked();
     }
-};
-
-// The options reader reports a bad count through a host; only its box is
-// needed here.
-class BoxOnlyHost final : public QuietHost {
-public:
-    BoxOnlyHost(const MessageFunction& show, QWidget* parent) : show_(show), parent_(parent) {}
-    Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override {
-        return show_(parent_, kind, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), yesNo);
-    }
-
-private:
-    const MessageFunction& show_;
-    QWidget* parent_;
 };
 
 struct ControlPlace {
@@ -208,7 +194,7 @@ FileWriteResult OptionsDialog::Apply() {
 }
 
 int OptionsDialog::Open() {
-    BoxOnlyHost host(message_, parentWidget());
+    BoxHost host(parentWidget(), message_);
     // A bad count has been shown by the reader already; the dialog then
     // opens with the settings read up to it.
     LoadOptionsFromTextFile(options_, host, folder_);

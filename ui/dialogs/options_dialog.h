@@ -45,9 +45,9 @@ public:
     // control counts as a change, so this comes last).
     void Preset(const GameOptions& options);
 
-    // Apply (Button1Click). A file that cannot be written is not reported:
-    // the settings still take effect for this run. The result says how the
-    // write went.
+    // Apply (Button1Click). The settings take effect for this run even when
+    // the file cannot be written; that failure is then told in an error box.
+    // The result says how the write went.
     FileWriteResult Apply();
 
     // The steps of opening the dialog from the menu or the game: re-read the

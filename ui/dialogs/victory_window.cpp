@@ -10,7 +10,7 @@
 
 #include "storage/record_file.h"
 #include "ui/dialogs/window_placement.h"
-#include "ui/fonts.h"
+#include "help/fonts_and_colours.h"
 
 namespace tg::ui {
 namespace {
@@ -37,10 +37,6 @@ protected:
         if (MouseUp) MouseUp();
     }
 };
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -72,11 +68,6 @@ VictoryWindow::VictoryWindow(const TSity& city, RandomSource& rng, std::filesyst
     label_->raise();
 }
 
-void VictoryWindow::SetPicture(const QImage& picture) {
-    static_cast<PictureBox*>(image_)->Picture = picture;
-    image_->update();
-}
-
 void VictoryWindow::SetScore(std::int32_t score) {
     label_->setText(QString::number(score));
     label_->adjustSize();  // grows to the right from its place, as the number does
@@ -88,7 +79,7 @@ int VictoryWindow::ShowModal() {
 }
 
 void VictoryWindow::Image1MouseUp() {
-    if (message_(this, BoxKind::Warning, FromUtf8(IncidentsMessage(city_.Tally)), false) != Answer::Ok) return;
+    if (ShowMessageUtf8(message_, this, BoxKind::Warning, IncidentsMessage(city_.Tally)) != Answer::Ok) return;
 
     const std::int32_t score = label_->text().toInt();
     const std::string fileName = RecordFileName(city_.CityName, score);
@@ -97,21 +88,16 @@ void VictoryWindow::Image1MouseUp() {
     const FileWriteResult written =
         SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_, folder_);
     if (!written) {
-        message_(this, BoxKind::Error, FromUtf8(RecordFileFailedMessage(fileName, written.Error.message())), false);
+        ShowMessageUtf8(message_, this, BoxKind::Error, RecordFileFailedMessage(fileName, written.Error.message()));
         close();  // trying again would fail the same way; the game goes on to the menu
         return;
     }
-    if (message_(this, BoxKind::Warning, FromUtf8(RecordFileReadyMessage(fileName)), false) != Answer::Ok) return;
+    if (ShowMessageUtf8(message_, this, BoxKind::Warning, RecordFileReadyMessage(fileName)) != Answer::Ok) return;
     close();
 }
 
 std::string RecordFileFailedMessage(const std::string& fileName, const std::string& reason) {
     return "Не удалось записать файл \"" + fileName + "\": " + reason;
-}
-
-void VictoryWindow::done(int result) {
-    QDialog::done(result);
-    emit Finished();
 }
 
 void VictoryWindow::keyPressEvent(QKeyEvent* event) {

@@ -28,7 +28,6 @@ public:
     VictoryWindow(const TSity& city, RandomSource& rng, std::filesystem::path folder, QImage picture = {},
                   QWidget* parent = nullptr);
 
-    void SetPicture(const QImage& picture);
     // The score is kept only as the label's text, which the messages and the
     // file read back.
     void SetScore(std::int32_t score);
@@ -40,14 +39,6 @@ public:
 
     QWidget* Image1() const { return image_; }
     QLabel* Label1() const { return label_; }
-
-    // Every way of closing ends here, and so emits Finished.
-    void done(int result) override;
-
-signals:
-    // The window has closed, by the player's click or otherwise: the game
-    // goes back to the main menu.
-    void Finished();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "graph_panels.h"
-#include "ui/fonts.h"
+#include "help/fonts_and_colours.h"
 
 namespace tg::ui {
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
-#include "ui/fonts.h"
+#include "help/fonts_and_colours.h"
 
 namespace tg::ui {
 

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QSize>
 
+#include "help/fonts_and_colours.h"
 #include "sim/spin_field.h"
 
 namespace tg::ui {
@@ -16,7 +17,7 @@ class SpinEditWidget : public QAbstractSpinBox {
 
 public:
     static constexpr QSize FieldSize{121, 22};
-    static constexpr QRgb Background = 0xFFC0DCC0;  // 192,220,192
+    static constexpr QRgb Background = FieldBackground;
 
     // The widget takes the model's OnView callback for as long as it lives.
     explicit SpinEditWidget(SpinField& model, QWidget* parent = nullptr);

@@ -113,7 +113,7 @@ TEST_F(VictoryWindowTest, ScoreIsWrittenInDecimal) {
 TEST_F(VictoryWindowTest, AClickShowsBothMessagesWritesTheFileAndCloses) {
     window->SetScore(1234);
     window->show();
-    QSignalSpy finished(window.get(), &VictoryWindow::Finished);
+    QSignalSpy finished(window.get(), &QDialog::finished);
     ClickPicture();
 
     ASSERT_EQ(boxes.size(), 2u);
@@ -149,7 +149,7 @@ TEST_F(VictoryWindowTest, ANegativeScoreNamesTheFileWithItsSign) {
 TEST_F(VictoryWindowTest, ClosingAMessageByItsCloseBoxKeepsTheWindow) {
     window->SetScore(1234);
     window->show();
-    QSignalSpy finished(window.get(), &VictoryWindow::Finished);
+    QSignalSpy finished(window.get(), &QDialog::finished);
 
     answers = {Answer::Closed};
     ClickPicture();
@@ -200,7 +200,7 @@ TEST_F(VictoryWindowTest, AFailedWriteIsReportedNotCalledASuccess) {
         });
         failing.SetScore(1234);
         failing.show();
-        QSignalSpy finished(&failing, &VictoryWindow::Finished);
+        QSignalSpy finished(&failing, &QDialog::finished);
         QTest::mouseClick(failing.Image1(), Qt::LeftButton, {}, QPoint(40, 30));
         ASSERT_EQ(boxes.size(), 2u) << folder;
         EXPECT_EQ(boxes[1].Kind, BoxKind::Error);
@@ -221,7 +221,7 @@ TEST_F(VictoryWindowTest, EnterOrSpaceIsTheClick) {
         std::filesystem::remove(RecordFile(1234));
         window->SetScore(1234);
         window->show();
-        QSignalSpy finished(window.get(), &VictoryWindow::Finished);
+        QSignalSpy finished(window.get(), &QDialog::finished);
         QTest::keyClick(window.get(), key);
         EXPECT_EQ(boxes.size(), 2u) << key;
         EXPECT_TRUE(std::filesystem::exists(RecordFile(1234))) << key;
@@ -238,7 +238,7 @@ TEST_F(VictoryWindowTest, TheScoreLabelHasNoHandler) {
 
 TEST_F(VictoryWindowTest, EscDoesNotCloseButAnyOtherClosingFinishes) {
     window->show();
-    QSignalSpy finished(window.get(), &VictoryWindow::Finished);
+    QSignalSpy finished(window.get(), &QDialog::finished);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(finished.count(), 0);
@@ -250,7 +250,7 @@ TEST_F(VictoryWindowTest, EscDoesNotCloseButAnyOtherClosingFinishes) {
 
 TEST_F(VictoryWindowTest, ShownModallyUntilTheClickEndsIt) {
     window->SetScore(777);
-    QSignalSpy finished(window.get(), &VictoryWindow::Finished);
+    QSignalSpy finished(window.get(), &QDialog::finished);
     bool wasModal = false;
     QPoint offCentre(-1, -1);
     WhenModal<VictoryWindow>([&](VictoryWindow* shown) {

@@ -1,5 +1,6 @@
-// A host for the storage readers called from the main window: their boxes
-// are real message boxes over that window; nothing else is asked of it.
+// A host for the storage readers and writers called from a window: their
+// boxes are the game's message boxes over that window; nothing else is asked
+// of it.
 #pragma once
 
 #include <QWidget>
@@ -13,7 +14,7 @@ class BoxHost final : public QuietHost {
 public:
     BoxHost(QWidget* parent, const MessageFunction& show) : parent_(parent), show_(show) {}
     Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override {
-        return show_(parent_, kind, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), yesNo);
+        return ShowMessageUtf8(show_, parent_, kind, text, yesNo);
     }
 
 private:

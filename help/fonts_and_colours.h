@@ -1,21 +1,28 @@
-// The game's fonts: the faces its screens were designed with, then installed
+// The fonts and the field colour that the help window shares with the
+// game's screens: the faces the screens were designed with, then installed
 // Cyrillic faces, sized in pixels so the fixed 800×600 layout looks the same
 // on every screen.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QStringList>
 
 #include <cmath>
 
-namespace tg::ui {
+namespace tg {
 
 // Point sizes are converted at 96 dpi, as the layout was drawn.
 inline int PointsToPixels(double points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
 
+// The face of the texts, the menus and the help window.
+inline QStringList SansFamilies() {
+    return {QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans"), QStringLiteral("DejaVu Sans")};
+}
+
 inline QFont SansFont(double points, bool bold = false) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(SansFamilies());
     font.setPixelSize(PointsToPixels(points));
     font.setBold(bold);
     return font;
@@ -31,4 +38,8 @@ inline QFont NarrowFont(double points, bool bold = false) {
     return font;
 }
 
-}  // namespace tg::ui
+// The light green under everything the player types or reads in a field:
+// the spin fields, the city-name field and the help text.
+inline constexpr QRgb FieldBackground = 0xFFC0DCC0;  // 192, 220, 192
+
+}  // namespace tg
