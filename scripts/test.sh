@@ -16,7 +16,7 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTG_SANITIZE=ON -DTG_BENCH=OFF
-CC=clang CXX=clang++ run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_FUZZ=ON -DTG_UI=OFF
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_WERROR=ON
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTG_SANITIZE=ON -DTG_BENCH=OFF -DTG_WERROR=ON
+CC=clang CXX=clang++ run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_FUZZ=ON -DTG_UI=OFF -DTG_WERROR=ON
 echo "All tests passed."
