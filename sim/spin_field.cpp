@@ -1,30 +1,11 @@
 #include "spin_field.h"
 
-#include <charconv>
-#include <optional>
+#include "sim/whole_number.h"
 
 namespace tg {
 
 SpinField::SpinField(std::int32_t minValue, std::int32_t maxValue)
     : text_(std::to_string(minValue)), number_(minValue), min_(minValue), max_(maxValue) {}
-
-namespace {
-
-// The text as a whole number, when it is one.
-std::optional<std::int32_t> ParseWholeNumber(std::string_view t) {
-    bool negative = false;
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    if (t.empty() || t.front() == '+' || t.front() == '-') return std::nullopt;
-    std::int64_t magnitude = 0;
-    const auto [end, err] = std::from_chars(t.data(), t.data() + t.size(), magnitude);
-    if (err != std::errc{} || end != t.data() + t.size() || magnitude > INT32_MAX) return std::nullopt;
-    return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-}
-
-}  // namespace
 
 void SpinField::SetValue(std::int32_t value) {
     if (max_ != min_) {
@@ -67,7 +48,7 @@ void SpinField::SetColour(FieldColour colour) {
 void SpinField::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
-    number_ = ParseWholeNumber(text_);  // the month step reads the fields often
+    number_ = ParseWholeNumber32(text_);  // the month step reads the fields often
     if (OnChange) OnChange();
     Viewed();
 }

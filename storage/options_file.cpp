@@ -1,8 +1,8 @@
 #include "storage/options_file.h"
 
-#include <charconv>
 #include <cstdint>
 
+#include "sim/whole_number.h"
 #include "storage/cp1251_codec.h"
 #include "storage/file_read.h"
 #include "storage/options_file_format.h"
@@ -15,18 +15,6 @@ namespace {
 // is never read.
 constexpr std::size_t MaxOptionsBytes = 64 * 1024;
 
-// A decimal integer in the 32-bit range, optionally signed, nothing else.
-std::optional<std::int32_t> ParseDecimal(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-        if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadOptionsText(std::string_view text, GameOptions& options) {
@@ -37,7 +25,7 @@ std::optional<std::string> ReadOptionsText(std::string_view text, GameOptions& o
             if (line != key.Text) continue;
             const std::string_view value = lines.Next();
             if (key.IsNumber) {
-                const std::optional<std::int32_t> number = ParseDecimal(value);
+                const std::optional<std::int32_t> number = ParseWholeNumber32(value);
                 if (!number) return DecodeCp1251(value);
                 options.*key.Option = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*number) & 0xFF);
             } else {

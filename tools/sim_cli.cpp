@@ -1,7 +1,6 @@
 #include "sim_cli.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <getopt.h>
 #include <sstream>
@@ -9,6 +8,7 @@
 
 #include "sim/city_state.h"
 #include "sim/spin_field.h"
+#include "sim/whole_number.h"
 #include "storage/city_name.h"
 #include "storage/file_read.h"
 
@@ -77,15 +77,6 @@ const char* const VersionText = "tikhograd-sim " TG_VERSION "\n";
 
 namespace {
 
-bool ParseInteger(const std::string& text, std::int64_t& value) {
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    if (begin == end) return false;
-    const auto [ptr, err] = std::from_chars(begin, end, value);
-    return err == std::errc{} && ptr == end;
-}
-
 bool Fail(UsageError& error, std::string message) {
     error.Message = std::move(message);
     return false;
@@ -104,8 +95,7 @@ bool ParsePolicyLine(const std::string& line, PolicyLine& out, std::string& prob
         return false;
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        std::int64_t value = 0;
-        if (!ParseInteger(numbers[i], value)) {
+        if (!ParseWholeNumber(numbers[i])) {
             problem = "\"" + numbers[i] + "\" is not a whole number";
             return false;
         }
@@ -197,17 +187,17 @@ std::string OptionName(int code) {
 }
 
 bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageError& error) {
-    std::int64_t number = 0;
+    const std::optional<std::int64_t> number = ParseWholeNumber(value);
     switch (code) {
         case OptMonths:
-            if (!ParseInteger(value, number) || number < 0)
+            if (!number || *number < 0)
                 return Fail(error, "--months: \"" + value + "\" is not a whole number of months");
-            options.Months = number;
+            options.Months = *number;
             return true;
         case OptSeed:
-            if (!ParseInteger(value, number) || number < 0 || number > UINT32_MAX)
+            if (!number || *number < 0 || *number > UINT32_MAX)
                 return Fail(error, "--seed: \"" + value + "\" is not a number from 0 to 4294967295");
-            options.Seed = static_cast<std::uint32_t>(number);
+            options.Seed = static_cast<std::uint32_t>(*number);
             return true;
         case OptName:
             if (!CheckName(value, error)) return false;

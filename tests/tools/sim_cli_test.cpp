@@ -96,6 +96,7 @@ TEST(SimCli, PolicyFileErrorsNameFileAndLine) {
         {good + "\n" + good + " 4\n", "p.txt:2:"},
         {"5 2 2 2 2 1 10 1 1 1 2 1 1 3 1 1 x1\n", "p.txt:1:"},
         {"5 2 2 2 2 1 10 1 1 1 2 1 1 3 1 1 1234567\n", "p.txt:1:"},
+        {"5 2 2 2 2 1 10 1 1 1 2 1 1 3 1 1 +-5\n", "p.txt:1:"},  // two signs make no number
     };
     for (const Case& k : cases) {
         std::vector<PolicyLine> lines;
