@@ -1,4 +1,4 @@
-#include "city_state.h"
+#include "sim/city_state.h"
 
 namespace tg {
 

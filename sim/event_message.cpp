@@ -1,4 +1,4 @@
-#include "event_message.h"
+#include "sim/event_message.h"
 
 namespace tg {
 

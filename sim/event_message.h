@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game_host.h"
+#include "sim/game_host.h"
 
 namespace tg {
 

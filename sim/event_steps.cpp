@@ -1,12 +1,12 @@
 // Nobel prizes, Olympic golds, epidemics, prison escapes and terrorist attacks.
 #include <string>
 
-#include "event_message.h"
-#include "help_topics.h"
-#include "messages.h"
-#include "numeric.h"
-#include "real.h"
-#include "recomputation_steps.h"
+#include "sim/event_message.h"
+#include "sim/help_topics.h"
+#include "sim/messages.h"
+#include "sim/numeric.h"
+#include "sim/real.h"
+#include "sim/recomputation_steps.h"
 
 namespace tg::steps {
 

@@ -1,7 +1,7 @@
-#include "final_score.h"
+#include "sim/final_score.h"
 
-#include "numeric.h"
-#include "real.h"
+#include "sim/numeric.h"
+#include "sim/real.h"
 
 namespace tg {
 

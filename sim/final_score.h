@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "city_state.h"
+#include "sim/city_state.h"
 
 namespace tg {
 

@@ -2,10 +2,10 @@
 // tests and the headless simulator build their own.
 #pragma once
 
-#include "city_state.h"
-#include "game_host.h"
-#include "policy_inputs.h"
-#include "random.h"
+#include "sim/city_state.h"
+#include "sim/game_host.h"
+#include "sim/policy_inputs.h"
+#include "sim/random.h"
 
 namespace tg {
 

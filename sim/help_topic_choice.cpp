@@ -1,8 +1,8 @@
-#include "help_topic_choice.h"
+#include "sim/help_topic_choice.h"
 
 #include <array>
 
-#include "help_topics.h"
+#include "sim/help_topics.h"
 
 namespace tg {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "city_state.h"
-#include "random.h"
+#include "sim/city_state.h"
+#include "sim/random.h"
 
 namespace tg {
 

@@ -1,7 +1,7 @@
 // Fund averages, efficiency, taxes, science, sport, medicine, crime, culture.
-#include "numeric.h"
-#include "real.h"
-#include "recomputation_steps.h"
+#include "sim/numeric.h"
+#include "sim/real.h"
+#include "sim/recomputation_steps.h"
 
 namespace tg::steps {
 

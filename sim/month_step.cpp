@@ -1,14 +1,14 @@
-#include "month_step.h"
+#include "sim/month_step.h"
 
 #include <array>
 
-#include "event_message.h"
-#include "final_score.h"
-#include "help_topic_choice.h"
-#include "help_topics.h"
-#include "messages.h"
-#include "numeric.h"
-#include "recomputation.h"
+#include "sim/event_message.h"
+#include "sim/final_score.h"
+#include "sim/help_topic_choice.h"
+#include "sim/help_topics.h"
+#include "sim/messages.h"
+#include "sim/numeric.h"
+#include "sim/recomputation.h"
 
 namespace tg {
 

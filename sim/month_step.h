@@ -1,7 +1,7 @@
 // One month of play, from the stage milestone to the next hint.
 #pragma once
 
-#include "game_context.h"
+#include "sim/game_context.h"
 
 namespace tg {
 

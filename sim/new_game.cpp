@@ -1,7 +1,7 @@
-#include "new_game.h"
+#include "sim/new_game.h"
 
-#include "numeric.h"
-#include "recomputation_steps.h"
+#include "sim/numeric.h"
+#include "sim/recomputation_steps.h"
 
 namespace tg {
 

@@ -1,8 +1,8 @@
 // The state of a freshly founded village, January 1900.
 #pragma once
 
-#include "city_state.h"
-#include "policy_inputs.h"
+#include "sim/city_state.h"
+#include "sim/policy_inputs.h"
 
 namespace tg {
 

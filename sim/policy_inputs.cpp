@@ -1,4 +1,4 @@
-#include "policy_inputs.h"
+#include "sim/policy_inputs.h"
 
 namespace tg {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "city_state.h"
-#include "spin_field.h"
+#include "sim/city_state.h"
+#include "sim/spin_field.h"
 
 namespace tg {
 

@@ -1,8 +1,8 @@
 // Births and deaths, housing, food, the town and the history of the graphs.
-#include "new_game.h"
-#include "numeric.h"
-#include "real.h"
-#include "recomputation_steps.h"
+#include "sim/new_game.h"
+#include "sim/numeric.h"
+#include "sim/real.h"
+#include "sim/recomputation_steps.h"
 
 namespace tg::steps {
 

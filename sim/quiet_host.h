@@ -3,7 +3,7 @@
 // benchmarks build on it, overriding what they want to see.
 #pragma once
 
-#include "game_host.h"
+#include "sim/game_host.h"
 
 namespace tg {
 

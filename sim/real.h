@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "city_state.h"
+#include "sim/city_state.h"
 
 namespace tg {
 

@@ -1,8 +1,8 @@
-#include "recomputation.h"
+#include "sim/recomputation.h"
 
 #include <array>
 
-#include "recomputation_steps.h"
+#include "sim/recomputation_steps.h"
 
 namespace tg {
 

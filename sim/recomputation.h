@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "game_context.h"
+#include "sim/game_context.h"
 
 namespace tg {
 

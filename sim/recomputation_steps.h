@@ -1,7 +1,7 @@
 // The steps of the monthly recomputation, grouped by what they move.
 #pragma once
 
-#include "recomputation.h"
+#include "sim/recomputation.h"
 
 namespace tg::steps {
 

@@ -1,9 +1,9 @@
 // The treasury, the debt crisis and the calendar.
-#include "event_message.h"
-#include "messages.h"
-#include "numeric.h"
-#include "real.h"
-#include "recomputation_steps.h"
+#include "sim/event_message.h"
+#include "sim/messages.h"
+#include "sim/numeric.h"
+#include "sim/real.h"
+#include "sim/recomputation_steps.h"
 
 namespace tg::steps {
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "sim/city_state.h"
+#include "sim/numeric.h"
 #include "storage/saved_game_format.h"
 
 namespace tg::saved_game {
@@ -124,12 +125,6 @@ void VisitCopyFields(City& c, Visitor& v) {
     VisitIndicatorFields(c, v);
     VisitRecordFields(c, v);
 }
-
-}  // namespace tg::saved_game
-
-#include "sim/numeric.h"
-
-namespace tg::saved_game {
 
 // The multiplier of a field's words: key plus offset, in 32-bit arithmetic as
 // the file holds them (a hostile key can make it 0 or negative).

@@ -1,8 +1,8 @@
 // tikhograd-sim: the month step without windows, for trying a policy.
 #include <iostream>
 
-#include "sim_cli.h"
-#include "sim_run.h"
+#include "tools/sim_cli.h"
+#include "tools/sim_run.h"
 
 int main(int argc, char** argv) {
     using namespace tg::simtool;

@@ -1,4 +1,4 @@
-#include "sim_run.h"
+#include "tools/sim_run.h"
 
 #include <filesystem>
 #include <optional>
@@ -10,7 +10,7 @@
 #include "storage/high_scores.h"
 #include "storage/record_file.h"
 #include "storage/saved_game.h"
-#include "state_json.h"
+#include "tools/state_json.h"
 
 namespace tg::simtool {
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "sim_cli.h"
+#include "tools/sim_cli.h"
 
 namespace tg::simtool {
 

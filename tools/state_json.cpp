@@ -1,4 +1,4 @@
-#include "state_json.h"
+#include "tools/state_json.h"
 
 namespace tg::simtool {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/recomputation_steps.h"
-#include "test_game.h"
+#include "tests/sim/test_game.h"
 
 namespace tg::test {
 

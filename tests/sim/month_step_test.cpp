@@ -2,7 +2,7 @@
 
 #include "sim/final_score.h"
 #include "sim/messages.h"
-#include "test_game.h"
+#include "tests/sim/test_game.h"
 
 namespace tg::test {
 

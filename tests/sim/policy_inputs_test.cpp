@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_game.h"
+#include "tests/sim/test_game.h"
 
 namespace tg::test {
 

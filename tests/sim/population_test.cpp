@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/recomputation_steps.h"
-#include "test_game.h"
+#include "tests/sim/test_game.h"
 
 namespace tg::test {
 

@@ -1,7 +1,7 @@
 // The first two months of a new game with the opening policy, worked out by hand.
 #include <gtest/gtest.h>
 
-#include "test_game.h"
+#include "tests/sim/test_game.h"
 
 namespace tg::test {
 

@@ -1,4 +1,4 @@
-#include "buffered_window.h"
+#include "ui/app/buffered_window.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "game_app.h"
+#include "ui/app/game_app.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "game_window.h"
+#include "ui/app/game_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "picture_source.h"
+#include "ui/app/picture_source.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "splash_window.h"
+#include "ui/app/splash_window.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "game_screen_controls.h"
+#include "ui/game_screen/game_screen_controls.h"
 
 #include <QCheckBox>
 #include <QWidget>
 
-#include "spin_edit_widget.h"
+#include "ui/game_screen/spin_edit_widget.h"
 
 namespace tg::ui {
 

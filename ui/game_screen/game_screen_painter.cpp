@@ -1,4 +1,4 @@
-#include "game_screen_painter.h"
+#include "ui/game_screen/game_screen_painter.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "graph_panels.h"
+#include "ui/game_screen/graph_panels.h"
 #include "help/fonts_and_colours.h"
 
 namespace tg::ui {

@@ -1,4 +1,4 @@
-#include "graph_panels.h"
+#include "ui/game_screen/graph_panels.h"
 
 #include <algorithm>
 

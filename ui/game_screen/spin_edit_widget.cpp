@@ -1,4 +1,4 @@
-#include "spin_edit_widget.h"
+#include "ui/game_screen/spin_edit_widget.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "fluid_engine.h"
+#include "ui/music/fluid_engine.h"
 
 #include "storage/file_read.h"
 #include "ui/music/fluid_library.h"

@@ -1,4 +1,4 @@
-#include "fluid_library.h"
+#include "ui/music/fluid_library.h"
 
 #include <dlfcn.h>
 

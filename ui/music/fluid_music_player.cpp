@@ -1,4 +1,4 @@
-#include "fluid_music_player.h"
+#include "ui/music/fluid_music_player.h"
 
 #include "storage/file_read.h"
 #include "ui/music/fluid_library.h"

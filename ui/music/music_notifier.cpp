@@ -1,4 +1,4 @@
-#include "music_notifier.h"
+#include "ui/music/music_notifier.h"
 
 namespace tg {
 

@@ -1,4 +1,4 @@
-#include "music_problems.h"
+#include "ui/music/music_problems.h"
 
 #include <cstdio>
 #include <utility>

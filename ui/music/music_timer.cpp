@@ -1,4 +1,4 @@
-#include "music_timer.h"
+#include "ui/music/music_timer.h"
 
 #include <utility>
 

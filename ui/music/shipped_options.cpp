@@ -1,4 +1,4 @@
-#include "shipped_options.h"
+#include "ui/music/shipped_options.h"
 
 namespace tg {
 

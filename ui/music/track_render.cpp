@@ -1,4 +1,4 @@
-#include "track_render.h"
+#include "ui/music/track_render.h"
 
 #include "ui/music/fluid_library.h"
 
