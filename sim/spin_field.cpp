@@ -1,4 +1,4 @@
-#include "spin_field.h"
+#include "sim/spin_field.h"
 
 #include "sim/whole_number.h"
 

@@ -1,4 +1,4 @@
-#include "sim_cli.h"
+#include "tools/sim_cli.h"
 
 #include <cerrno>
 #include <cstdio>
