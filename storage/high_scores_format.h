@@ -6,27 +6,27 @@
 #include <cstdint>
 #include <string_view>
 
+#include "storage/scrambled_text.h"
+
 namespace tg::high_scores {
 
 inline constexpr std::string_view FileName = "Top7.top";
 inline constexpr std::size_t Rows = 7;
-inline constexpr std::size_t TextChars = 18;
 
 // Random draws of the writer.
 inline constexpr std::int32_t PaddingDraw = 25, PaddingBase = 5;  // N = 5..29
 inline constexpr std::int32_t PaddingWordDraw = 999999999;
 inline constexpr std::int32_t KeyDraw = 99, KeyBase = 1;          // K = 1..99
-inline constexpr std::int32_t OffsetDraw = 25;                    // O[i] = 0..24
 
-inline constexpr std::size_t OffsetCount = 18;
-inline constexpr std::size_t OffsetBlockBytes = 4 * OffsetCount;  // 72
-inline constexpr std::size_t OffsetEchoBytes = 57;                // O1..O14, low byte of O15
-inline constexpr std::size_t SlotBytes = 1 + TextChars + OffsetEchoBytes;  // 76
+// Every text is a scrambled text of at most 18 characters, in a slot of its
+// own; the file's offset block stands after the key.
+inline constexpr std::size_t TextChars = scrambled_text::Chars;
+inline constexpr std::size_t SlotBytes = scrambled_text::FieldBytes;  // 76
 inline constexpr std::size_t SlotCount = 4 * Rows;  // names twice, e-mail texts twice
 
 // 4N + 2276.
 inline constexpr std::size_t FileBytes(std::size_t n) {
-    return 4 * (1 + (n + 1) + 1) + OffsetBlockBytes + 4 + SlotCount * SlotBytes + 4 * (2 * Rows + 1);
+    return 4 * (1 + (n + 1) + 1) + scrambled_text::OffsetBlockBytes + 4 + SlotCount * SlotBytes + 4 * (2 * Rows + 1);
 }
 static_assert(FileBytes(0) == 2276 && FileBytes(5) == 2296 && FileBytes(29) == 2392);
 

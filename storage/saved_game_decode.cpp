@@ -7,6 +7,7 @@
 #include "storage/cp1251_codec.h"
 #include "storage/saved_game.h"
 #include "storage/saved_game_fields.h"
+#include "storage/scrambled_text.h"
 #include "storage/word_stream.h"
 
 namespace tg {
@@ -107,27 +108,12 @@ private:
     const EnterpriseNameList& names_;
 };
 
-// Stored name bytes (Windows-1251) of one copy. The field's echo of the
-// offset block replaces the block's first bytes before the name is read, so
-// each copy is unscrambled with the offsets it carries.
-struct StoredName {
-    std::size_t Length = 0;  // as stored, may exceed what a save of ours holds
-    std::string Chars;       // at most 18
-};
-
-StoredName ReadNameField(WordReader& in, std::string& offsetBlock, std::size_t copy) {
-    using namespace saved_game;
-    const std::string_view field = in.Bytes(NameFieldBytes);
-    StoredName name;
-    if (field.size() != NameFieldBytes) return name;
-    offsetBlock.replace(0, NameOffsetEchoBytes, field.substr(1 + NameChars, NameOffsetEchoBytes));
-    name.Length = static_cast<unsigned char>(field[0]);
-    for (std::size_t i = 1; i <= std::min(name.Length, NameChars); ++i) {
-        const unsigned stored = static_cast<unsigned char>(field[i]);
-        const unsigned o = static_cast<unsigned char>(offsetBlock[4 * (i - 1)]);
-        name.Chars.push_back(static_cast<char>((stored - o - static_cast<unsigned>(NameAddend[copy])) & 0xFF));
-    }
-    return name;
+// The city name of one copy (Windows-1251 bytes). Each copy is unscrambled
+// with the offsets its own field echoes; a field cut short reads as empty.
+StoredText ReadNameField(WordReader& in, std::string& offsetBlock, std::size_t copy) {
+    const std::string_view field = in.Bytes(saved_game::NameFieldBytes);
+    if (field.size() != saved_game::NameFieldBytes) return {};
+    return UnscrambleText(field, offsetBlock, saved_game::NameAddend[copy]);
 }
 
 void SkipPadding(WordReader& in) {
@@ -150,18 +136,18 @@ bool DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSi
     bool damaged = false;
     SkipPadding(in);
     const std::int32_t key = in.Word();
-    std::string offsetBlock(in.Bytes(NameOffsetBlockBytes));
+    std::string offsetBlock(in.Bytes(scrambled_text::OffsetBlockBytes));
 
     TSity loaded;
-    const StoredName first = ReadNameField(in, offsetBlock, 0);
+    const StoredText first = ReadNameField(in, offsetBlock, 0);
     loaded.CityName = DecodeCp1251(first.Chars);
     CopyReader reader(in, key, names, damaged);
     VisitCopyFields(loaded, reader);
     if (in.Failed()) return false;
-    if (first.Length > NameChars || !HoldsInvariants(loaded)) damaged = true;
+    if (first.Length > scrambled_text::Chars || !HoldsInvariants(loaded)) damaged = true;
 
     SkipPadding(in);
-    const StoredName second = ReadNameField(in, offsetBlock, 1);
+    const StoredText second = ReadNameField(in, offsetBlock, 1);
     if (second.Length != first.Length || second.Chars != first.Chars) damaged = true;
     CopyComparer comparer(in, key, names, damaged);
     VisitCopyFields(std::as_const(loaded), comparer);

@@ -1,9 +1,9 @@
 // Writing a saved game into memory.
 #include <cmath>
 
-#include "storage/cp1251_codec.h"
 #include "storage/saved_game.h"
 #include "storage/saved_game_fields.h"
+#include "storage/scrambled_text.h"
 #include "storage/word_stream.h"
 
 namespace tg {
@@ -42,20 +42,6 @@ private:
     std::size_t copy_;
 };
 
-// Length byte, the scrambled characters, then the echo of the offset block.
-void WriteNameField(WordWriter& out, std::string_view name, std::string_view offsetBlock, std::size_t copy) {
-    std::string field(saved_game::NameFieldBytes, '\0');
-    field[0] = static_cast<char>(name.size());
-    for (std::size_t i = 1; i <= saved_game::NameChars; ++i) {
-        const unsigned c = i <= name.size() ? static_cast<unsigned char>(name[i - 1]) : 0u;
-        const unsigned o = static_cast<unsigned char>(offsetBlock[4 * (i - 1)]);
-        field[i] = static_cast<char>((c + o + static_cast<unsigned>(saved_game::NameAddend[copy])) & 0xFF);
-    }
-    field.replace(1 + saved_game::NameChars, saved_game::NameOffsetEchoBytes,
-                  offsetBlock.substr(0, saved_game::NameOffsetEchoBytes));
-    out.Bytes(field);
-}
-
 void WritePadding(WordWriter& out, RandomSource& rng, std::int32_t draw, std::int32_t base) {
     const std::int32_t count = rng.Random(draw) + base;
     out.Word(count);
@@ -70,16 +56,13 @@ std::string EncodeSavedGame(const TSity& city, RandomSource& rng) {
     WritePadding(out, rng, LeadPaddingDraw, LeadPaddingBase);
     const std::int32_t key = rng.Random(KeyDraw) + KeyBase;
     out.Word(key);
-    WordWriter offsets;
-    for (std::size_t i = 0; i < NameOffsetCount; ++i) offsets.Word(rng.Random(NameOffsetDraw));
-    out.Bytes(offsets.Data());
-
-    std::string name = EncodeCp1251(city.CityName).Bytes;
-    name.resize(std::min(name.size(), NameChars));
+    const std::string offsets = DrawScrambleOffsets(rng);
+    out.Bytes(offsets);
+    const std::string name = ScrambleForm(city.CityName);
 
     for (std::size_t copy = 0; copy < 2; ++copy) {
         if (copy == 1) WritePadding(out, rng, MiddlePaddingDraw, MiddlePaddingBase);
-        WriteNameField(out, name, offsets.Data(), copy);
+        out.Bytes(ScrambleText(name, offsets, NameAddend[copy]));
         CopyEncoder encoder(out, key, copy);
         VisitCopyFields(city, encoder);
     }

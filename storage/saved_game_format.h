@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "storage/scrambled_text.h"
+
 namespace tg::saved_game {
 
 inline constexpr std::string_view Extension = ".tgr";
@@ -17,13 +19,10 @@ inline constexpr std::int32_t LeadPaddingDraw = 25, LeadPaddingBase = 50;    // 
 inline constexpr std::int32_t MiddlePaddingDraw = 25, MiddlePaddingBase = 5; // M = 5..29
 inline constexpr std::int32_t PaddingWordDraw = 999999999;
 inline constexpr std::int32_t KeyDraw = 99, KeyBase = 1;                     // K = 1..99
-inline constexpr std::int32_t NameOffsetDraw = 25;                           // O[i] = 0..24
 
-inline constexpr std::size_t NameChars = 18;
-inline constexpr std::size_t NameOffsetCount = 18;
-inline constexpr std::size_t NameOffsetBlockBytes = 4 * NameOffsetCount;    // 72
-inline constexpr std::size_t NameOffsetEchoBytes = 57;  // O[1..14] and the low byte of O[15]
-inline constexpr std::size_t NameFieldBytes = 1 + NameChars + NameOffsetEchoBytes;  // 76
+// The city name is a scrambled text; the file's offset block stands after
+// the key.
+inline constexpr std::size_t NameFieldBytes = scrambled_text::FieldBytes;  // 76
 
 // Words of one copy after its name field, without and per enterprise.
 inline constexpr std::size_t CopyFixedWords = 260;
@@ -33,7 +32,7 @@ inline constexpr std::size_t CopyBytes(std::size_t enterprises) {
 }
 // 4N + 4M + 2324 + 32E.
 inline constexpr std::size_t FileBytes(std::size_t n, std::size_t m, std::size_t e) {
-    return 4 * (1 + (n + 1) + 1) + NameOffsetBlockBytes + 4 * (1 + (m + 1)) + 2 * CopyBytes(e);
+    return 4 * (1 + (n + 1) + 1) + scrambled_text::OffsetBlockBytes + 4 * (1 + (m + 1)) + 2 * CopyBytes(e);
 }
 static_assert(FileBytes(0, 0, 0) == 2324 && FileBytes(50, 5, 0) == 2544 && FileBytes(74, 29, 4) == 2864);
 
