@@ -22,7 +22,7 @@
 #include "ui/dialogs/victory_window.h"
 #include "ui/music/fluid_music_player.h"
 #include "ui/music/music_notifier.h"
-#include "ui/music/music_timer.h"
+#include "ui/music/background_music.h"
 
 namespace tg::ui {
 
@@ -89,11 +89,11 @@ void GameApp::BuildWindows() {
     musicPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
     music_ = std::make_unique<BackgroundMusic>(*musicPlayer_, session_.Rng, session_.Options, session_.Folder);
     notifier_ = std::make_unique<MusicNotifier>(*musicPlayer_);
-    QObject::connect(notifier_.get(), &MusicNotifier::Completed, [this] { music_->MediaPlayer1Notify(); });
+    QObject::connect(notifier_.get(), &MusicNotifier::Completed, [this] { music_->OnTrackFinished(); });
 
     main_ = std::make_unique<MainWindow>(session_, pictures_, MainWindowLinks{
         [this] { StartNewGame(); }, [this] { LoadGameFromMenu(); }, [this] { OpenOptionsDialog(); },
-        [this] { music_->Timer2Timer(); }});
+        [this] { music_->OnMusicTick(); }});
     help_ = std::make_unique<TDinamikHelp>();
     QObject::connect(help_.get(), &TDinamikHelp::ClosedByPlayer, [this] { HelpClosedByPlayer(); });
     game_ = std::make_unique<GameWindow>(session_, pictures_, *help_, GameWindowLinks{

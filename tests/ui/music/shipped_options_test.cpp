@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "storage/options_file.h"
-#include "ui/music/music_timer.h"
+#include "ui/music/background_music.h"
 
 namespace tg {
 namespace {

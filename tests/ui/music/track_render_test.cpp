@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "ui/music/fluid_music_player.h"
-#include "ui/music/music_timer.h"
+#include "ui/music/background_music.h"
 
 namespace tg {
 namespace {

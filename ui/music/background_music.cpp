@@ -1,4 +1,4 @@
-#include "ui/music/music_timer.h"
+#include "ui/music/background_music.h"
 
 #include <utility>
 
@@ -14,12 +14,12 @@ BackgroundMusic::BackgroundMusic(MusicPlayer& player, RandomSource& random, cons
     player_.Open(folder_ / FirstOpenedTrack);
 }
 
-void BackgroundMusic::Timer2Timer() {
+void BackgroundMusic::OnMusicTick() {
     random_.Reseed();
     StartTrackIfSilent();
 }
 
-void BackgroundMusic::MediaPlayer1Notify() { StartTrackIfSilent(); }
+void BackgroundMusic::OnTrackFinished() { StartTrackIfSilent(); }
 
 void BackgroundMusic::StartTrackIfSilent() {
     if (player_.IsPlaying() || options_.MusicOn == 0 || options_.SoundCard == 0) return;

@@ -1,4 +1,4 @@
-#include "ui/music/music_timer.h"
+#include "ui/music/background_music.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST_F(MusicFixture, TickReseedsThenStartsTheDrawnTrack) {
     BackgroundMusic music(player, random, options, "game");
     player.Calls.clear();
     random.Script = {4};
-    music.Timer2Timer();
+    music.OnMusicTick();
     EXPECT_EQ(random.Reseeds, 1);
     ASSERT_EQ(random.Draws.size(), 1u);
     EXPECT_EQ(random.Draws[0].first, 7);  // drawn among MusicCount tracks
@@ -53,8 +53,8 @@ TEST_F(MusicFixture, NothingNewWhileATrackPlays) {
     BackgroundMusic music(player, random, options, "");
     player.Calls.clear();
     player.Playing = true;
-    for (int tick = 0; tick < 3; ++tick) music.Timer2Timer();
-    music.MediaPlayer1Notify();
+    for (int tick = 0; tick < 3; ++tick) music.OnMusicTick();
+    music.OnTrackFinished();
     EXPECT_TRUE(player.Calls.empty());
     EXPECT_TRUE(random.Draws.empty());
     EXPECT_EQ(random.Reseeds, 3);  // the generator is reseeded every second all the same
@@ -68,7 +68,7 @@ TEST_F(MusicFixture, CountsZeroAndOneBothGiveTrack1) {
             test::FakeMusicPlayer fresh;
             const GameOptions counted = Options(1, 1, count);
             BackgroundMusic music(fresh, generator, counted, "");
-            music.Timer2Timer();
+            music.OnMusicTick();
             ASSERT_EQ(fresh.Calls, (Calls{"open Track2.mid", "open Track1.mid", "play"}))
                 << "count " << int(count) << ", seed " << seed;
         }
@@ -86,9 +86,9 @@ TEST_P(SilentOptions, TickOnlyReseeds) {
     options = Options(GetParam().SoundCard, GetParam().MusicOn, 7);
     BackgroundMusic music(player, random, options, "");
     player.Calls.clear();
-    music.Timer2Timer();
-    music.Timer2Timer();
-    music.MediaPlayer1Notify();
+    music.OnMusicTick();
+    music.OnMusicTick();
+    music.OnTrackFinished();
     EXPECT_TRUE(player.Calls.empty());
     EXPECT_TRUE(random.Draws.empty());
     EXPECT_EQ(random.Reseeds, 2);
@@ -101,7 +101,7 @@ TEST_F(MusicFixture, CompletionNoticeStartsATrackWithoutReseeding) {
     BackgroundMusic music(player, random, options, "");
     player.Calls.clear();
     random.Script = {6};
-    music.MediaPlayer1Notify();
+    music.OnTrackFinished();
     EXPECT_EQ(random.Reseeds, 0);
     EXPECT_EQ(player.Calls, (Calls{"open Track7.mid", "play"}));
 }
@@ -111,10 +111,10 @@ TEST_F(MusicFixture, FollowsTheOptionsAsTheyChange) {
     options.MusicOn = 0;
     BackgroundMusic music(player, random, options, "");
     player.Calls.clear();
-    music.Timer2Timer();
+    music.OnMusicTick();
     EXPECT_TRUE(player.Calls.empty());
     options.MusicOn = 1;
-    music.Timer2Timer();
+    music.OnMusicTick();
     EXPECT_EQ(player.Calls, (Calls{"open Track1.mid", "play"}));
 }
 

@@ -31,9 +31,9 @@ public:
 
     // The 1000 ms music timer: reseeds the generator, then starts a random
     // track if nothing plays and music is on and a sound card is present.
-    void Timer2Timer();
+    void OnMusicTick();
     // The player's completion notice: the same, without the reseed.
-    void MediaPlayer1Notify();
+    void OnTrackFinished();
     // The options dialog's Apply, after the options file is written: plays
     // the open file at once when music is on and a sound card is present,
     // stops it otherwise.
