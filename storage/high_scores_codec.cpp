@@ -84,9 +84,7 @@ TableCheck DecodeHighScores(std::string_view file, HighScoreTable& table) {
 
 std::string EncodeHighScores(const HighScoreTable& table, RandomSource& rng) {
     WordWriter out(high_scores::FileBytes(29));
-    const std::int32_t padding = rng.Random(PaddingDraw) + PaddingBase;
-    out.Word(padding);
-    for (std::int32_t i = 0; i <= padding; ++i) out.Word(rng.Random(PaddingWordDraw));
+    WriteRandomPadding(out, rng, PaddingDraw, PaddingBase);
     const std::int32_t key = rng.Random(KeyDraw) + KeyBase;
     out.Word(key);
     const std::string offsets = DrawScrambleOffsets(rng);

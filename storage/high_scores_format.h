@@ -15,7 +15,6 @@ inline constexpr std::size_t Rows = 7;
 
 // Random draws of the writer.
 inline constexpr std::int32_t PaddingDraw = 25, PaddingBase = 5;  // N = 5..29
-inline constexpr std::int32_t PaddingWordDraw = 999999999;
 inline constexpr std::int32_t KeyDraw = 99, KeyBase = 1;          // K = 1..99
 
 // Every text is a scrambled text of at most 18 characters, in a slot of its

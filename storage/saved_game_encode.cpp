@@ -42,18 +42,12 @@ private:
     std::size_t copy_;
 };
 
-void WritePadding(WordWriter& out, RandomSource& rng, std::int32_t draw, std::int32_t base) {
-    const std::int32_t count = rng.Random(draw) + base;
-    out.Word(count);
-    for (std::int32_t i = 0; i <= count; ++i) out.Word(rng.Random(saved_game::PaddingWordDraw));
-}
-
 }  // namespace
 
 std::string EncodeSavedGame(const TSity& city, RandomSource& rng) {
     using namespace saved_game;
     WordWriter out(saved_game::FileBytes(74, 29, MaxEnterprises));
-    WritePadding(out, rng, LeadPaddingDraw, LeadPaddingBase);
+    WriteRandomPadding(out, rng, LeadPaddingDraw, LeadPaddingBase);
     const std::int32_t key = rng.Random(KeyDraw) + KeyBase;
     out.Word(key);
     const std::string offsets = DrawScrambleOffsets(rng);
@@ -61,7 +55,7 @@ std::string EncodeSavedGame(const TSity& city, RandomSource& rng) {
     const std::string name = ScrambleForm(city.CityName);
 
     for (std::size_t copy = 0; copy < 2; ++copy) {
-        if (copy == 1) WritePadding(out, rng, MiddlePaddingDraw, MiddlePaddingBase);
+        if (copy == 1) WriteRandomPadding(out, rng, MiddlePaddingDraw, MiddlePaddingBase);
         out.Bytes(ScrambleText(name, offsets, NameAddend[copy]));
         CopyEncoder encoder(out, key, copy);
         VisitCopyFields(city, encoder);

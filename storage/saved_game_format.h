@@ -17,7 +17,6 @@ inline constexpr std::string_view AutoSaveName = "AutoSave.tgr";
 // Random draws of the writer: the count plus this base gives the number.
 inline constexpr std::int32_t LeadPaddingDraw = 25, LeadPaddingBase = 50;    // N = 50..74
 inline constexpr std::int32_t MiddlePaddingDraw = 25, MiddlePaddingBase = 5; // M = 5..29
-inline constexpr std::int32_t PaddingWordDraw = 999999999;
 inline constexpr std::int32_t KeyDraw = 99, KeyBase = 1;                     // K = 1..99
 
 // The city name is a scrambled text; the file's offset block stands after

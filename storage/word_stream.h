@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "sim/random.h"
+
 namespace tg {
 
 class WordWriter {
@@ -68,5 +70,15 @@ private:
     std::size_t pos_ = 0;
     bool failed_ = false;
 };
+
+// Random padding before and between the copies of the binary files: a count
+// drawn as Random(draw) + base, then count + 1 words, each Random(999999999).
+// The readers skip it unseen.
+inline constexpr std::int32_t PaddingWordDraw = 999999999;
+inline void WriteRandomPadding(WordWriter& out, RandomSource& rng, std::int32_t draw, std::int32_t base) {
+    const std::int32_t count = rng.Random(draw) + base;
+    out.Word(count);
+    for (std::int32_t i = 0; i <= count; ++i) out.Word(rng.Random(PaddingWordDraw));
+}
 
 }  // namespace tg
