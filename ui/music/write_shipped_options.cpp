@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "storage/options_file.h"
-#include "ui/music/shipped_options.h"
+#include "storage/shipped_options.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

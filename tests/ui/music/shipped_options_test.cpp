@@ -1,4 +1,4 @@
-#include "ui/music/shipped_options.h"
+#include "storage/shipped_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every shipped track, rendered offline through the game's own synthesizer
 // setup (soundfont, gain): it must sound, stay clear of clipping, and last as
 // long as the music's README says.
-#include "ui/music/track_render.h"
+#include "tests/support/track_render.h"
 
 #include <gtest/gtest.h>
 

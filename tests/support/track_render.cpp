@@ -1,4 +1,4 @@
-#include "ui/music/track_render.h"
+#include "tests/support/track_render.h"
 
 #include "ui/music/fluid_library.h"
 
