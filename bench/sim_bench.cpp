@@ -9,6 +9,7 @@
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
+#include "storage/game_options.h"
 #include "tools/sim_run.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct Game {
     QuietHost Host;
     Generator Rng{SteppingClock(0, 1000), 1};
     PolicyFields Fields{City};
-    GameContext Context{City, Fields, Names, Options, Host, Rng};
+    GameContext Context{City, Fields, Names, Options.AutoSaveOn, Host, Rng};
     Game() {
         City.CityName = "Иван-град";
         InitNewGame(City, Names, Fields);

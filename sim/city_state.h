@@ -1,4 +1,4 @@
-// The whole state of one game, and the game-wide values that live beside it.
+// The city record: the whole state of one game.
 #pragma once
 
 #include <array>
@@ -6,31 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "sim/cells.h"
+#include "sim/enterprises.h"
+#include "sim/history.h"
+
 namespace tg {
 
-// A window of the last five months of one funding line; Cell(5) is the newest.
-// Cells are numbered from 1 as the game's rules count them.
-template <typename T, std::size_t N>
-struct Cells {
-    std::array<T, N> Data{};
-    T& operator[](std::size_t cell) { return Data[cell - 1]; }
-    const T& operator[](std::size_t cell) const { return Data[cell - 1]; }
-    static constexpr std::size_t Size() { return N; }
-    void Fill(T value) { Data.fill(value); }
-    bool operator==(const Cells&) const = default;
-};
-
+// The last five months of one funding line; cell 5 is the newest.
 using FundWindow = Cells<std::int32_t, 5>;
-using HistorySeries = Cells<std::int32_t, 12>;
-
-// One enterprise founded by investors.
-struct TPredpriatie {
-    std::string Name;  // UTF-8
-    std::int32_t Income = 0;
-    std::int32_t Founded = 0;
-    std::int32_t MonthsLeft = 0;
-    bool operator==(const TPredpriatie&) const = default;
-};
 
 // Running totals and event counts that the final score is made of.
 struct TTally {
@@ -57,13 +40,6 @@ struct TChronicle {
     std::int32_t Stage2Year = 0;
     std::int32_t Stage3Year = 0;
     bool operator==(const TChronicle&) const = default;
-};
-
-// The ten graphs of the game screen, in series order.
-enum HistoryIndex : std::size_t {
-    HistPopulation, HistUrban, HistCrime, HistPolice, HistScience,
-    HistSport, HistMedicine, HistCulture, HistCorruption, HistFood,
-    HistoryCount
 };
 
 struct TSity {
@@ -129,31 +105,7 @@ struct TSity {
 };
 
 // The limits the game keeps on the state.
-inline constexpr std::size_t MaxEnterprises = 4;
-inline constexpr std::size_t EnterpriseNameCount = 20;
 inline constexpr std::size_t MaxCityNameLength = 18;  // characters
 inline constexpr std::int32_t LastYear = 2024;
-
-// The enterprise names handed out in list order, each once per game. The
-// new game and the load path fill the eighth name differently.
-using EnterpriseNameList = std::array<std::string, EnterpriseNameCount>;
-enum class NameFill { NewGame, BeforeLoad };
-void FillEnterpriseNames(EnterpriseNameList& names, NameFill fill);
-
-// The eight option bytes, in their stored order.
-struct GameOptions {
-    std::uint8_t SoundCard = 0;
-    std::uint8_t MusicOn = 0;
-    std::uint8_t GraphicsOn = 0;
-    std::uint8_t AutoSaveOn = 0;
-    std::uint8_t MusicCount = 0;
-    std::uint8_t AutoStepOn = 0;
-    std::uint8_t AutoStepSpeed = 0;
-    std::uint8_t DynamicHelpOn = 0;
-    bool operator==(const GameOptions&) const = default;
-};
-
-// Auto-turn interval for the chosen speed: 500, 1000 or 1500 ms.
-inline int AutoTurnIntervalMs(const GameOptions& o) { return 500 + 500 * o.AutoStepSpeed; }
 
 }  // namespace tg

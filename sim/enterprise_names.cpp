@@ -1,4 +1,4 @@
-#include "sim/city_state.h"
+#include "sim/enterprises.h"
 
 namespace tg {
 

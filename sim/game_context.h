@@ -2,6 +2,8 @@
 // tests and the headless simulator build their own.
 #pragma once
 
+#include <cstdint>
+
 #include "sim/city_state.h"
 #include "sim/game_host.h"
 #include "sim/policy_inputs.h"
@@ -13,7 +15,8 @@ struct GameContext {
     TSity& City;
     PolicyFields& Fields;
     const EnterpriseNameList& Names;
-    const GameOptions& Options;
+    // The autosave option byte, followed as the player changes it.
+    const std::uint8_t& AutoSaveOn;
     GameHost& Host;
     RandomSource& Rng;
 };

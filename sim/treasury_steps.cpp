@@ -41,7 +41,7 @@ void Calendar(Recomputation& m) {
     if (c.Month == 13) {
         c.Month = 1;
         c.Year = Add32(c.Year, 1);
-        if (m.Game.Options.AutoSaveOn) m.Game.Host.AutoSave();
+        if (m.Game.AutoSaveOn) m.Game.Host.AutoSave();
     }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "sim/city_state.h"
 #include "sim/game_host.h"
 #include "storage/atomic_file.h"
+#include "storage/game_options.h"
 
 namespace tg {
 

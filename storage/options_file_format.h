@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sim/city_state.h"
+#include "storage/game_options.h"
 
 namespace tg::options_file {
 

@@ -3,7 +3,7 @@
 // this file alone.
 #pragma once
 
-#include "sim/city_state.h"
+#include "storage/game_options.h"
 
 namespace tg {
 

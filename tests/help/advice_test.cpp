@@ -21,6 +21,7 @@
 #include "sim/policy_inputs.h"
 #include "sim/random.h"
 #include "storage/file_read.h"
+#include "storage/game_options.h"
 #include "storage/saved_game.h"
 #include "tests/support/recording_host.h"
 
@@ -127,7 +128,7 @@ struct Course {
     test::RecordingHost Host;
     Generator Rng{[] { return 43'200'000u; }, 20'251'900u};
     PolicyFields Fields{City};
-    GameContext Context{City, Fields, Names, Options, Host, Rng};
+    GameContext Context{City, Fields, Names, Options.AutoSaveOn, Host, Rng};
 
     explicit Course(const std::string& fixture) {
         FillEnterpriseNames(Names, NameFill::BeforeLoad);

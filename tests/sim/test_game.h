@@ -8,6 +8,7 @@
 #include "sim/numeric.h"
 #include "sim/real.h"
 #include "sim/recomputation.h"
+#include "storage/game_options.h"
 #include "tests/support/recording_host.h"
 
 namespace tg::test {
@@ -19,7 +20,7 @@ struct TestGame {
     RecordingHost Host;
     ScriptedRandom Rng;
     PolicyFields Fields{City};
-    GameContext Context{City, Fields, Names, Options, Host, Rng};
+    GameContext Context{City, Fields, Names, Options.AutoSaveOn, Host, Rng};
 
     explicit TestGame(std::string name = "Иван-град") {
         Rng.Log = &Host.Calls;

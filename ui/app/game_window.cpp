@@ -10,6 +10,7 @@
 #include "help/dinamik_help.h"
 #include "sim/month_step.h"
 #include "sim/new_game.h"
+#include "storage/game_options.h"
 #include "storage/saved_game.h"
 #include "ui/app/game_keys.h"
 #include "ui/buttons/button_painter.h"
@@ -36,7 +37,7 @@ GameWindow::GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& 
       s_(session),
       help_(help),
       links_(std::move(links)),
-      context_{session.City, session.Fields, session.Names, session.Options, *this, session.Rng},
+      context_{session.City, session.Fields, session.Names, session.Options.AutoSaveOn, *this, session.Rng},
       pictures_(pictures) {
     setWindowTitle(QStringLiteral("Тихоград"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

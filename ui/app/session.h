@@ -7,6 +7,7 @@
 #include "sim/city_state.h"
 #include "sim/policy_inputs.h"
 #include "sim/random.h"
+#include "storage/game_options.h"
 #include "storage/high_scores.h"
 #include "ui/buttons/painted_buttons.h"
 #include "ui/dialogs/message_box.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "sim/city_state.h"
 #include "storage/atomic_file.h"
+#include "storage/game_options.h"
 #include "ui/dialogs/message_box.h"
 
 class QButtonGroup;

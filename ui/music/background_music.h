@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "sim/city_state.h"
 #include "sim/random.h"
+#include "storage/game_options.h"
 #include "ui/music/music_player.h"
 
 namespace tg {

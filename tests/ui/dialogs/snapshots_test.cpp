@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/game_options.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/victory_window.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/game_options.h"
 #include "tests/support/recording_host.h"
 #include "tests/ui/music/fake_music_player.h"
 
