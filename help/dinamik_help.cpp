@@ -29,7 +29,7 @@ QFont HelpFont() {
 
 QScrollBar* MakeScrollBar(QWidget* parent) {
     auto* bar = new QScrollBar(Qt::Horizontal, parent);
-    bar->setObjectName(QStringLiteral("ScrollBar1"));
+    bar->setObjectName(QStringLiteral("OpacityBar"));
     bar->setFixedHeight(ScrollBarHeight);
     bar->setRange(0, TDinamikHelp::MaxPosition);
     bar->setPageStep(0);
@@ -40,7 +40,7 @@ QScrollBar* MakeScrollBar(QWidget* parent) {
 
 QTextEdit* MakeRichEdit(QWidget* parent) {
     auto* edit = new QTextEdit(parent);
-    edit->setObjectName(QStringLiteral("RichEdit1"));
+    edit->setObjectName(QStringLiteral("TopicView"));
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setUndoRedoEnabled(false);
@@ -74,8 +74,8 @@ HelpTopic DinamikHelpGreeting() {
 TDinamikHelp::TDinamikHelp(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      ScrollBar1(MakeScrollBar(this)),
-      RichEdit1(MakeRichEdit(this)) {
+      OpacityBar(MakeScrollBar(this)),
+      TopicView(MakeRichEdit(this)) {
     setObjectName(QStringLiteral("DinamikHelp"));
     setWindowTitle(QStringLiteral("Динамическая подсказка"));
     // The help window alone must not keep the program running.
@@ -91,16 +91,16 @@ TDinamikHelp::TDinamikHelp(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ScrollBar1);
-    layout->addWidget(RichEdit1, 1);
+    layout->addWidget(OpacityBar);
+    layout->addWidget(TopicView, 1);
 
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TDinamikHelp::ScrollBar1Change);
-    ScrollBar1Change(ScrollBar1->value());
+    connect(OpacityBar, &QScrollBar::valueChanged, this, &TDinamikHelp::OnOpacityBarMoved);
+    OnOpacityBarMoved(OpacityBar->value());
     ShowTopic(DinamikHelpGreeting());
 }
 
 void TDinamikHelp::ShowTopic(const HelpTopic& topic) {
-    RenderHelpTopic(*RichEdit1->document(), topic);
+    RenderHelpTopic(*TopicView->document(), topic);
 }
 
 void TDinamikHelp::ShowHelpTopic(std::uint8_t topic, const std::filesystem::path& file) {
@@ -143,7 +143,7 @@ void TDinamikHelp::changeEvent(QEvent* event) {
         Qt::QueuedConnection);
 }
 
-void TDinamikHelp::ScrollBar1Change(int position) {
+void TDinamikHelp::OnOpacityBarMoved(int position) {
     setWindowOpacity((255 - position) / 255.0);
 }
 

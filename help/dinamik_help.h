@@ -26,7 +26,7 @@ class TDinamikHelp : public QWidget {
 public:
     static constexpr int DesignWidth = 525;
     static constexpr int DesignHeight = 357;
-    static constexpr int StartPosition = 50;  // of ScrollBar1: opacity 205 of 255
+    static constexpr int StartPosition = 50;  // of OpacityBar: opacity 205 of 255
     static constexpr int MaxPosition = 200;   // opacity 55: faint, never invisible
     // The strip left of the game window is empty when the game window stands
     // at the left edge of the screen; this is still enough for a few words.
@@ -49,8 +49,8 @@ public:
     // click) gets the activation handed straight back to that window.
     void KeepKeyboardWith(QWidget* window) { keyboardOwner_ = window; }
 
-    QScrollBar* const ScrollBar1;  // transparency
-    QTextEdit* const RichEdit1;    // the topic
+    QScrollBar* const OpacityBar;  // transparency
+    QTextEdit* const TopicView;    // the topic
 
 signals:
     // The player closed the window with its close box: the game switches the
@@ -62,7 +62,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ScrollBar1Change(int position);
+    void OnOpacityBarMoved(int position);
     QPointer<QWidget> keyboardOwner_;
 };
 

@@ -21,7 +21,7 @@ namespace {
 using test::P;
 
 QTextBlock BlockAt(const TDinamikHelp& window, int index) {
-    return window.RichEdit1->document()->findBlockByNumber(index);
+    return window.TopicView->document()->findBlockByNumber(index);
 }
 
 // The character format of a block's text (of the block itself when empty).
@@ -46,8 +46,8 @@ TEST(HelpWindow, Properties) {
     // Only read, never typed into: it must not take the game's keys.
     EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_EQ(window.RichEdit1->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(window.ScrollBar1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.TopicView->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.OpacityBar->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(Opacity255(window), 205);
     EXPECT_EQ(window.palette().color(QPalette::Window), window.palette().color(QPalette::Button));
     EXPECT_TRUE(window.autoFillBackground());
@@ -57,30 +57,30 @@ TEST(HelpWindow, Properties) {
 TEST(HelpWindow, ScrollBarAlongTheTop) {
     TDinamikHelp window;
     window.show();
-    QScrollBar& bar = *window.ScrollBar1;
+    QScrollBar& bar = *window.OpacityBar;
     EXPECT_EQ(bar.orientation(), Qt::Horizontal);
     EXPECT_EQ(bar.minimum(), 0);
     EXPECT_EQ(bar.maximum(), 200);
     EXPECT_EQ(bar.value(), 50);
     EXPECT_EQ(bar.pageStep(), 0);
     EXPECT_EQ(bar.geometry(), QRect(0, 0, 525, 12));
-    EXPECT_EQ(window.RichEdit1->geometry(), QRect(0, 12, 525, 357 - 12));
+    EXPECT_EQ(window.TopicView->geometry(), QRect(0, 12, 525, 357 - 12));
 }
 
 TEST(HelpWindow, ScrollBarSetsTheOpacity) {
     TDinamikHelp window;
     window.show();
     for (const int position : {0, 1, 50, 199}) {
-        window.ScrollBar1->setValue(position);
+        window.OpacityBar->setValue(position);
         EXPECT_EQ(Opacity255(window), 255 - position) << position;
     }
-    window.ScrollBar1->triggerAction(QAbstractSlider::SliderToMaximum);
+    window.OpacityBar->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(Opacity255(window), 55);  // faint, never invisible
 }
 
 TEST(HelpWindow, ViewSettings) {
     TDinamikHelp window;
-    const QTextEdit& view = *window.RichEdit1;
+    const QTextEdit& view = *window.TopicView;
     EXPECT_TRUE(view.isReadOnly());
     EXPECT_EQ(view.frameShape(), QFrame::NoFrame);
     EXPECT_EQ(view.palette().color(QPalette::Base), QColor(192, 220, 192));
@@ -94,7 +94,7 @@ TEST(HelpWindow, ViewSettings) {
 
 TEST(HelpWindow, GreetsBeforeTheFirstTopic) {
     TDinamikHelp window;
-    const QTextDocument& doc = *window.RichEdit1->document();
+    const QTextDocument& doc = *window.TopicView->document();
     ASSERT_EQ(doc.blockCount(), 4);
     EXPECT_EQ(BlockAt(window, 0).text(),
               QStringLiteral("Это окно динамической помощи. Здесь будут появляться подсказки по мере "));
@@ -112,7 +112,7 @@ TEST(HelpWindow, RendersATopic) {
     TDinamikHelp window;
     window.ShowTopic({P("Заголовок", "bc"), P("жирный", "b"), P("первый", "b*"), P("второй", "b*"),
                       P("подчёркнуто", "u"), P("", "u"), P("снова", "u*"), P("тревога", "ur")});
-    const QTextDocument& doc = *window.RichEdit1->document();
+    const QTextDocument& doc = *window.TopicView->document();
     ASSERT_EQ(doc.blockCount(), 8);
 
     const QTextBlock title = BlockAt(window, 0);
@@ -145,7 +145,7 @@ TEST(HelpWindow, RendersATopic) {
 TEST(HelpWindow, OneParagraphPerLineEvenWithControlBytes) {
     TDinamikHelp window;
     window.ShowTopic({P("a\rb\x01" "c\td")});
-    ASSERT_EQ(window.RichEdit1->document()->blockCount(), 1);
+    ASSERT_EQ(window.TopicView->document()->blockCount(), 1);
     EXPECT_EQ(BlockAt(window, 0).text(), QStringLiteral("a b c\td"));
 }
 
@@ -155,12 +155,12 @@ TEST(HelpWindow, MissingTopicClearsTheView) {
     test::WriteBytes(file, test::HelpFileBytes({"<8>", "[red]", "коррупция", "<end>"}));
     TDinamikHelp window;
     window.ShowHelpTopic(8, file);
-    EXPECT_EQ(window.RichEdit1->toPlainText(), QStringLiteral("коррупция"));
+    EXPECT_EQ(window.TopicView->toPlainText(), QStringLiteral("коррупция"));
     EXPECT_EQ(CharsOf(BlockAt(window, 0)).foreground().color(), QColor(255, 0, 0));
     window.ShowHelpTopic(9, file);
-    EXPECT_TRUE(window.RichEdit1->document()->isEmpty());
+    EXPECT_TRUE(window.TopicView->document()->isEmpty());
     window.ShowHelpTopic(8, folder / "missing.txt");
-    EXPECT_TRUE(window.RichEdit1->document()->isEmpty());
+    EXPECT_TRUE(window.TopicView->document()->isEmpty());
 }
 
 TEST(HelpWindow, CloseBoxEmitsClosedByPlayer) {

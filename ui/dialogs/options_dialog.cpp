@@ -153,20 +153,20 @@ std::uint8_t OptionsDialog::SelectedSpeed() const {
 }
 
 void OptionsDialog::Preset(const GameOptions& options) {
-    CheckBox(1)->setChecked(options.MusicOn != 0);
-    CheckBox(2)->setChecked(options.GraphicsOn != 0);
-    CheckBox(3)->setChecked(options.AutoSaveOn != 0);
-    CheckBox(4)->setChecked(options.DynamicHelpOn != 0);
+    MusicBox()->setChecked(options.MusicOn != 0);
+    GraphicsBox()->setChecked(options.GraphicsOn != 0);
+    AutoSaveBox()->setChecked(options.AutoSaveOn != 0);
+    DynamicHelpBox()->setChecked(options.DynamicHelpOn != 0);
     // A hand-edited speed beyond the three items shows as the slowest one.
-    RadioItem(std::min<int>(options.AutoStepSpeed, 2))->setChecked(true);
+    SpeedItem(std::min<int>(options.AutoStepSpeed, 2))->setChecked(true);
     apply_->setEnabled(false);
 }
 
 FileWriteResult OptionsDialog::Apply() {
-    options_.MusicOn = CheckBox(1)->isChecked() ? 1 : 0;
-    options_.GraphicsOn = CheckBox(2)->isChecked() ? 1 : 0;
-    options_.AutoSaveOn = CheckBox(3)->isChecked() ? 1 : 0;
-    options_.DynamicHelpOn = CheckBox(4)->isChecked() ? 1 : 0;
+    options_.MusicOn = MusicBox()->isChecked() ? 1 : 0;
+    options_.GraphicsOn = GraphicsBox()->isChecked() ? 1 : 0;
+    options_.AutoSaveOn = AutoSaveBox()->isChecked() ? 1 : 0;
+    options_.DynamicHelpOn = DynamicHelpBox()->isChecked() ? 1 : 0;
 
     // The file carries the chosen speed; the running game takes it only
     // after the music has been seen to.

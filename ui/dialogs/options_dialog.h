@@ -45,7 +45,7 @@ public:
     // control counts as a change, so this comes last).
     void Preset(const GameOptions& options);
 
-    // Apply (Button1Click). The settings take effect for this run even when
+    // Apply. The settings take effect for this run even when
     // the file cannot be written; that failure is then told in an error box.
     // The result says how the write went.
     FileWriteResult Apply();
@@ -62,14 +62,17 @@ public:
     // Where the options-file error box goes (tests record it instead).
     void SetMessageFunction(MessageFunction show) { message_ = std::move(show); }
 
-    // The controls, named as in the layout: CheckBox1..4, RadioGroup1 with
-    // its items 0..2, Button1 (Apply), Button2 (OK), Button3 (Cancel).
-    QCheckBox* CheckBox(int number) const { return checkBoxes_.at(static_cast<std::size_t>(number - 1)); }
-    QGroupBox* RadioGroup1() const { return radioGroup_; }
-    QRadioButton* RadioItem(int index) const { return radioItems_.at(static_cast<std::size_t>(index)); }
-    QPushButton* Button1() const { return apply_; }
-    QPushButton* Button2() const { return ok_; }
-    QPushButton* Button3() const { return cancel_; }
+    // The controls, top to bottom: four boxes, the speed group with its items
+    // 0..2 (500, 1000, 1500 ms), then Apply, OK and Cancel.
+    QCheckBox* MusicBox() const { return checkBoxes_[0]; }
+    QCheckBox* GraphicsBox() const { return checkBoxes_[1]; }
+    QCheckBox* AutoSaveBox() const { return checkBoxes_[2]; }
+    QCheckBox* DynamicHelpBox() const { return checkBoxes_[3]; }
+    QGroupBox* SpeedGroup() const { return radioGroup_; }
+    QRadioButton* SpeedItem(int index) const { return radioItems_.at(static_cast<std::size_t>(index)); }
+    QPushButton* ApplyButton() const { return apply_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* CancelButton() const { return cancel_; }
 
 private:
     void BuildControls();

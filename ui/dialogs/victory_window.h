@@ -37,8 +37,8 @@ public:
 
     void SetMessageFunction(MessageFunction show) { message_ = std::move(show); }
 
-    QWidget* Image1() const { return image_; }
-    QLabel* Label1() const { return label_; }
+    QWidget* PictureWidget() const { return image_; }
+    QLabel* ScoreLabel() const { return label_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -186,7 +186,7 @@ TEST_F(GameAppTest, AWholeGameEndsOnTheVictoryWindowAndTheMenu) {
     bool victoryShown = false;
     testing::WhenModal<VictoryWindow>([&](VictoryWindow* victory) {
         victoryShown = true;
-        QTest::mouseRelease(victory->Image1(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(victory->PictureWidget(), Qt::LeftButton, {}, QPoint(20, 20));
     });
     for (int month = 0; month < 1501 && game.isVisible(); ++month) game.PlayMonth();
     EXPECT_TRUE(victoryShown);
@@ -195,7 +195,7 @@ TEST_F(GameAppTest, AWholeGameEndsOnTheVictoryWindowAndTheMenu) {
     EXPECT_TRUE(app_->Main().isVisible());
     EXPECT_EQ(app_->State().MenuState, MainMenu);
     // A score enters the table (and the table is written) only when it beats an empty row's 0.
-    const int score = app_->Victory().Label1()->text().toInt();
+    const int score = app_->Victory().ScoreLabel()->text().toInt();
     EXPECT_EQ(score, FinalScore(app_->State().City));
     EXPECT_EQ(fs::exists(folder_ / "Top7.top"), score > 0);
     bool recordFile = false;

@@ -170,11 +170,11 @@ TEST_F(KeysTest, ALoadedCityGetsAHintOfItsOwn) {
     const auto topicText = [&](std::uint8_t topic) {
         TDinamikHelp scratch;
         scratch.ShowHelpTopic(topic, folder_ / HelpFileName);
-        return scratch.RichEdit1->toPlainText();
+        return scratch.TopicView->toPlainText();
     };
     // The last game ended with its food gone.
     app_->Help().ShowHelpTopic(2, folder_ / HelpFileName);
-    ASSERT_EQ(app_->Help().RichEdit1->toPlainText(), topicText(2));
+    ASSERT_EQ(app_->Help().TopicView->toPlainText(), topicText(2));
     Answers = {Answer::Yes};
     Type(Qt::Key_Escape);
     app_->LoadGameFile(saved.string());
@@ -182,7 +182,7 @@ TEST_F(KeysTest, ALoadedCityGetsAHintOfItsOwn) {
 
     std::set<QString> general;
     for (std::uint8_t topic = 11; topic <= 16; ++topic) general.insert(topicText(topic));
-    EXPECT_TRUE(general.count(app_->Help().RichEdit1->toPlainText()));
+    EXPECT_TRUE(general.count(app_->Help().TopicView->toPlainText()));
 }
 
 TEST_F(KeysTest, TabAndTheArrowsWalkTheMenuInScreenOrder) {

@@ -86,18 +86,18 @@ TEST_F(OptionsDialogTest, ControlsStandWhereTheLayoutSays) {
         QString Caption;
     };
     const std::vector<Expected> controls = {
-        {dialog.CheckBox(1), {16, 20, 349, 17}, "Играть музыку"},
-        {dialog.CheckBox(2), {16, 52, 349, 17}, "Показывать графические навороты"},
-        {dialog.CheckBox(3), {16, 84, 349, 17}, "Автосохранение"},
-        {dialog.CheckBox(4), {16, 116, 349, 17}, "Динамическая подсказка"},
-        {dialog.RadioGroup1(), {16, 152, 353, 73}, "Скорость автохода (миллисек)"},
-        {dialog.Button1(), {16, 240, 101, 25}, "Применить"},
-        {dialog.Button2(), {140, 240, 101, 25}, "Ок"},
-        {dialog.Button3(), {268, 240, 101, 25}, "Отмена"},
+        {dialog.MusicBox(), {16, 20, 349, 17}, "Играть музыку"},
+        {dialog.GraphicsBox(), {16, 52, 349, 17}, "Показывать графические навороты"},
+        {dialog.AutoSaveBox(), {16, 84, 349, 17}, "Автосохранение"},
+        {dialog.DynamicHelpBox(), {16, 116, 349, 17}, "Динамическая подсказка"},
+        {dialog.SpeedGroup(), {16, 152, 353, 73}, "Скорость автохода (миллисек)"},
+        {dialog.ApplyButton(), {16, 240, 101, 25}, "Применить"},
+        {dialog.OkButton(), {140, 240, 101, 25}, "Ок"},
+        {dialog.CancelButton(), {268, 240, 101, 25}, "Отмена"},
     };
     for (const Expected& c : controls) {
         EXPECT_EQ(c.Control->geometry(), c.Rect) << c.Caption.toStdString();
-        const QString caption = c.Control == dialog.RadioGroup1() ? dialog.RadioGroup1()->title()
+        const QString caption = c.Control == dialog.SpeedGroup() ? dialog.SpeedGroup()->title()
                                                                   : qobject_cast<QAbstractButton*>(c.Control)->text();
         EXPECT_EQ(caption, c.Caption);
         const QFont font = c.Control->font();
@@ -111,13 +111,13 @@ TEST_F(OptionsDialogTest, SpeedItemsStandInThreeColumnsInsideTheGroup) {
     OptionsDialog dialog(options, Folder(), Recorder());
     const QStringList captions = {"500", "1000", "1500"};
     for (int i = 0; i < 3; ++i) {
-        QRadioButton* item = dialog.RadioItem(i);
-        EXPECT_EQ(item->parentWidget(), dialog.RadioGroup1());
+        QRadioButton* item = dialog.SpeedItem(i);
+        EXPECT_EQ(item->parentWidget(), dialog.SpeedGroup());
         EXPECT_EQ(item->text(), captions[i]);
-        EXPECT_TRUE(QRect(QPoint(0, 0), dialog.RadioGroup1()->size()).contains(item->geometry()));
-        EXPECT_EQ(item->y(), dialog.RadioItem(0)->y());
+        EXPECT_TRUE(QRect(QPoint(0, 0), dialog.SpeedGroup()->size()).contains(item->geometry()));
+        EXPECT_EQ(item->y(), dialog.SpeedItem(0)->y());
         if (i > 0) {
-            EXPECT_GE(item->x(), dialog.RadioItem(i - 1)->geometry().right());
+            EXPECT_GE(item->x(), dialog.SpeedItem(i - 1)->geometry().right());
         }
         EXPECT_EQ(item->font().pixelSize(), 16);
     }
@@ -125,19 +125,19 @@ TEST_F(OptionsDialogTest, SpeedItemsStandInThreeColumnsInsideTheGroup) {
 
 TEST_F(OptionsDialogTest, PresetSetsTheControlsAndDisablesApply) {
     OptionsDialog dialog(options, Folder(), Recorder());
-    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
     const GameOptions shown{.MusicOn = 1, .GraphicsOn = 0, .AutoSaveOn = 1, .AutoStepSpeed = 1, .DynamicHelpOn = 1};
     dialog.Preset(shown);
-    EXPECT_TRUE(dialog.CheckBox(1)->isChecked());
-    EXPECT_FALSE(dialog.CheckBox(2)->isChecked());
-    EXPECT_TRUE(dialog.CheckBox(3)->isChecked());
-    EXPECT_TRUE(dialog.CheckBox(4)->isChecked());
-    EXPECT_TRUE(dialog.RadioItem(1)->isChecked());
-    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    EXPECT_TRUE(dialog.MusicBox()->isChecked());
+    EXPECT_FALSE(dialog.GraphicsBox()->isChecked());
+    EXPECT_TRUE(dialog.AutoSaveBox()->isChecked());
+    EXPECT_TRUE(dialog.DynamicHelpBox()->isChecked());
+    EXPECT_TRUE(dialog.SpeedItem(1)->isChecked());
+    EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
     // A hand-edited speed beyond the items shows as the last one.
     dialog.Preset(GameOptions{.AutoStepSpeed = 3});
-    EXPECT_TRUE(dialog.RadioItem(2)->isChecked());
-    EXPECT_FALSE(dialog.CheckBox(1)->isChecked());
+    EXPECT_TRUE(dialog.SpeedItem(2)->isChecked());
+    EXPECT_FALSE(dialog.MusicBox()->isChecked());
     EXPECT_TRUE(log.empty());
 }
 
@@ -149,23 +149,23 @@ TEST_F(OptionsDialogTest, ClicksOnTheControlsEnableApply) {
         QPoint At;
     };
     const std::vector<Click> clicks = {
-        {dialog.CheckBox(1), {5, 8}},
-        {dialog.CheckBox(2), {340, 8}},  // far right of the text: the whole box answers
-        {dialog.CheckBox(3), {100, 8}},
-        {dialog.CheckBox(4), {300, 8}},
-        {dialog.RadioItem(1), {90, 10}},
-        {dialog.RadioItem(0), {5, 10}},        // the item already chosen (speed 0)
-        {dialog.RadioGroup1(), {340, 5}},      // the group itself, beside its items
+        {dialog.MusicBox(), {5, 8}},
+        {dialog.GraphicsBox(), {340, 8}},  // far right of the text: the whole box answers
+        {dialog.AutoSaveBox(), {100, 8}},
+        {dialog.DynamicHelpBox(), {300, 8}},
+        {dialog.SpeedItem(1), {90, 10}},
+        {dialog.SpeedItem(0), {5, 10}},        // the item already chosen (speed 0)
+        {dialog.SpeedGroup(), {340, 5}},      // the group itself, beside its items
     };
     for (const Click& click : clicks) {
         dialog.Preset(options);
-        ASSERT_FALSE(dialog.Button1()->isEnabled());
+        ASSERT_FALSE(dialog.ApplyButton()->isEnabled());
         QTest::mouseClick(click.Target, Qt::LeftButton, {}, click.At);
-        EXPECT_TRUE(dialog.Button1()->isEnabled()) << click.Target->objectName().toStdString();
+        EXPECT_TRUE(dialog.ApplyButton()->isEnabled()) << click.Target->objectName().toStdString();
     }
     dialog.Preset(options);
-    QTest::mouseClick(dialog.CheckBox(2), Qt::LeftButton, {}, {340, 8});
-    EXPECT_TRUE(dialog.CheckBox(2)->isChecked());
+    QTest::mouseClick(dialog.GraphicsBox(), Qt::LeftButton, {}, {340, 8});
+    EXPECT_TRUE(dialog.GraphicsBox()->isChecked());
     EXPECT_TRUE(log.empty());  // nothing takes effect before Apply
 }
 
@@ -174,16 +174,16 @@ TEST_F(OptionsDialogTest, ApplyWritesTheFileThenActsInOrder) {
     gameVisible = true;
     OptionsDialog dialog(options, Folder(), Recorder());
     dialog.show();
-    QTest::mouseClick(dialog.CheckBox(1), Qt::LeftButton);
-    QTest::mouseClick(dialog.CheckBox(4), Qt::LeftButton);
-    QTest::mouseClick(dialog.RadioItem(1), Qt::LeftButton);
-    ASSERT_TRUE(dialog.Button1()->isEnabled());
-    QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+    QTest::mouseClick(dialog.MusicBox(), Qt::LeftButton);
+    QTest::mouseClick(dialog.DynamicHelpBox(), Qt::LeftButton);
+    QTest::mouseClick(dialog.SpeedItem(1), Qt::LeftButton);
+    ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
+    QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
 
     EXPECT_EQ(log, (std::vector<std::string>{"music:on", "interval:1000", "help:show"}));
     EXPECT_TRUE(fileAtMusic);      // the file is written first
     EXPECT_EQ(speedAtMusic, 0);    // the speed changes after the music
-    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
     EXPECT_TRUE(dialog.isVisible());  // Apply keeps the dialog open
     const GameOptions expected{.SoundCard = 1, .MusicOn = 1, .MusicCount = 7, .AutoStepOn = 1, .AutoStepSpeed = 1,
                                .DynamicHelpOn = 1};
@@ -227,8 +227,8 @@ TEST_F(OptionsDialogTest, AFailedWriteStillAppliesEverythingThenSaysSo) {
         boxes.push_back(text);
         return Answer::Ok;
     });
-    dialog.RadioItem(2)->setChecked(true);
-    dialog.CheckBox(1)->setChecked(true);
+    dialog.SpeedItem(2)->setChecked(true);
+    dialog.MusicBox()->setChecked(true);
     const FileWriteResult result = dialog.Apply();
     EXPECT_FALSE(result);
     EXPECT_EQ(log, (std::vector<std::string>{"music:on", "interval:1500", "help:hide"}));
@@ -236,7 +236,7 @@ TEST_F(OptionsDialogTest, AFailedWriteStillAppliesEverythingThenSaysSo) {
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("no such folder"))) << boxes[0].toStdString();
     EXPECT_EQ(options.AutoStepSpeed, 2);
     EXPECT_EQ(options.MusicOn, 1);
-    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
 }
 
 TEST_F(OptionsDialogTest, OkAppliesAndCloses) {
@@ -244,9 +244,9 @@ TEST_F(OptionsDialogTest, OkAppliesAndCloses) {
     bool applyWasOff = false;
     QPoint offCentre(-1, -1);
     WhenModal<OptionsDialog>([&](OptionsDialog* shown) {
-        applyWasOff = !shown->Button1()->isEnabled();
+        applyWasOff = !shown->ApplyButton()->isEnabled();
         offCentre = shown->frameGeometry().center() - shown->screen()->availableGeometry().center();
-        QTest::mouseClick(shown->Button2(), Qt::LeftButton);  // nothing changed: OK still writes
+        QTest::mouseClick(shown->OkButton(), Qt::LeftButton);  // nothing changed: OK still writes
     });
     EXPECT_EQ(OpenOptionsDialog(dialog), QDialog::Accepted);
     EXPECT_TRUE(applyWasOff);
@@ -260,10 +260,10 @@ TEST_F(OptionsDialogTest, CancelAndTheCloseBoxOnlyClose) {
     OptionsDialog dialog(options, Folder(), Recorder());
     for (const bool byCloseBox : {false, true}) {
         WhenModal<OptionsDialog>([&](OptionsDialog* shown) {
-            QTest::mouseClick(shown->CheckBox(1), Qt::LeftButton);
-            QTest::mouseClick(shown->RadioItem(2), Qt::LeftButton);
+            QTest::mouseClick(shown->MusicBox(), Qt::LeftButton);
+            QTest::mouseClick(shown->SpeedItem(2), Qt::LeftButton);
             if (byCloseBox) shown->close();
-            else QTest::mouseClick(shown->Button3(), Qt::LeftButton);
+            else QTest::mouseClick(shown->CancelButton(), Qt::LeftButton);
         });
         EXPECT_EQ(dialog.Open(), QDialog::Rejected);
         EXPECT_FALSE(dialog.isVisible());
@@ -276,14 +276,15 @@ TEST_F(OptionsDialogTest, CancelAndTheCloseBoxOnlyClose) {
 TEST_F(OptionsDialogTest, OpeningRereadsTheFileAndPresets) {
     ASSERT_TRUE(WriteOptionsFile(GameOptions{.MusicOn = 1, .AutoStepSpeed = 1, .DynamicHelpOn = 1}, Folder()));
     OptionsDialog dialog(options, Folder(), Recorder());
-    dialog.CheckBox(2)->setChecked(true);  // left over from an earlier opening
+    dialog.GraphicsBox()->setChecked(true);  // left over from an earlier opening
     std::vector<bool> ticks;
     int speed = -1;
     bool applyEnabled = true;
     WhenModal<OptionsDialog>([&](OptionsDialog* shown) {
-        for (int i = 1; i <= 4; ++i) ticks.push_back(shown->CheckBox(i)->isChecked());
-        speed = shown->RadioItem(1)->isChecked() ? 1 : -1;
-        applyEnabled = shown->Button1()->isEnabled();
+        for (QCheckBox* box : {shown->MusicBox(), shown->GraphicsBox(), shown->AutoSaveBox(), shown->DynamicHelpBox()})
+            ticks.push_back(box->isChecked());
+        speed = shown->SpeedItem(1)->isChecked() ? 1 : -1;
+        applyEnabled = shown->ApplyButton()->isEnabled();
         shown->reject();
     });
     dialog.Open();
@@ -296,7 +297,7 @@ TEST_F(OptionsDialogTest, OpeningRereadsTheFileAndPresets) {
 TEST_F(OptionsDialogTest, SlowHandEditedSpeedIsWrittenBackAsTheLastItem) {
     std::ofstream(OptionFile(), std::ios::binary) << "SpeedAutoStep:\r\n3\r\n";
     OptionsDialog dialog(options, Folder(), Recorder());
-    WhenModal<OptionsDialog>([](OptionsDialog* shown) { QTest::mouseClick(shown->Button2(), Qt::LeftButton); });
+    WhenModal<OptionsDialog>([](OptionsDialog* shown) { QTest::mouseClick(shown->OkButton(), Qt::LeftButton); });
     dialog.Open();
     EXPECT_EQ(options.AutoStepSpeed, 2);
     EXPECT_EQ(log.at(1), "interval:1500");
@@ -332,14 +333,14 @@ TEST_F(OptionsDialogTest, ClosingTheHelpWindowTurnsTheHelpOffInTheFile) {
     options = GameOptions{.SoundCard = 1, .MusicOn = 1, .AutoStepSpeed = 1, .DynamicHelpOn = 1};
     gameVisible = true;
     OptionsDialog dialog(options, Folder(), Recorder());
-    dialog.CheckBox(2)->setChecked(true);  // a change never applied
+    dialog.GraphicsBox()->setChecked(true);  // a change never applied
     dialog.TurnOffDynamicHelp();
     const GameOptions expected{.SoundCard = 1, .MusicOn = 1, .AutoStepSpeed = 1};
     EXPECT_EQ(options, expected);
     EXPECT_EQ(ReadBytes(OptionFile()), BuildOptionsFile(expected));
     EXPECT_EQ(log, (std::vector<std::string>{"music:on", "interval:1000", "help:hide"}));
-    EXPECT_FALSE(dialog.CheckBox(4)->isChecked());
-    EXPECT_FALSE(dialog.Button1()->isEnabled());
+    EXPECT_FALSE(dialog.DynamicHelpBox()->isChecked());
+    EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ protected:
         return std::filesystem::path(dir.path().toStdString()) / RecordFileName(city.CityName, score);
     }
     void ClickPicture(Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(window->Image1(), button, {}, QPoint(40, 30));
+        QTest::mouseClick(window->PictureWidget(), button, {}, QPoint(40, 30));
     }
 
     QTemporaryDir dir;
@@ -87,9 +87,9 @@ TEST_F(VictoryWindowTest, WindowLooksAsDesigned) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Типа победа"));
-    EXPECT_EQ(window->Image1()->geometry(), QRect(0, 0, 580, 200));
+    EXPECT_EQ(window->PictureWidget()->geometry(), QRect(0, 0, 580, 200));
 
-    QLabel* label = window->Label1();
+    QLabel* label = window->ScoreLabel();
     EXPECT_EQ(label->pos(), QPoint(232, 104));
     EXPECT_EQ(label->text(), QStringLiteral("0000"));
     EXPECT_EQ(label->font().pixelSize(), 19);
@@ -97,16 +97,16 @@ TEST_F(VictoryWindowTest, WindowLooksAsDesigned) {
     EXPECT_EQ(label->font().families().value(0), QStringLiteral("Haettenschweiler"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 255));
     EXPECT_FALSE(label->autoFillBackground());
-    EXPECT_TRUE(window->Image1()->geometry().contains(label->geometry()));
+    EXPECT_TRUE(window->PictureWidget()->geometry().contains(label->geometry()));
 }
 
 TEST_F(VictoryWindowTest, ScoreIsWrittenInDecimal) {
     for (const auto& [score, text] : std::vector<std::pair<std::int32_t, QString>>{
              {1234, "1234"}, {-57, "-57"}, {0, "0"}, {987654, "987654"}}) {
         window->SetScore(score);
-        EXPECT_EQ(window->Label1()->text(), text);
-        EXPECT_EQ(window->Label1()->pos(), QPoint(232, 104));
-        EXPECT_GE(window->Label1()->width(), window->Label1()->fontMetrics().horizontalAdvance(text));
+        EXPECT_EQ(window->ScoreLabel()->text(), text);
+        EXPECT_EQ(window->ScoreLabel()->pos(), QPoint(232, 104));
+        EXPECT_GE(window->ScoreLabel()->width(), window->ScoreLabel()->fontMetrics().horizontalAdvance(text));
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(VictoryWindowTest, AFailedWriteIsReportedNotCalledASuccess) {
         failing.SetScore(1234);
         failing.show();
         QSignalSpy finished(&failing, &QDialog::finished);
-        QTest::mouseClick(failing.Image1(), Qt::LeftButton, {}, QPoint(40, 30));
+        QTest::mouseClick(failing.PictureWidget(), Qt::LeftButton, {}, QPoint(40, 30));
         ASSERT_EQ(boxes.size(), 2u) << folder;
         EXPECT_EQ(boxes[1].Kind, BoxKind::Error);
         EXPECT_TRUE(boxes[1].Text.startsWith(QStringLiteral("Не удалось записать файл \"Иван-град1234.txt\": ")))
@@ -231,7 +231,7 @@ TEST_F(VictoryWindowTest, EnterOrSpaceIsTheClick) {
 
 TEST_F(VictoryWindowTest, TheScoreLabelHasNoHandler) {
     window->show();
-    QTest::mouseClick(window->Label1(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(window->ScoreLabel(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(window->isVisible());
 }
@@ -256,7 +256,7 @@ TEST_F(VictoryWindowTest, ShownModallyUntilTheClickEndsIt) {
     WhenModal<VictoryWindow>([&](VictoryWindow* shown) {
         wasModal = shown->isModal();
         offCentre = shown->frameGeometry().center() - shown->screen()->availableGeometry().center();
-        QTest::mouseClick(shown->Image1(), Qt::LeftButton, {}, QPoint(500, 180));
+        QTest::mouseClick(shown->PictureWidget(), Qt::LeftButton, {}, QPoint(500, 180));
     });
     window->ShowModal();
     EXPECT_TRUE(wasModal);
