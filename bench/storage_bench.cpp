@@ -72,8 +72,7 @@ void LoadGameFromDisk(benchmark::State& state) {
     Generator rng;
     SaveGame(city, rng, dir, "Игра");
     QuietHost host;
-    bool loaded = true;
-    for (auto _ : state) benchmark::DoNotOptimize(LoadGame(city, loaded, Names(), host, dir, "Игра.tgr"));
+    for (auto _ : state) benchmark::DoNotOptimize(LoadGame(city, Names(), host, dir, "Игра.tgr"));
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(LoadGameFromDisk)->Unit(benchmark::kMicrosecond);

@@ -39,7 +39,7 @@ std::string UnreadableSaveMessage(std::string_view fileName, const ReadProblem& 
            "»: " + ReadProblemReason(problem) + ".";
 }
 
-GameLoadResult LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList& names, GameHost& host,
+GameLoadResult LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
                         const std::filesystem::path& folder, std::string_view fileName) {
     const FileBytes file = ReadFileHead(folder / std::filesystem::path(fileName), MaxSaveBytes);
     GameLoadResult result;
@@ -52,7 +52,15 @@ GameLoadResult LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList&
         return result;
     }
     host.ShowMessage(BoxKind::Error, result.Message);
-    gameLoaded = false;
+    return result;
+}
+
+GameLoadResult LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
+                                const std::filesystem::path& folder, std::string_view fileName) {
+    FillEnterpriseNames(names, NameFill::BeforeLoad);
+    GameLoadResult result = LoadGame(city, names, host, folder, fileName);
+    for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetMaxValue(LoadTaxLimit);
+    if (result) ShowPolicyInFields(fields, city, LoadTaxLimit);
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "sim/city_state.h"
 #include "sim/game_host.h"
+#include "sim/policy_inputs.h"
 #include "sim/random.h"
 #include "storage/atomic_file.h"
 #include "storage/file_read.h"
@@ -60,10 +61,21 @@ std::string UnreadableSaveMessage(std::string_view fileName, const ReadProblem& 
 // Loads `fileName` (used as given, relative to `folder`) into the city. A
 // file that is missing, is not a regular file or cannot be read gets the
 // unreadable-save message; a file read whole that is short or fails its
-// checks gets the damage message. Either way as an error box, with
-// `gameLoaded` cleared. The caller sets `gameLoaded` beforehand and fills
-// `names` with the names of the load path.
-GameLoadResult LoadGame(TSity& city, bool& gameLoaded, const EnterpriseNameList& names, GameHost& host,
+// checks gets the damage message; either way as an error box. The caller
+// fills `names` with the names of the load path.
+GameLoadResult LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
                         const std::filesystem::path& folder, std::string_view fileName);
+
+// The tax fields' upper limit while a save is taken in: far above any rate
+// a game reaches, so the loaded rates go into the fields unclamped. A load
+// that fails leaves the fields with it until the next game sets them again.
+inline constexpr std::int32_t LoadTaxLimit = 10000;
+
+// A save taken into play, as the main menu's "Загрузить" and the
+// simulator's --load both do it: fills the names as a load wants them,
+// loads the file, raises the tax fields' limit and, when the file loaded,
+// shows its rates and newest funding in the fields.
+GameLoadResult LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
+                                const std::filesystem::path& folder, std::string_view fileName);
 
 }  // namespace tg

@@ -7,6 +7,7 @@
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
 #include "storage/atomic_file.h"
+#include "storage/game_options.h"
 #include "storage/high_scores.h"
 #include "storage/record_file.h"
 #include "storage/saved_game.h"
@@ -125,11 +126,7 @@ bool StartGame(const SimOptions& options, GameContext& game, EnterpriseNameList&
         InitNewGame(game.City, names, game.Fields);
         return true;
     }
-    FillEnterpriseNames(names, NameFill::BeforeLoad);
-    bool loaded = true;
-    if (!LoadGame(game.City, loaded, names, game.Host, WorkingFolder, *options.Load)) return false;
-    ShowPolicyInFields(game.Fields, game.City, 10000);
-    return true;
+    return static_cast<bool>(LoadGameIntoPlay(game.City, names, game.Fields, game.Host, WorkingFolder, *options.Load));
 }
 
 }  // namespace
@@ -144,7 +141,7 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     RecordingGenerator rng(options.Seed);
     PrintingHost host(err, city, rng, options.Record);
     PolicyFields fields(city);
-    GameContext game{city, fields, names, gameOptions, host, rng};
+    GameContext game{city, fields, names, gameOptions.AutoSaveOn, host, rng};
 
     if (!StartGame(options, game, names)) return 3;
     out << Json{{"step", 0}, {"state", StateToJson(city)}} << '\n';

@@ -121,10 +121,8 @@ TEST(StorageFileRead, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
         {"load", "game.tgr",
          [&](const std::filesystem::path& folder, test::RecordingHost& host) {
              TSity city;
-             bool loaded = true;
-             const GameLoadResult r = LoadGame(city, loaded, names, host, folder, "game.tgr");
+             const GameLoadResult r = LoadGame(city, names, host, folder, "game.tgr");
              EXPECT_EQ(r.State, GameLoadResult::Status::Unreadable);
-             EXPECT_FALSE(loaded);
          },
          "Не удалось открыть файл сохранения «game.tgr»: %s."},
         {"options", "Option.txt",

@@ -59,10 +59,8 @@ TEST(StorageSavedGameDamage, AChangedWordOfCopyTwoIsReportedWithCopyOnesValuesKe
     test::WriteAll(dir / "edited.tgr", s.File);
 
     TSity loaded;
-    bool gameLoaded = true;
     test::RecordingHost host;
-    EXPECT_FALSE(LoadGame(loaded, gameLoaded, names, host, dir.Path(), "edited.tgr"));
-    EXPECT_FALSE(gameLoaded);
+    EXPECT_FALSE(LoadGame(loaded, names, host, dir.Path(), "edited.tgr"));
     ASSERT_EQ(host.Boxes.size(), 1u);
     EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
     EXPECT_FALSE(host.Boxes[0].YesNo);
@@ -150,10 +148,8 @@ TEST(StorageSavedGameDamage, BytesAfterCopyTwoAreIgnored) {
     for (int i = 0; i < 3000; ++i) longer.push_back(static_cast<char>(i * 31));
     test::TempFolder dir;
     test::WriteAll(dir / "long.tgr", longer);
-    bool gameLoaded = true;
     test::RecordingHost host;
-    EXPECT_TRUE(LoadGame(appended, gameLoaded, names, host, dir.Path(), "long.tgr"));
-    EXPECT_TRUE(gameLoaded);
+    EXPECT_TRUE(LoadGame(appended, names, host, dir.Path(), "long.tgr"));
     EXPECT_EQ(appended, plain);
 }
 
@@ -184,10 +180,8 @@ TEST(StorageSavedGameDamage, EveryTruncationIsReportedAndAShortFirstCopyChangesN
     for (const std::size_t length : {std::size_t{0}, std::size_t{3}, s.Copy1 + 40, s.Copy2 + 76, s.File.size() - 1}) {
         test::WriteAll(dir / "cut.tgr", s.File.substr(0, length));
         TSity loaded;
-        bool gameLoaded = true;
         test::RecordingHost host;
-        EXPECT_FALSE(LoadGame(loaded, gameLoaded, names, host, dir.Path(), "cut.tgr"));
-        EXPECT_FALSE(gameLoaded);
+        EXPECT_FALSE(LoadGame(loaded, names, host, dir.Path(), "cut.tgr"));
         EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(DamagedSaveMessage)});
     }
 }
@@ -210,13 +204,11 @@ TEST(StorageSavedGameDamage, AFileThatCannotBeReadIsToldWhyNotCalledDamaged) {
     for (const Case& c : cases) {
         TSity loaded;
         const TSity before = loaded;
-        bool gameLoaded = true;
         test::RecordingHost host;
-        const GameLoadResult r = LoadGame(loaded, gameLoaded, names, host, dir.Path(), c.Name);
+        const GameLoadResult r = LoadGame(loaded, names, host, dir.Path(), c.Name);
         EXPECT_FALSE(r) << c.Name;
         EXPECT_EQ(r.State, GameLoadResult::Status::Unreadable) << c.Name;
         EXPECT_EQ(r.Message, c.Box);
-        EXPECT_FALSE(gameLoaded);
         ASSERT_EQ(host.Boxes.size(), 1u);
         EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
         EXPECT_EQ(host.Boxes[0].Text, c.Box);
@@ -225,9 +217,8 @@ TEST(StorageSavedGameDamage, AFileThatCannotBeReadIsToldWhyNotCalledDamaged) {
     // A file read whole that fails its checks is still damaged.
     test::WriteAll(dir / "short.tgr", "abc");
     TSity loaded;
-    bool gameLoaded = true;
     test::RecordingHost host;
-    EXPECT_EQ(LoadGame(loaded, gameLoaded, names, host, dir.Path(), "short.tgr").State,
+    EXPECT_EQ(LoadGame(loaded, names, host, dir.Path(), "short.tgr").State,
               GameLoadResult::Status::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(DamagedSaveMessage)});
 }

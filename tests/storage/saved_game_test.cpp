@@ -328,11 +328,9 @@ TEST(StorageSavedGame, TwoSavesOfOneGameDifferAsFilesAndLoadEqualButForTheCount)
     EXPECT_NE(a, b);
 
     TSity first, second;
-    bool loaded = true;
     test::RecordingHost host;
-    ASSERT_TRUE(LoadGame(first, loaded, names, host, dir.Path(), "first.tgr"));
-    ASSERT_TRUE(LoadGame(second, loaded, names, host, dir.Path(), "second.tgr"));
-    EXPECT_TRUE(loaded);
+    ASSERT_TRUE(LoadGame(first, names, host, dir.Path(), "first.tgr"));
+    ASSERT_TRUE(LoadGame(second, names, host, dir.Path(), "second.tgr"));
     EXPECT_TRUE(host.Boxes.empty());
     EXPECT_EQ(first.Chronicle.SaveCount + 1, second.Chronicle.SaveCount);
     second.Chronicle.SaveCount = first.Chronicle.SaveCount;

@@ -129,16 +129,13 @@ void GameApp::LoadGameFromMenu() {
 }
 
 void GameApp::LoadGameFile(const std::string& path) {
-    session_.GameLoaded = true;
     game_->StopAutoTurn();
     game_->SetAutoTurnInterval(AutoTurnIntervalMs(session_.Options));
-    FillEnterpriseNames(session_.Names, NameFill::BeforeLoad);
     BoxHost boxes(main_.get(), session_.Messages);
-    LoadGame(session_.City, session_.GameLoaded, session_.Names, boxes, session_.Folder, path);
-    for (int i = 0; i < TaxFieldCount; ++i) session_.Fields.Tax(i).SetMaxValue(10000);
+    session_.GameLoaded = static_cast<bool>(
+        LoadGameIntoPlay(session_.City, session_.Names, session_.Fields, boxes, session_.Folder, path));
     game_->CheckBox1().setEnabled(true);
     if (!session_.GameLoaded) return;
-    ShowPolicyInFields(session_.Fields, session_.City, 10000);
     main_->hide();
     game_->BeginGameScreen();
     // The help window explains the city just loaded, not the game before it.
