@@ -30,7 +30,7 @@ struct Game {
     Game() {
         City.CityName = "Иван-град";
         InitNewGame(City, Names, Fields);
-        for (int f = 1; f <= SpinFieldCount; ++f) Fields.SpinEdit(f).SetValue(Thrifty[f - 1]);
+        for (int f = 1; f <= SpinFieldCount; ++f) Fields.Field(f).SetValue(Thrifty[f - 1]);
     }
 };
 

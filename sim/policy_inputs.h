@@ -13,12 +13,12 @@ inline constexpr int TaxFieldCount = 6;
 inline constexpr int FundFieldCount = 11;
 inline constexpr int SpinFieldCount = TaxFieldCount + FundFieldCount;
 
-// SpinEdit1..SpinEdit6 feed these rates, in order.
+// Fields 1..6 feed these rates, in order.
 inline constexpr std::array<std::int32_t TSity::*, TaxFieldCount> TaxRateOfField = {
     &TSity::PollTax, &TSity::LandTax, &TSity::FlatTax,
     &TSity::PowerTax, &TSity::GasTax, &TSity::WaterTax,
 };
-// SpinEdit7..SpinEdit17 feed cell 5 of these windows, in order.
+// Fields 7..17 feed cell 5 of these windows, in order.
 inline constexpr std::array<FundWindow TSity::*, FundFieldCount> FundOfField = {
     &TSity::BirthFund, &TSity::CityFund, &TSity::EducationFund, &TSity::SportFund,
     &TSity::CultureFund, &TSity::PoliceFund, &TSity::MedicineFund, &TSity::ApparatusFund,
@@ -34,11 +34,12 @@ public:
     PolicyFields(const PolicyFields&) = delete;
     PolicyFields& operator=(const PolicyFields&) = delete;
 
-    // SpinEdit1 is SpinEdit(1).
-    SpinField& SpinEdit(int n) { return fields_.at(static_cast<std::size_t>(n - 1)); }
-    const SpinField& SpinEdit(int n) const { return fields_.at(static_cast<std::size_t>(n - 1)); }
-    SpinField& Tax(int i) { return SpinEdit(1 + i); }
-    SpinField& Fund(int i) { return SpinEdit(1 + TaxFieldCount + i); }
+    // The fields are numbered 1..17 down the screen: the six taxes, then the
+    // eleven funding lines.
+    SpinField& Field(int n) { return fields_.at(static_cast<std::size_t>(n - 1)); }
+    const SpinField& Field(int n) const { return fields_.at(static_cast<std::size_t>(n - 1)); }
+    SpinField& Tax(int i) { return Field(1 + i); }
+    SpinField& Fund(int i) { return Field(1 + TaxFieldCount + i); }
 
 private:
     void ColourTax(int i);

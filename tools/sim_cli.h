@@ -9,7 +9,7 @@
 
 namespace tg::simtool {
 
-// The seventeen texts typed into SpinEdit1..SpinEdit17 before one month.
+// The seventeen texts typed into the seventeen policy fields before one month.
 using PolicyLine = std::array<std::string, 17>;
 
 struct SimOptions {

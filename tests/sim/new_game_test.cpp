@@ -67,8 +67,8 @@ TEST(NewGame, TaxFieldsShowTheOpeningRatesAfterHighOrLowTaxes) {
             EXPECT_EQ(f.Colour(), FieldColour::Green);
             EXPECT_EQ(f.MaxValue(), rates[static_cast<std::size_t>(i)] + 1);
         }
-        EXPECT_EQ(g.Fields.SpinEdit(7).Text(), "10");
-        EXPECT_EQ(g.Fields.SpinEdit(14).Text(), "3");
+        EXPECT_EQ(g.Fields.Field(7).Text(), "10");
+        EXPECT_EQ(g.Fields.Field(14).Text(), "3");
     }
 }
 

@@ -63,7 +63,7 @@ TEST(PolicyInputs, TaxColourCueAndTheMonthlyClamp) {
     };
     for (const Case& k : cases) {
         TestGame g;
-        SpinField& poll = g.Fields.SpinEdit(1);
+        SpinField& poll = g.Fields.Field(1);
         poll.Type(k.Typed);
         EXPECT_EQ(poll.Colour(), k.Pending) << k.Typed;
         EnterDate(g.Fields, g.City);
@@ -76,12 +76,12 @@ TEST(PolicyInputs, TaxColourCueAndTheMonthlyClamp) {
 
 TEST(PolicyInputs, ANegativeRateFieldAtZeroStaysZero) {
     TestGame g;
-    g.Fields.SpinEdit(6).Type("0");
+    g.Fields.Field(6).Type("0");
     EnterDate(g.Fields, g.City);
-    g.Fields.SpinEdit(6).Type("-3");
+    g.Fields.Field(6).Type("-3");
     EnterDate(g.Fields, g.City);
     EXPECT_EQ(g.City.WaterTax, 0);
-    EXPECT_EQ(g.Fields.SpinEdit(6).Text(), "0");
+    EXPECT_EQ(g.Fields.Field(6).Text(), "0");
 }
 
 TEST(PolicyInputs, FundingEntersItsFiveMonthWindow) {
@@ -92,14 +92,14 @@ TEST(PolicyInputs, FundingEntersItsFiveMonthWindow) {
     for (int i = 0; i < 4; ++i) EnterDate(g.Fields, g.City);
     EXPECT_EQ(g.City.EducationFund.Data, (std::array{100, 100, 100, 100, 100}));
 
-    g.Fields.SpinEdit(16).Type("");  // fast science emptied
-    g.Fields.SpinEdit(17).Type("-5");
+    g.Fields.Field(16).Type("");  // fast science emptied
+    g.Fields.Field(17).Type("-5");
     g.Type(7, 999999);
     EnterDate(g.Fields, g.City);
     EXPECT_EQ(g.City.ScienceFastFund[5], 0);
-    EXPECT_EQ(g.Fields.SpinEdit(16).Text(), "");
+    EXPECT_EQ(g.Fields.Field(16).Text(), "");
     EXPECT_EQ(g.City.ScienceLongFund[5], 0);
-    EXPECT_EQ(g.Fields.SpinEdit(17).Text(), "0");
+    EXPECT_EQ(g.Fields.Field(17).Text(), "0");
     EXPECT_EQ(g.City.BirthFund[5], 999999);
     EXPECT_EQ(g.City.BirthFund[4], 10);
 }

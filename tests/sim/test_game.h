@@ -40,7 +40,7 @@ struct TestGame {
         return month;
     }
 
-    void Type(int field, std::int32_t value) { Fields.SpinEdit(field).Type(std::to_string(value)); }
+    void Type(int field, std::int32_t value) { Fields.Field(field).Type(std::to_string(value)); }
 };
 
 }  // namespace tg::test

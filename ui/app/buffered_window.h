@@ -18,7 +18,7 @@ class BufferedWindow : public QWidget {
 public:
     BufferedWindow(int width, int height, QWidget* parent = nullptr);
 
-    // Timer1: the only painter.
+    // The repaint timer: the only painter.
     void RequestRepaint() { repaintTimer_.start(); }
     // For tests and screenshots: run a pending pass now.
     void FlushRepaint();

@@ -112,7 +112,7 @@ void GameApp::BuildWindows() {
 }
 
 void GameApp::StartNewGame() {
-    main_->Edit1().hide();
+    main_->NameField().hide();
     InitNewGame(session_.City, session_.Names, session_.Fields);
     // A new city has nothing to explain yet; the last game's hint would mislead.
     help_->ShowTopic(DinamikHelpGreeting());
@@ -134,7 +134,7 @@ void GameApp::LoadGameFile(const std::string& path) {
     BoxHost boxes(main_.get(), session_.Messages);
     session_.GameLoaded = static_cast<bool>(
         LoadGameIntoPlay(session_.City, session_.Names, session_.Fields, boxes, session_.Folder, path));
-    game_->CheckBox1().setEnabled(true);
+    game_->AutoTurnBox().setEnabled(true);
     if (!session_.GameLoaded) return;
     main_->hide();
     game_->BeginGameScreen();

@@ -54,10 +54,10 @@ public:
     void Saving();
     void ExitInMenu();
 
-    QCheckBox& CheckBox1() { return *checkBox_; }
-    QTimer& Timer3() { return autoTurn_; }
-    QTimer& Timer2() { return minutes_; }
-    SpinEditWidget& SpinEdit(int n) { return *spins_.at(static_cast<std::size_t>(n - 1)); }
+    QCheckBox& AutoTurnBox() { return *autoTurnBox_; }
+    QTimer& AutoTurnTimer() { return autoTurn_; }
+    QTimer& PlayMinutesTimer() { return minutes_; }
+    SpinEditWidget& FieldWidget(int n) { return *spins_.at(static_cast<std::size_t>(n - 1)); }
     ButtonFocus& Focus() { return *focus_; }
 
     // The month step's needs.
@@ -65,8 +65,8 @@ public:
     void ShowHelpTopic(std::uint8_t topic) override;
     void StopAutoTurn() override { autoTurn_.stop(); }
     void ResumeAutoTurn() override;
-    void UncheckAutoTurn() override { checkBox_->setChecked(false); }
-    void DisableAutoTurn() override { checkBox_->setEnabled(false); }
+    void UncheckAutoTurn() override { autoTurnBox_->setChecked(false); }
+    void DisableAutoTurn() override { autoTurnBox_->setEnabled(false); }
     void SetStagePicture(std::uint8_t stage) override { SetBackground(stage); }
     void AutoSave() override;
     void RequestFullRepaint() override;
@@ -94,7 +94,7 @@ private:
     void Act(GameKey key);
     Answer ShowErrorPausingAutoTurn(const std::string& text);
     void FireButton(int index);
-    void CheckBox1Click();
+    void OnAutoTurnBoxClicked();
     void ShowSaveError(const std::string& problem);
 
     Session& s_;
@@ -107,9 +107,9 @@ private:
     ButtonPainter buttonPainter_;
     ButtonPassCallbacks buttonCallbacks_;
     int tag_ = 0;
-    QTimer minutes_;   // Timer2: play minutes
-    QTimer autoTurn_;  // Timer3: automatic month steps
-    QCheckBox* checkBox_ = nullptr;
+    QTimer minutes_;   // play minutes
+    QTimer autoTurn_;  // automatic month steps
+    QCheckBox* autoTurnBox_ = nullptr;
     std::unique_ptr<ButtonFocus> focus_;
     std::array<bool, 5> pressed_{};  // by GameKey: its press reached this window
     std::array<SpinEditWidget*, SpinFieldCount> spins_{};

@@ -47,7 +47,7 @@ MainWindow::MainWindow(Session& session, PictureSource& pictures, MainWindowLink
     connect(&music_, &QTimer::timeout, this, [this] {
         if (links_.MusicTick) links_.MusicTick();
     });
-    FormCreate();
+    BuildMainMenu();
     CentreOnScreen(*this, CentreBy::ClientArea);
 }
 
@@ -57,7 +57,7 @@ void MainWindow::SetScreen(Picture picture) {
     background_ = pictures_.Take(picture);
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::BuildMainMenu() {
     BoxHost boxes(this, s_.Messages);
     LoadOptionsFromTextFile(s_.Options, boxes, s_.Folder);
     s_.MenuState = MainMenu;
@@ -76,7 +76,7 @@ void MainWindow::PressFromKeyboard(std::size_t index) {
 
 void MainWindow::LeaveRecordsOrCredits() {
     s_.RecordsShown = false;
-    FormCreate();
+    BuildMainMenu();
     RequestRepaint();
 }
 
@@ -114,7 +114,7 @@ void MainWindow::ReturnFromGame() {
     activateWindow();  // the menu's keys work at once, with or without a window manager
     nameField_->hide();
     nameField_->setText(QString::fromUtf8(DefaultCityName));
-    FormCreate();
+    BuildMainMenu();
     RequestRepaint();
 }
 
@@ -135,7 +135,7 @@ void MainWindow::Fire(int index) {
             if (links_.StartNewGame) links_.StartNewGame();
         } else if (index == NamingCancel) {
             nameField_->hide();
-            FormCreate();
+            BuildMainMenu();
         }
     }
 }

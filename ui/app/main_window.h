@@ -24,7 +24,7 @@ struct MainWindowLinks {
     std::function<void()> StartNewGame;  // the naming screen's "Начать"
     std::function<void()> LoadGame;      // "Загрузить"
     std::function<void()> OpenOptions;   // "Настройки"
-    std::function<void()> MusicTick;     // Timer2, every second
+    std::function<void()> MusicTick;     // the music timer, every second
 };
 
 class MainWindow final : public BufferedWindow {
@@ -33,7 +33,7 @@ public:
     MainWindow(Session& session, PictureSource& pictures, MainWindowLinks links);
 
     // Builds the main menu (again): re-reads the options, lays out the buttons.
-    void FormCreate();
+    void BuildMainMenu();
     void ShowNamingScreen();
     void ShowRecords();
     void ShowCredits();
@@ -41,8 +41,8 @@ public:
     void ReturnFromGame();
     void StartMusicTimer() { music_.start(); }
 
-    QLineEdit& Edit1() { return *nameField_; }
-    QTimer& Timer2() { return music_; }
+    QLineEdit& NameField() { return *nameField_; }
+    QTimer& MusicTimer() { return music_; }
     ButtonFocus& Focus() { return *focus_; }
 
 protected:
@@ -69,7 +69,7 @@ private:
     ButtonPassCallbacks buttonCallbacks_;
     QLineEdit* nameField_ = nullptr;
     std::unique_ptr<ButtonFocus> focus_;
-    QTimer music_;  // Timer2
+    QTimer music_;
 };
 
 }  // namespace tg::ui

@@ -44,7 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Image1MouseUp();
+    void WriteRecordFile();
 
     const TSity& city_;
     RandomSource& rng_;

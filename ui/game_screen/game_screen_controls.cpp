@@ -7,7 +7,7 @@
 
 namespace tg::ui {
 
-QPoint SpinEditPlace(int n) {
+QPoint FieldPlace(int n) {
     const int row = n <= TaxFieldCount ? n - 1 : n - 1 - TaxFieldCount;
     const int top = n <= TaxFieldCount ? 28 : 196;
     return QPoint(672, top + 20 * row);
@@ -17,12 +17,12 @@ namespace {
 
 // The box alone, its 12-pixel square filling the control: the words
 // "Автоматический ход" are part of the picture.
-QCheckBox* CreateCheckBox1(QWidget& parent) {
+QCheckBox* CreateAutoTurnBox(QWidget& parent) {
     auto* box = new QCheckBox(&parent);
     box->setObjectName(QStringLiteral("CheckBox1"));
     box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 0px; } "
                                       "QCheckBox::indicator { width: 12px; height: 12px; }"));
-    box->setGeometry(CheckBox1Rect);
+    box->setGeometry(AutoTurnBoxRect);
     return box;
 }
 
@@ -31,12 +31,12 @@ QCheckBox* CreateCheckBox1(QWidget& parent) {
 GameScreenControls CreateGameScreenControls(QWidget& parent, PolicyFields& fields) {
     GameScreenControls controls;
     for (int n = 1; n <= SpinFieldCount; ++n) {
-        auto* edit = new SpinEditWidget(fields.SpinEdit(n), &parent);
+        auto* edit = new SpinEditWidget(fields.Field(n), &parent);
         edit->setObjectName(QStringLiteral("SpinEdit%1").arg(n));
-        edit->move(SpinEditPlace(n));
-        controls.SpinEdits[static_cast<std::size_t>(n - 1)] = edit;
+        edit->move(FieldPlace(n));
+        controls.FieldWidgets[static_cast<std::size_t>(n - 1)] = edit;
     }
-    controls.CheckBox1 = CreateCheckBox1(parent);
+    controls.AutoTurnBox = CreateAutoTurnBox(parent);
     return controls;
 }
 

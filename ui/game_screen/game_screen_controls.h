@@ -17,17 +17,17 @@ namespace tg::ui {
 
 class SpinEditWidget;
 
-// SpinEdit1..6 (taxes) stand from y 28, SpinEdit7..17 (funding) from y 196,
+// Fields 1..6 (taxes) stand from y 28, fields 7..17 (funding) from y 196,
 // 20 pixels apart, all at x 672.
-QPoint SpinEditPlace(int n);
-inline constexpr QRect CheckBox1Rect{704, 436, 12, 12};
+QPoint FieldPlace(int n);
+inline constexpr QRect AutoTurnBoxRect{704, 436, 12, 12};
 
 struct GameScreenControls {
-    std::array<SpinEditWidget*, SpinFieldCount> SpinEdits{};
-    QCheckBox* CheckBox1 = nullptr;
+    std::array<SpinEditWidget*, SpinFieldCount> FieldWidgets{};
+    QCheckBox* AutoTurnBox = nullptr;
 
-    // SpinEdit1 is SpinEdit(1).
-    SpinEditWidget* SpinEdit(int n) const { return SpinEdits.at(static_cast<std::size_t>(n - 1)); }
+    // Numbered 1..17 as the policy fields are.
+    SpinEditWidget* FieldWidget(int n) const { return FieldWidgets.at(static_cast<std::size_t>(n - 1)); }
 };
 
 // Creates the widgets as children of `parent`, each showing its field of

@@ -28,15 +28,15 @@ TEST_F(GameAppTest, AFailedAutosaveIsToldAndPausesAutomaticTurns) {
     for (const auto& [answer, running] : {std::pair{Answer::Ok, true}, std::pair{Answer::Closed, false}}) {
         Boxes.clear();
         Kinds.clear();
-        game.CheckBox1().setChecked(true);
-        game.Timer3().start();
+        game.AutoTurnBox().setChecked(true);
+        game.AutoTurnTimer().start();
         Answers = {answer};
         game.AutoSave();
         ASSERT_EQ(Boxes.size(), 1u);
         EXPECT_EQ(Kinds[0], BoxKind::Error);
         EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("Не удалось записать автосохранение "))) << Boxes[0].toStdString();
         EXPECT_TRUE(Boxes[0].contains(QStringLiteral("AutoSave.tgr")));
-        EXPECT_EQ(game.Timer3().isActive(), running);
+        EXPECT_EQ(game.AutoTurnTimer().isActive(), running);
     }
     fs::remove(folder_ / "AutoSave.tgr");
     Boxes.clear();

@@ -92,7 +92,7 @@ protected:
 
     void StartNewGame(const QString& name = QStringLiteral("Иван-град")) {
         Click(app_->Main(), ButtonCentre(MenuNew));
-        app_->Main().Edit1().setText(name);
+        app_->Main().NameField().setText(name);
         Click(app_->Main(), ButtonCentre(NamingStart));
     }
 

@@ -49,15 +49,15 @@ TEST_F(GameAppTest, StartsOnTheMainMenu) {
     }
     EXPECT_GT(tracks, 0);
     EXPECT_EQ(app_->State().Options.MusicCount, tracks);
-    EXPECT_TRUE(app_->Main().Timer2().isActive());
+    EXPECT_TRUE(app_->Main().MusicTimer().isActive());
 }
 
 TEST_F(GameAppTest, ANewGameFromTheNamingScreen) {
     Click(app_->Main(), ButtonCentre(MenuNew), Qt::RightButton);
     ASSERT_EQ(app_->State().MenuState, NamingScreen);
-    EXPECT_TRUE(app_->Main().Edit1().isVisible());
-    EXPECT_EQ(app_->Main().Edit1().text(), QStringLiteral("Иван-град"));
-    app_->Main().Edit1().setText(QStringLiteral("Речной"));
+    EXPECT_TRUE(app_->Main().NameField().isVisible());
+    EXPECT_EQ(app_->Main().NameField().text(), QStringLiteral("Иван-град"));
+    app_->Main().NameField().setText(QStringLiteral("Речной"));
     Click(app_->Main(), ButtonCentre(NamingStart), Qt::MiddleButton);
 
     GameWindow& game = app_->Game();
@@ -65,26 +65,26 @@ TEST_F(GameAppTest, ANewGameFromTheNamingScreen) {
     EXPECT_FALSE(app_->Main().isVisible());
     EXPECT_EQ(app_->State().City.CityName, "Речной");
     EXPECT_EQ(app_->State().MenuState, RecordsOrGame);
-    for (int n = 1; n <= 6; ++n) EXPECT_EQ(game.SpinEdit(n).FontColour(), QColor(0, 128, 0));
-    EXPECT_EQ(game.SpinEdit(1).Text(), QStringLiteral("5"));
-    EXPECT_EQ(game.SpinEdit(6).Text(), QStringLiteral("1"));
-    EXPECT_TRUE(game.Timer2().isActive());
-    EXPECT_FALSE(game.Timer3().isActive());
-    EXPECT_FALSE(game.CheckBox1().isChecked());
-    EXPECT_TRUE(game.CheckBox1().isEnabled());
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(game.FieldWidget(n).FontColour(), QColor(0, 128, 0));
+    EXPECT_EQ(game.FieldWidget(1).Text(), QStringLiteral("5"));
+    EXPECT_EQ(game.FieldWidget(6).Text(), QStringLiteral("1"));
+    EXPECT_TRUE(game.PlayMinutesTimer().isActive());
+    EXPECT_FALSE(game.AutoTurnTimer().isActive());
+    EXPECT_FALSE(game.AutoTurnBox().isChecked());
+    EXPECT_TRUE(game.AutoTurnBox().isEnabled());
     EXPECT_TRUE(app_->Help().isVisible());  // the shipped options turn the help on
 }
 
 TEST_F(GameAppTest, KeysWorkWhileASpinFieldHasFocus) {
     StartNewGame();
     GameWindow& game = app_->Game();
-    game.SpinEdit(9).setFocus();
-    QTest::keyClick(&game.SpinEdit(9), Qt::Key_N);
+    game.FieldWidget(9).setFocus();
+    QTest::keyClick(&game.FieldWidget(9), Qt::Key_N);
     EXPECT_EQ(app_->State().City.Month, 1);
     // The same key under a Cyrillic layout: another letter, the same place.
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent cyrillic(type, 0x0422, Qt::NoModifier, 57, 0, 0, QStringLiteral("т"));
-        QApplication::sendEvent(&game.SpinEdit(9), &cyrillic);
+        QApplication::sendEvent(&game.FieldWidget(9), &cyrillic);
     }
     EXPECT_EQ(app_->State().City.Month, 2);
     EXPECT_EQ(app_->State().Buttons.Buttons[GameNextStep].State, ButtonHighlighted);
@@ -93,30 +93,30 @@ TEST_F(GameAppTest, KeysWorkWhileASpinFieldHasFocus) {
 TEST_F(GameAppTest, EscapeAsksAndNoLeavesTheGameAsItWas) {
     StartNewGame();
     GameWindow& game = app_->Game();
-    game.CheckBox1().click();
-    ASSERT_TRUE(game.Timer3().isActive());
+    game.AutoTurnBox().click();
+    ASSERT_TRUE(game.AutoTurnTimer().isActive());
     Answers = {Answer::No};
     QTest::keyClick(&game, Qt::Key_Escape);
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("Все не сохранённые данные будут утеряны.")));
     EXPECT_TRUE(game.isVisible());
-    EXPECT_TRUE(game.Timer3().isActive());  // the box was answered: automatic turns go on
+    EXPECT_TRUE(game.AutoTurnTimer().isActive());  // the box was answered: automatic turns go on
 
     Answers = {Answer::Yes};
     QTest::keyClick(&game, Qt::Key_Escape);
     EXPECT_FALSE(game.isVisible());
     EXPECT_TRUE(app_->Main().isVisible());
-    EXPECT_FALSE(game.Timer3().isActive());
-    EXPECT_FALSE(game.Timer2().isActive());
+    EXPECT_FALSE(game.AutoTurnTimer().isActive());
+    EXPECT_FALSE(game.PlayMinutesTimer().isActive());
     EXPECT_FALSE(app_->Help().isVisible());
     EXPECT_EQ(app_->State().MenuState, MainMenu);
-    EXPECT_FALSE(app_->Main().Edit1().isVisible());
+    EXPECT_FALSE(app_->Main().NameField().isVisible());
 }
 
 TEST_F(GameAppTest, AutomaticTurnsAroundMessageBoxes) {
     StartNewGame();
     GameWindow& game = app_->Game();
-    game.CheckBox1().click();
+    game.AutoTurnBox().click();
     struct Case {
         Answer Closed;
         Resume Rule;
@@ -124,11 +124,11 @@ TEST_F(GameAppTest, AutomaticTurnsAroundMessageBoxes) {
     };
     for (const Case& c : {Case{Answer::Ok, Resume::AfterOk, true}, Case{Answer::Closed, Resume::AfterOk, false},
                           Case{Answer::Closed, Resume::Always, true}}) {
-        game.CheckBox1().setChecked(true);
-        game.Timer3().start();
+        game.AutoTurnBox().setChecked(true);
+        game.AutoTurnTimer().start();
         Answers = {c.Closed};
         ShowEventMessage(game, "Событие", NoHelpTopic, c.Rule);
-        EXPECT_EQ(game.Timer3().isActive(), c.Running);
+        EXPECT_EQ(game.AutoTurnTimer().isActive(), c.Running);
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(GameAppTest, ASavedGameLoadsBackOntoTheGameScreen) {
     EXPECT_EQ(app_->State().City.CityName, "Загорск");
     EXPECT_EQ(app_->State().City.Month, 3);
     EXPECT_EQ(app_->State().City.Chronicle.SaveCount, 1);
-    EXPECT_EQ(game.SpinEdit(1).Text(), QString::number(app_->State().City.PollTax));
+    EXPECT_EQ(game.FieldWidget(1).Text(), QString::number(app_->State().City.PollTax));
     EXPECT_EQ(app_->State().Names[7], "Авто канцерн");
 }
 
@@ -209,16 +209,16 @@ TEST_F(GameAppTest, AWholeGameEndsOnTheVictoryWindowAndTheMenu) {
 TEST_F(GameAppTest, KeyOOpensTheOptionsOverTheGame) {
     StartNewGame();
     GameWindow& game = app_->Game();
-    game.CheckBox1().click();
+    game.AutoTurnBox().click();
     bool opened = false;
     testing::WhenModal<OptionsDialog>([&](OptionsDialog* dialog) {
         opened = true;
-        EXPECT_FALSE(game.Timer3().isActive());
+        EXPECT_FALSE(game.AutoTurnTimer().isActive());
         dialog->reject();
     });
     QTest::keyClick(&game, Qt::Key_O);
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(game.Timer3().isActive());
+    EXPECT_TRUE(game.AutoTurnTimer().isActive());
 }
 
 }  // namespace

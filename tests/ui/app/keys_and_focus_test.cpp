@@ -62,7 +62,7 @@ TEST_F(KeysTest, AReleaseWithoutItsPressDoesNothing) {
     const int saves = app_->State().City.Chronicle.SaveCount;
     ModalWatch modals;
     for (const Qt::Key key : {Qt::Key_N, Qt::Key_S, Qt::Key_O, Qt::Key_Escape}) {
-        for (QWidget* target : std::vector<QWidget*>{&game, &game.SpinEdit(4)}) {
+        for (QWidget* target : std::vector<QWidget*>{&game, &game.FieldWidget(4)}) {
             QTest::keyRelease(target, key);
             game.FlushRepaint();
         }
@@ -73,7 +73,7 @@ TEST_F(KeysTest, AReleaseWithoutItsPressDoesNothing) {
     EXPECT_EQ(modals.Seen, 0);
     EXPECT_TRUE(game.isVisible());
     // With its press the same key acts.
-    QTest::keyClick(&game.SpinEdit(4), Qt::Key_N);
+    QTest::keyClick(&game.FieldWidget(4), Qt::Key_N);
     EXPECT_EQ(app_->State().City.Month, 1);
 }
 
@@ -234,13 +234,13 @@ TEST_F(KeysTest, TheNamingScreenByKeyboard) {
     Type(Qt::Key_Space);  // "Новая"
     menu.FlushRepaint();
     ASSERT_EQ(app_->State().MenuState, NamingScreen);
-    EXPECT_EQ(QApplication::focusWidget(), &menu.Edit1());
+    EXPECT_EQ(QApplication::focusWidget(), &menu.NameField());
     Type(Qt::Key_Tab);
     EXPECT_EQ(MainFocus(), NamingStart);
     Type(Qt::Key_Tab);
     EXPECT_EQ(MainFocus(), NamingCancel);
     Type(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &menu.Edit1());
+    EXPECT_EQ(QApplication::focusWidget(), &menu.NameField());
     Type(Qt::Key_Escape);  // back, through "Отмена"
     menu.FlushRepaint();
     ASSERT_EQ(app_->State().MenuState, MainMenu);
@@ -248,8 +248,8 @@ TEST_F(KeysTest, TheNamingScreenByKeyboard) {
     Type(Qt::Key_Return);
     menu.FlushRepaint();
     ASSERT_EQ(app_->State().MenuState, NamingScreen);
-    menu.Edit1().selectAll();
-    QTest::keyClicks(&menu.Edit1(), QStringLiteral("Svetly"));  // keyClicks types Latin letters only
+    menu.NameField().selectAll();
+    QTest::keyClicks(&menu.NameField(), QStringLiteral("Svetly"));  // keyClicks types Latin letters only
     Type(Qt::Key_Return);
     menu.FlushRepaint();
     ASSERT_TRUE(app_->Game().isVisible());
@@ -258,15 +258,15 @@ TEST_F(KeysTest, TheNamingScreenByKeyboard) {
 
 TEST_F(KeysTest, TabReachesTheBoxAndTheButtonsAfterTheFields) {
     GameWindow& game = StartGame();
-    game.SpinEdit(17).setFocus();
+    game.FieldWidget(17).setFocus();
     Type(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &game.CheckBox1());
+    EXPECT_EQ(QApplication::focusWidget(), &game.AutoTurnBox());
     for (const std::size_t button : {GameNextStep, GameSave, GameMainMenu}) {
         Type(Qt::Key_Tab);
         EXPECT_EQ(game.Focus().Focused(), button);
     }
     Type(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &game.SpinEdit(1));
+    EXPECT_EQ(QApplication::focusWidget(), &game.FieldWidget(1));
 
     game.Focus().FocusFirst();
     Type(Qt::Key_Return);  // "Ход >>"
@@ -310,7 +310,7 @@ TEST_F(KeysTest, TheFocusMarkIsPainted) {
     game.Focus().FocusFirst();
     game.FlushRepaint();
     const QImage gameMarked = game.grab().toImage();
-    game.SpinEdit(1).setFocus();
+    game.FieldWidget(1).setFocus();
     game.FlushRepaint();
     const TGameBut& next = app_->State().Buttons.Buttons[GameNextStep];
     const QRect gamePlate(next.Left, next.Top, next.Width, next.Height);

@@ -72,7 +72,7 @@ QImage Screen(const QImage& picture, const TSity& city, PolicyFields& fields, bo
     window.setFixedSize(800, 600);
     window.setPixmap(QPixmap::fromImage(buffer));
     const auto controls = tg::ui::CreateGameScreenControls(window, fields);
-    controls.CheckBox1->setChecked(true);
+    controls.AutoTurnBox->setChecked(true);
     window.show();
     return window.grab().toImage();
 }

@@ -146,17 +146,17 @@ TEST(GameScreenControls, SeventeenFieldsAndTheBoxInTheirPlaces) {
     const GameScreenControls controls = CreateGameScreenControls(window, fields);
     for (int n = 1; n <= SpinFieldCount; ++n) {
         const int y = n <= 6 ? 28 + 20 * (n - 1) : 196 + 20 * (n - 7);
-        SpinEditWidget* edit = controls.SpinEdit(n);
+        SpinEditWidget* edit = controls.FieldWidget(n);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->geometry(), QRect(672, y, 121, 22)) << n;
         EXPECT_EQ(edit->objectName(), QStringLiteral("SpinEdit%1").arg(n));
-        EXPECT_EQ(&edit->Model(), &fields.SpinEdit(n));
+        EXPECT_EQ(&edit->Model(), &fields.Field(n));
     }
-    ASSERT_NE(controls.CheckBox1, nullptr);
-    EXPECT_EQ(controls.CheckBox1->geometry(), QRect(704, 436, 12, 12));
-    EXPECT_TRUE(controls.CheckBox1->text().isEmpty());
+    ASSERT_NE(controls.AutoTurnBox, nullptr);
+    EXPECT_EQ(controls.AutoTurnBox->geometry(), QRect(704, 436, 12, 12));
+    EXPECT_TRUE(controls.AutoTurnBox->text().isEmpty());
     window.show();
-    const QImage box = controls.CheckBox1->grab().toImage();
+    const QImage box = controls.AutoTurnBox->grab().toImage();
     EXPECT_EQ(box.size(), QSize(12, 12) * box.devicePixelRatio());
 }
 
@@ -171,11 +171,11 @@ TEST(GameScreenControls, ANewGameShowsItsPolicy) {
     InitNewGame(city, names, fields);
     const QString shown[] = {"5", "2", "2", "2", "2", "1", "10", "1", "1", "1", "2", "1", "1", "3", "1", "1", "1"};
     for (int n = 1; n <= SpinFieldCount; ++n) {
-        EXPECT_EQ(controls.SpinEdit(n)->Text(), shown[n - 1]) << n;
-        EXPECT_EQ(controls.SpinEdit(n)->FontColour(), Green) << n;
+        EXPECT_EQ(controls.FieldWidget(n)->Text(), shown[n - 1]) << n;
+        EXPECT_EQ(controls.FieldWidget(n)->FontColour(), Green) << n;
     }
-    QTest::keyClicks(controls.SpinEdit(1), "9");  // typed on to 59: a rise
-    EXPECT_EQ(controls.SpinEdit(1)->FontColour(), Red);
+    QTest::keyClicks(controls.FieldWidget(1), "9");  // typed on to 59: a rise
+    EXPECT_EQ(controls.FieldWidget(1)->FontColour(), Red);
 }
 
 }  // namespace
