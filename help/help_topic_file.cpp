@@ -141,7 +141,7 @@ HelpTopic ParseHelpTopic(std::string_view bytes, std::uint8_t topic) {
 // and a device may never end.
 HelpTopic LoadHelpTopic(const std::filesystem::path& file, std::uint8_t topic) {
     ReadableFile in;
-    if (in.Open(file)) return {};
+    if (!in.Open(file)) return {};
 
     HelpTopicReader reader(topic);
     const auto piece = std::make_unique<char[]>(ReadPieceBytes);

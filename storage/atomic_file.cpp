@@ -109,8 +109,9 @@ std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid
     return temp;
 }
 
-FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    FileWriteResult result{path, {}};
+FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    FileOutcome result;
+    result.Path = path;
     std::filesystem::path temp;
     int error = WriteAnonymous(path, bytes, temp);
     if (error == Unavailable) error = WriteNamed(path, bytes, temp);
@@ -118,10 +119,7 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::stri
         error = errno;
         ::unlink(temp.c_str());
     }
-    if (error != 0) {
-        result.Error = {error, std::generic_category()};
-        return result;
-    }
+    if (error != 0) return FileProblem(FileOutcome::Status::WriteFailed, path, error);
     SyncFolder(path);
     return result;
 }

@@ -8,22 +8,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include <sys/types.h>
 
-namespace tg {
+#include "storage/file_outcome.h"
 
-struct FileWriteResult {
-    std::filesystem::path Path;  // the file that was (or was to be) written
-    std::error_code Error;       // empty on success
-    explicit operator bool() const { return !Error; }
-};
+namespace tg {
 
 // Where Linux allows it the bytes go into a nameless file (O_TMPFILE), which
 // a crash simply drops; it gets its temporary name only just before the
 // rename. Elsewhere the temporary file is named from the start.
-FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Done, or WriteFailed with the system's error.
+FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The temporary name of a write of `target` by process `pid`:
 // "<target>.tmp<pid>-<n>".

@@ -8,26 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "storage/file_outcome.h"
+
 namespace tg {
-
-// Why a file could not be read. Missing is only "no such file" (ENOENT or a
-// path through something that is not a folder); a file that exists but is a
-// folder, a pipe or a device is NotRegular with ErrorNumber 0 (a folder keeps
-// EISDIR so that the reason says "folder").
-struct ReadProblem {
-    enum class Kind { None, Missing, NotRegular, Failed };
-    Kind What = Kind::None;
-    int ErrorNumber = 0;  // errno of the failure
-    bool DuringRead = false;  // opened, then read() failed
-    explicit operator bool() const { return What != Kind::None; }
-};
-
-// The reason in Russian words, for the player's message box:
-// "нет такого файла", "нет доступа", ...
-std::string ReadProblemReason(const ReadProblem& problem);
-
-// The same for an errno of a failed write ("нет места на диске", ...).
-std::string SystemErrorReason(int errorNumber);
 
 // A regular file open for reading; closed when it goes.
 class ReadableFile {
@@ -38,27 +21,25 @@ public:
     ReadableFile& operator=(const ReadableFile&) = delete;
 
     // Refuses anything but a regular file (symbolic links are followed).
-    ReadProblem Open(const std::filesystem::path& path);
+    // Missing is only "no such file" (ENOENT, or a path through something
+    // that is not a folder); a folder, a pipe or a device is NotRegular.
+    FileOutcome Open(const std::filesystem::path& path);
     // Up to `size` bytes; 0 at the end of the file, -1 on an error (then
-    // Problem() says which).
+    // Outcome() says which).
     long Read(char* buffer, std::size_t size);
-    const ReadProblem& Problem() const { return problem_; }
+    const FileOutcome& Outcome() const { return outcome_; }
 
 private:
     int fd_ = -1;
-    ReadProblem problem_;
+    FileOutcome outcome_;
 };
 
 struct FileBytes {
-    enum class Status { Read, Missing, Unreadable };
-    Status State = Status::Unreadable;
+    FileOutcome Outcome;   // Done when read
     std::string Bytes;     // at most the cap; anything after it is never read
-    ReadProblem Problem;   // why, when not Read
     bool Capped = false;   // the file holds more than the cap
 };
 
-// Missing is only "no such file"; every other failure to open or read, and
-// every file that is not a regular file, is Unreadable.
 FileBytes ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes);
 
 }  // namespace tg

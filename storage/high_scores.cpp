@@ -11,39 +11,36 @@ namespace {
 // table lies beyond this is read as short.
 constexpr std::size_t MaxTableBytes = 1024 * 1024;
 
-struct TableRead {
-    TableCheck Check = TableCheck::Missing;
-    ReadProblem Problem;
-};
-
-TableRead ReadTable(HighScoreTable& table, const std::filesystem::path& folder) {
+// Missing and unreadable files give an empty table.
+FileOutcome ReadTable(HighScoreTable& table, const std::filesystem::path& folder) {
     const FileBytes file = ReadFileHead(folder / high_scores::FileName, MaxTableBytes);
-    switch (file.State) {
-        case FileBytes::Status::Missing: table = {}; return {TableCheck::Missing, {}};
-        case FileBytes::Status::Unreadable: table = {}; return {TableCheck::Unreadable, file.Problem};
-        case FileBytes::Status::Read: break;
+    if (!file.Outcome) {
+        table = {};
+        return file.Outcome;
     }
-    return {DecodeHighScores(file.Bytes, table), {}};
+    FileOutcome read = DecodeHighScores(file.Bytes, table);
+    read.Path = file.Outcome.Path;
+    return read;
 }
 
 std::string TablePrefix(const char* verb) {
     return std::string("Не удалось ") + verb + " файл лучшей семёрки " + std::string(high_scores::FileName) + ": ";
 }
 
-TableCheck ReadAndReport(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder,
-                         bool atGameEnd) {
-    const TableRead read = ReadTable(table, folder);
-    if (read.Check == TableCheck::Damaged) host.ShowMessage(BoxKind::Error, high_scores::ReadFailedMessage);
-    if (read.Check == TableCheck::Unreadable)
-        host.ShowMessage(BoxKind::Error, atGameEnd ? UnreadableTableAtGameEndMessage(read.Problem)
-                                                   : UnreadableTableMessage(read.Problem));
-    return read.Check;
+FileOutcome ReadAndReport(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder,
+                          bool atGameEnd) {
+    FileOutcome read = ReadTable(table, folder);
+    if (read.State == FileOutcome::Status::Damaged) read.Message = high_scores::ReadFailedMessage;
+    if (read.Unreadable())
+        read.Message = atGameEnd ? UnreadableTableAtGameEndMessage(read) : UnreadableTableMessage(read);
+    if (!read.Message.empty()) host.ShowMessage(BoxKind::Error, read.Message);
+    return read;
 }
 
 }  // namespace
 
-FileWriteResult WriteHighScores(const HighScoreTable& table, RandomSource& rng,
-                                const std::filesystem::path& folder) {
+FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng,
+                            const std::filesystem::path& folder) {
     rng.Reseed();
     return WriteFileAtomically(folder / high_scores::FileName, EncodeHighScores(table, rng));
 }
@@ -59,20 +56,20 @@ std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score
     return std::nullopt;
 }
 
-std::string UnreadableTableMessage(const ReadProblem& problem) {
-    return TablePrefix("прочитать") + ReadProblemReason(problem) + ".";
+std::string UnreadableTableMessage(const FileOutcome& problem) {
+    return TablePrefix("прочитать") + FileProblemReason(problem) + ".";
 }
 
-std::string UnreadableTableAtGameEndMessage(const ReadProblem& problem) {
+std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem) {
     return UnreadableTableMessage(problem) + " Результат этой игры в таблицу не внесён, файл оставлен как был.";
 }
 
-std::string TableWriteFailedMessage(const FileWriteResult& write) {
+std::string TableWriteFailedMessage(const FileOutcome& write) {
     return TablePrefix("записать") + SystemErrorReason(write.Error.value()) +
            ". Результат этой игры в таблицу не внесён.";
 }
 
-TableCheck ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder) {
+FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder) {
     return ReadAndReport(table, host, folder, false);
 }
 
@@ -80,8 +77,8 @@ GameEndTable EnterScoreAtGameEnd(HighScoreTable& table, std::int32_t score, std:
                                  RandomSource& rng, GameHost& host, const std::filesystem::path& folder) {
     GameEndTable result;
     result.Read = ReadAndReport(table, host, folder, true);
-    if (result.Read == TableCheck::Unreadable) return result;
-    if (result.Read == TableCheck::Damaged) table = {};
+    if (result.Read.Unreadable()) return result;
+    if (result.Read.State == FileOutcome::Status::Damaged) table = {};
     result.Row = InsertScore(table, score, cityName);
     if (result.Row) {
         result.Write = WriteHighScores(table, rng, folder);

@@ -28,23 +28,18 @@ struct HighScoreRow {
 // Row 0 is the best; an empty row has empty texts and score 0.
 using HighScoreTable = std::array<HighScoreRow, high_scores::Rows>;
 
-// Unreadable: the file is there but could not be read (no access, a folder,
-// a pipe, an I/O error); only a file read whole that fails its checks is
-// Damaged.
-enum class TableCheck { Intact, Missing, Damaged, Unreadable };
-
-// Reads a table held in memory. The table is emptied first and then takes
-// every row read, so a damaged file leaves in it what could be read.
-// Never Missing or Unreadable.
-TableCheck DecodeHighScores(std::string_view file, HighScoreTable& table);
+// Reads a table held in memory: Done or Damaged. The table is emptied first
+// and then takes every row read, so a damaged file leaves in it what could
+// be read.
+FileOutcome DecodeHighScores(std::string_view file, HighScoreTable& table);
 
 // The bytes of a file for the table, with the generator's draws as they come
 // (no reseed). Texts are cut to 18 characters.
 std::string EncodeHighScores(const HighScoreTable& table, RandomSource& rng);
 
 // Reseeds and replaces "Top7.top" in `folder` whole, or leaves the old one.
-FileWriteResult WriteHighScores(const HighScoreTable& table, RandomSource& rng,
-                                const std::filesystem::path& folder);
+FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng,
+                            const std::filesystem::path& folder);
 
 // Enters a score: at the first row whose score is strictly smaller, moving
 // the rows below it down and dropping the last. Returns that row (0-based),
@@ -54,15 +49,16 @@ std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score
 // The box texts for a table that cannot be read (on the records screen, and
 // at the end of a game, where the score is then not entered) and for a
 // failed rewrite at the end of a game.
-std::string UnreadableTableMessage(const ReadProblem& problem);
-std::string UnreadableTableAtGameEndMessage(const ReadProblem& problem);
-std::string TableWriteFailedMessage(const FileWriteResult& write);
+std::string UnreadableTableMessage(const FileOutcome& problem);
+std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem);
+std::string TableWriteFailedMessage(const FileOutcome& write);
 
 // The records screen: reads "Top7.top" in `folder`. A file that fails its
-// checks (short counts as failing) gets the error box, and the table holds
-// what could be read. A file that cannot be read gets an error box that says
-// why, and the table is empty. A missing file is an empty table, no box.
-TableCheck ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder);
+// checks (short counts as failing) is Damaged and gets the error box, and
+// the table holds what could be read. A file that is there but cannot be
+// read gets an error box that says why, and the table is empty. A missing
+// file is an empty table, no box. The box shown is the outcome's Message.
+FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder);
 
 // The end of a game: reads the table as above, but a failing one is cleared
 // after the box; then enters the score and, when it took a place, rewrites
@@ -70,9 +66,9 @@ TableCheck ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const
 // read is left as it is on disk and the score is not entered: a passing
 // fault (no access, an I/O error) must not cost the player seven rows.
 struct GameEndTable {
-    TableCheck Read = TableCheck::Missing;
+    FileOutcome Read;
     std::optional<std::size_t> Row;       // where the score went
-    std::optional<FileWriteResult> Write;  // only when the file was rewritten
+    std::optional<FileOutcome> Write;  // only when the file was rewritten
 };
 GameEndTable EnterScoreAtGameEnd(HighScoreTable& table, std::int32_t score, std::string_view cityName,
                                  RandomSource& rng, GameHost& host, const std::filesystem::path& folder);

@@ -68,7 +68,7 @@ bool ReadScores(WordReader& in, std::int32_t key, std::int32_t sum, HighScoreTab
 
 }  // namespace
 
-TableCheck DecodeHighScores(std::string_view file, HighScoreTable& table) {
+FileOutcome DecodeHighScores(std::string_view file, HighScoreTable& table) {
     table = {};
     WordReader in(file);
     const std::int32_t padding = in.Word();
@@ -76,10 +76,13 @@ TableCheck DecodeHighScores(std::string_view file, HighScoreTable& table) {
     const std::int32_t key = in.Word();
     std::string offsets(in.Bytes(scrambled_text::OffsetBlockBytes));
     const std::int32_t sum = in.Word();
-    if (in.Failed()) return TableCheck::Damaged;
+    FileOutcome outcome;
+    if (in.Failed()) outcome.State = FileOutcome::Status::Damaged;
+    if (!outcome) return outcome;
     const bool textsAgree = ReadTexts(in, offsets, table);
     const bool scoresAgree = !in.Failed() && ReadScores(in, key, sum, table);
-    return textsAgree && scoresAgree && !in.Failed() ? TableCheck::Intact : TableCheck::Damaged;
+    if (!(textsAgree && scoresAgree && !in.Failed())) outcome.State = FileOutcome::Status::Damaged;
+    return outcome;
 }
 
 std::string EncodeHighScores(const HighScoreTable& table, RandomSource& rng) {

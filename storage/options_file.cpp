@@ -44,15 +44,17 @@ std::string OptionsNumberErrorMessage(std::string_view badValue) {
            "\" - не целое число. Остальные настройки не прочитаны.";
 }
 
-bool LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder) {
-    const FileBytes file = ReadFileHead(folder / options_file::FileName, MaxOptionsBytes);
+FileOutcome LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder) {
+    FileBytes file = ReadFileHead(folder / options_file::FileName, MaxOptionsBytes);
     // A pipe or a folder named so is refused by the reader without waiting:
     // like a missing file, it leaves the options as they are.
-    if (file.State != FileBytes::Status::Read) return true;
+    if (!file.Outcome) return file.Outcome;
     const std::optional<std::string> bad = ReadOptionsText(file.Bytes, options);
-    if (!bad) return true;
-    host.ShowMessage(BoxKind::Error, OptionsNumberErrorMessage(*bad));
-    return false;
+    if (!bad) return file.Outcome;
+    file.Outcome.State = FileOutcome::Status::Damaged;
+    file.Outcome.Message = OptionsNumberErrorMessage(*bad);
+    host.ShowMessage(BoxKind::Error, file.Outcome.Message);
+    return file.Outcome;
 }
 
 std::string BuildOptionsFile(const GameOptions& options) {
@@ -71,7 +73,7 @@ std::string BuildOptionsFile(const GameOptions& options) {
     return out.Bytes();
 }
 
-FileWriteResult WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder) {
+FileOutcome WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder) {
     return WriteFileAtomically(folder / options_file::FileName, BuildOptionsFile(options));
 }
 

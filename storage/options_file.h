@@ -23,16 +23,16 @@ std::string OptionsNumberErrorMessage(std::string_view badValue);
 
 // Reads "Option.txt" in `folder`. A missing or unreadable file (a folder or
 // a named pipe included, which is never waited for) changes nothing and
-// shows nothing. A bad count shows the error message
-// (an error box); the caller then goes on with the options read so far.
-// Returns false only in that case.
-bool LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder);
+// shows nothing. A bad count makes the file Damaged and shows the error
+// message (an error box, the outcome's Message); the caller then goes on
+// with the options read so far.
+FileOutcome LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder);
 
 // The 34 lines of the file for these options. "SpeedAutoStep:" carries
 // `AutoStepSpeed`, so the options dialog sets it to the chosen item first.
 std::string BuildOptionsFile(const GameOptions& options);
 
 // Replaces "Option.txt" in `folder` whole, or leaves the old one.
-FileWriteResult WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder);
+FileOutcome WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder);
 
 }  // namespace tg

@@ -79,9 +79,9 @@ std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, st
     return out.Bytes();
 }
 
-FileWriteResult SaveFileOfServer(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
-                                 std::int32_t score, std::uint8_t stage, RandomSource& rng,
-                                 const std::filesystem::path& folder) {
+FileOutcome SaveFileOfServer(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
+                             std::int32_t score, std::uint8_t stage, RandomSource& rng,
+                             const std::filesystem::path& folder) {
     rng.Reseed();
     return WriteFileAtomically(folder / RecordFileName(cityName, score),
                                BuildRecordFile(chronicle, tally, cityName, score, stage, rng));

@@ -27,9 +27,9 @@ std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, st
                             std::int32_t score, std::uint8_t stage, RandomSource& rng);
 
 // Reseeds and replaces the file in `folder` whole, or leaves the old one.
-FileWriteResult SaveFileOfServer(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
-                                 std::int32_t score, std::uint8_t stage, RandomSource& rng,
-                                 const std::filesystem::path& folder);
+FileOutcome SaveFileOfServer(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
+                             std::int32_t score, std::uint8_t stage, RandomSource& rng,
+                             const std::filesystem::path& folder);
 
 // The victory window's two messages: the incidents of the game, and the
 // notice that the file has been made (shown before it is written).

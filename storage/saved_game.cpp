@@ -21,44 +21,44 @@ std::string SavedGameFileName(std::string_view name) {
     return result;
 }
 
-FileWriteResult SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
-                         std::string_view fileName) {
+FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
+                     std::string_view fileName) {
     city.Chronicle.SaveCount = Add32(city.Chronicle.SaveCount, 1);
     const std::filesystem::path path = folder / SavedGameFileName(fileName);
     rng.Reseed();
     return WriteFileAtomically(path, EncodeSavedGame(city, rng));
 }
 
-FileWriteResult AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder) {
+FileOutcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder) {
     return SaveGame(city, rng, folder, saved_game::AutoSaveName);
 }
 
-std::string UnreadableSaveMessage(std::string_view fileName, const ReadProblem& problem) {
-    const char* verb = problem.DuringRead ? "прочитать" : "открыть";
+std::string UnreadableSaveMessage(std::string_view fileName, const FileOutcome& problem) {
+    const char* verb = problem.State == FileOutcome::Status::ReadFailed ? "прочитать" : "открыть";
     return std::string("Не удалось ") + verb + " файл сохранения «" + std::string(fileName) +
-           "»: " + ReadProblemReason(problem) + ".";
+           "»: " + FileProblemReason(problem) + ".";
 }
 
-GameLoadResult LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
-                        const std::filesystem::path& folder, std::string_view fileName) {
-    const FileBytes file = ReadFileHead(folder / std::filesystem::path(fileName), MaxSaveBytes);
-    GameLoadResult result;
-    if (file.State != FileBytes::Status::Read) {
-        result = {GameLoadResult::Status::Unreadable, UnreadableSaveMessage(fileName, file.Problem)};
+FileOutcome LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
+                     const std::filesystem::path& folder, std::string_view fileName) {
+    FileBytes file = ReadFileHead(folder / std::filesystem::path(fileName), MaxSaveBytes);
+    FileOutcome& result = file.Outcome;
+    if (!result) {
+        result.Message = UnreadableSaveMessage(fileName, result);
     } else if (!DecodeSavedGame(file.Bytes, names, city)) {
-        result = {GameLoadResult::Status::Damaged, std::string(DamagedSaveMessage)};
+        result.State = FileOutcome::Status::Damaged;
+        result.Message = DamagedSaveMessage;
     } else {
-        result.State = GameLoadResult::Status::Loaded;
         return result;
     }
     host.ShowMessage(BoxKind::Error, result.Message);
     return result;
 }
 
-GameLoadResult LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
-                                const std::filesystem::path& folder, std::string_view fileName) {
+FileOutcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
+                             const std::filesystem::path& folder, std::string_view fileName) {
     FillEnterpriseNames(names, NameFill::BeforeLoad);
-    GameLoadResult result = LoadGame(city, names, host, folder, fileName);
+    FileOutcome result = LoadGame(city, names, host, folder, fileName);
     for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetMaxValue(LoadTaxLimit);
     if (result) ShowPolicyInFields(fields, city, LoadTaxLimit);
     return result;

@@ -39,32 +39,25 @@ bool DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSi
 // and replaces the file whole or not at all. A relative name lies in
 // `folder`. The count grows even when the file cannot be written; the result
 // says whether it was.
-FileWriteResult SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
-                         std::string_view fileName);
+FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
+                     std::string_view fileName);
 
 // The January save to "AutoSave.tgr" in `folder`.
-FileWriteResult AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder);
-
-// What a load came to. A file that could not be read at all is not called
-// damaged: the player is told why it could not be read instead.
-struct GameLoadResult {
-    enum class Status { Loaded, Unreadable, Damaged };
-    Status State = Status::Unreadable;
-    std::string Message;  // the text of the error box; empty when loaded
-    explicit operator bool() const { return State == Status::Loaded; }
-};
+FileOutcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder);
 
 // The box text for a save that cannot be read, e.g.
 // "Не удалось открыть файл сохранения «X»: нет такого файла."
-std::string UnreadableSaveMessage(std::string_view fileName, const ReadProblem& problem);
+std::string UnreadableSaveMessage(std::string_view fileName, const FileOutcome& problem);
 
 // Loads `fileName` (used as given, relative to `folder`) into the city. A
 // file that is missing, is not a regular file or cannot be read gets the
 // unreadable-save message; a file read whole that is short or fails its
-// checks gets the damage message; either way as an error box. The caller
-// fills `names` with the names of the load path.
-GameLoadResult LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
-                        const std::filesystem::path& folder, std::string_view fileName);
+// checks gets the damage message; either way as an error box, whose text
+// the outcome keeps as its Message. A file that could not be read at all is
+// not called damaged: the player is told why it could not be read instead.
+// The caller fills `names` with the names of the load path.
+FileOutcome LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
+                     const std::filesystem::path& folder, std::string_view fileName);
 
 // The tax fields' upper limit while a save is taken in: far above any rate
 // a game reaches, so the loaded rates go into the fields unclamped. A load
@@ -75,7 +68,7 @@ inline constexpr std::int32_t LoadTaxLimit = 10000;
 // simulator's --load both do it: fills the names as a load wants them,
 // loads the file, raises the tax fields' limit and, when the file loaded,
 // shows its rates and newest funding in the fields.
-GameLoadResult LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
-                                const std::filesystem::path& folder, std::string_view fileName);
+FileOutcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
+                             const std::filesystem::path& folder, std::string_view fileName);
 
 }  // namespace tg

@@ -133,17 +133,17 @@ namespace {
 // must not take the machine's memory.
 constexpr std::size_t MaxPolicyBytes = 1024 * 1024;
 
-std::string EnglishReason(const ReadProblem& problem) {
-    if (problem.What == ReadProblem::Kind::NotRegular)
-        return problem.ErrorNumber == EISDIR ? "it is a folder" : "not a regular file";
-    if (problem.What == ReadProblem::Kind::Missing) return "no such file";
-    return std::generic_category().message(problem.ErrorNumber);
+std::string EnglishReason(const FileOutcome& problem) {
+    if (problem.State == FileOutcome::Status::NotRegular)
+        return problem.Error.value() == EISDIR ? "it is a folder" : "not a regular file";
+    if (problem.State == FileOutcome::Status::Missing) return "no such file";
+    return problem.Error.message();
 }
 
 bool ReadPolicyFile(const std::string& path, SimOptions& options, UsageError& error) {
     const FileBytes file = ReadFileHead(path, MaxPolicyBytes);
-    if (file.State != FileBytes::Status::Read)
-        return Fail(error, "--policy: cannot read \"" + path + "\": " + EnglishReason(file.Problem));
+    if (!file.Outcome)
+        return Fail(error, "--policy: cannot read \"" + path + "\": " + EnglishReason(file.Outcome));
     if (file.Capped) return Fail(error, "--policy: \"" + path + "\" is larger than 1 MiB");
     return ParsePolicy(file.Bytes, path, options.Policy, error);
 }

@@ -51,7 +51,7 @@ public:
             Report(SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_,
                                     WorkingFolder));
     }
-    void Report(const FileWriteResult& result) {
+    void Report(const FileOutcome& result) {
         if (result) return;
         WriteFailed = true;
         err_ << "tikhograd-sim: cannot write \"" << result.Path.string() << "\": " << result.Error.message() << '\n';
@@ -111,10 +111,10 @@ Json TypeInputs(PolicyFields& fields, const SimOptions& options, std::int64_t st
     if (!options.Policy.empty()) {
         const auto line = std::min<std::size_t>(static_cast<std::size_t>(step - 1), options.Policy.size() - 1);
         for (int f = 1; f <= SpinFieldCount; ++f)
-            fields.SpinEdit(f).Type(options.Policy[line][static_cast<std::size_t>(f - 1)]);
+            fields.Field(f).Type(options.Policy[line][static_cast<std::size_t>(f - 1)]);
     }
     Json inputs = Json::array();
-    for (int f = 1; f <= SpinFieldCount; ++f) inputs.push_back(fields.SpinEdit(f).Value());
+    for (int f = 1; f <= SpinFieldCount; ++f) inputs.push_back(fields.Field(f).Value());
     return inputs;
 }
 

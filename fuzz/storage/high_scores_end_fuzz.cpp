@@ -26,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tg;
     const std::string_view file(reinterpret_cast<const char*>(data), size);
     HighScoreTable table;
-    if (DecodeHighScores(file, table) != TableCheck::Intact) table = {};
+    if (!DecodeHighScores(file, table)) table = {};
     InsertScore(table, 4321, "Иван-град");
 
     Generator rng(SystemTimeOfDayMs, size);
     HighScoreTable reread;
-    const TableCheck check = DecodeHighScores(EncodeHighScores(table, rng), reread);
+    const FileOutcome check = DecodeHighScores(EncodeHighScores(table, rng), reread);
     if (!ProductsFit(table)) return 0;
-    if (check != TableCheck::Intact) std::abort();
+    if (!check) std::abort();
     for (std::size_t r = 0; r < table.size(); ++r) {
         if (reread[r].Score != table[r].Score) std::abort();
     }

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         if (r != 2 && r != 6) continue;
         const std::string file = EncodeHighScores(table, rng);
         HighScoreTable check;
-        if (DecodeHighScores(file, check) != TableCheck::Intact) {
+        if (!DecodeHighScores(file, check)) {
             std::fprintf(stderr, "seed table of %zu rows does not read back\n", r + 1);
             return 1;
         }

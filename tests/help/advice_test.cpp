@@ -133,13 +133,13 @@ struct Course {
     explicit Course(const std::string& fixture) {
         FillEnterpriseNames(Names, NameFill::BeforeLoad);
         const FileBytes file = ReadFileHead(FixtureFolder / fixture, 1 << 20);
-        Loaded = file.State == FileBytes::Status::Read && DecodeSavedGame(file.Bytes, Names, City);
+        Loaded = file.Outcome && DecodeSavedGame(file.Bytes, Names, City);
         ShowPolicyInFields(Fields, City, 10000);
     }
 
     void Play(int months, const std::vector<Setting>& settings) {
         for (int m = 0; m < months; ++m) {
-            for (const Setting& s : settings) Fields.SpinEdit(s.Field).Type(std::to_string(s.Value));
+            for (const Setting& s : settings) Fields.Field(s.Field).Type(std::to_string(s.Value));
             MonthStep(Context);
         }
     }

@@ -23,7 +23,7 @@ TEST(StorageAtomicFile, WritesANewFileAndReplacesAnOldOneLeavingNothingElse) {
     TempFolder dir;
     ASSERT_TRUE(WriteFileAtomically(dir / "a.bin", "first"));
     EXPECT_EQ(ReadAll(dir / "a.bin"), "first");
-    const FileWriteResult second = WriteFileAtomically(dir / "a.bin", std::string(5000, 'x'));
+    const FileOutcome second = WriteFileAtomically(dir / "a.bin", std::string(5000, 'x'));
     ASSERT_TRUE(second) << second.Error.message();
     EXPECT_EQ(second.Path, dir / "a.bin");
     EXPECT_EQ(ReadAll(dir / "a.bin"), std::string(5000, 'x'));
@@ -42,7 +42,7 @@ TEST(StorageAtomicFile, KeepsTheModeOfTheFileItReplaces) {
 
 TEST(StorageAtomicFile, AFolderThatDoesNotExistIsReported) {
     TempFolder dir;
-    const FileWriteResult r = WriteFileAtomically(dir / "missing" / "a.bin", "x");
+    const FileOutcome r = WriteFileAtomically(dir / "missing" / "a.bin", "x");
     EXPECT_FALSE(r);
     EXPECT_EQ(r.Error, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(dir.Entries().empty());
@@ -71,7 +71,7 @@ TEST(StorageAtomicFile, AWriteCutShortLeavesTheOldFileWhole) {
     rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileWriteResult r = WriteFileAtomically(dir / "a.bin", std::string(5000, 'n'));
+    const FileOutcome r = WriteFileAtomically(dir / "a.bin", std::string(5000, 'n'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::sigaction(SIGXFSZ, &previous, nullptr);
 

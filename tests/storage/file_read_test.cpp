@@ -39,47 +39,55 @@ TEST(StorageFileRead, OnlyRegularFilesAreRead) {
     std::filesystem::create_symlink(dir / "plain", dir / "link-to-plain");
     struct Case {
         std::filesystem::path Path;
-        FileBytes::Status State;
-        ReadProblem::Kind Kind;
+        FileOutcome::Status State;
         std::string Reason;
     };
     const Case cases[] = {
-        {dir / "plain", FileBytes::Status::Read, ReadProblem::Kind::None, ""},
-        {dir / "link-to-plain", FileBytes::Status::Read, ReadProblem::Kind::None, ""},
-        {dir / "missing", FileBytes::Status::Missing, ReadProblem::Kind::Missing, "нет такого файла"},
-        {dir / "plain" / "below", FileBytes::Status::Missing, ReadProblem::Kind::Missing, "нет такого файла"},
-        {dir / "pipe", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
-        {dir / "link-to-pipe", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
-        {dir / "folder", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это папка, а не файл"},
-        {"/dev/zero", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
-        {"/dev/null", FileBytes::Status::Unreadable, ReadProblem::Kind::NotRegular, "это не обычный файл"},
+        {dir / "plain", FileOutcome::Status::Done, ""},
+        {dir / "link-to-plain", FileOutcome::Status::Done, ""},
+        {dir / "missing", FileOutcome::Status::Missing, "нет такого файла"},
+        {dir / "plain" / "below", FileOutcome::Status::Missing, "нет такого файла"},
+        {dir / "pipe", FileOutcome::Status::NotRegular, "это не обычный файл"},
+        {dir / "link-to-pipe", FileOutcome::Status::NotRegular, "это не обычный файл"},
+        {dir / "folder", FileOutcome::Status::NotRegular, "это папка, а не файл"},
+        {"/dev/zero", FileOutcome::Status::NotRegular, "это не обычный файл"},
+        {"/dev/null", FileOutcome::Status::NotRegular, "это не обычный файл"},
     };
     for (const Case& c : cases) {
         const FileBytes file = ReadFileHead(c.Path, 100);
-        EXPECT_EQ(file.State, c.State) << c.Path;
-        EXPECT_EQ(file.Problem.What, c.Kind) << c.Path;
-        EXPECT_EQ(ReadProblemReason(file.Problem), c.Reason) << c.Path;
-        EXPECT_EQ(file.Bytes, c.State == FileBytes::Status::Read ? "abc" : "") << c.Path;
+        EXPECT_EQ(file.Outcome.State, c.State) << c.Path;
+        EXPECT_EQ(file.Outcome.Path, c.Path);
+        EXPECT_EQ(FileProblemReason(file.Outcome), c.Reason) << c.Path;
+        EXPECT_EQ(file.Bytes, c.State == FileOutcome::Status::Done ? "abc" : "") << c.Path;
     }
 }
 
 TEST(StorageFileRead, ReasonsInWordsOfTheGame) {
+    using S = FileOutcome::Status;
     struct Case {
-        ReadProblem Problem;
+        S State;
+        int Error;
         std::string Reason;
     };
     const Case cases[] = {
-        {{ReadProblem::Kind::Missing, ENOENT, false}, "нет такого файла"},
-        {{ReadProblem::Kind::Failed, EACCES, false}, "нет доступа"},
-        {{ReadProblem::Kind::Failed, EPERM, false}, "нет доступа"},
-        {{ReadProblem::Kind::Failed, EISDIR, true}, "это папка, а не файл"},
-        {{ReadProblem::Kind::NotRegular, 0, false}, "это не обычный файл"},
-        {{ReadProblem::Kind::Failed, EIO, true}, "ошибка ввода-вывода"},
-        {{ReadProblem::Kind::Failed, EMFILE, false}, "открыто слишком много файлов"},
+        {S::Missing, ENOENT, "нет такого файла"},
+        {S::Missing, ENOTDIR, "нет такого файла"},
+        {S::OpenFailed, EACCES, "нет доступа"},
+        {S::OpenFailed, EPERM, "нет доступа"},
+        {S::ReadFailed, EISDIR, "это папка, а не файл"},
+        {S::NotRegular, EISDIR, "это папка, а не файл"},
+        {S::NotRegular, 0, "это не обычный файл"},
+        {S::ReadFailed, EIO, "ошибка ввода-вывода"},
+        {S::OpenFailed, EMFILE, "открыто слишком много файлов"},
+        {S::WriteFailed, ENOSPC, "нет места на диске"},
         // Anything else: the system's own words.
-        {{ReadProblem::Kind::Failed, EXDEV, false}, std::generic_category().message(EXDEV)},
+        {S::OpenFailed, EXDEV, std::generic_category().message(EXDEV)},
+        // Nothing to tell.
+        {S::Done, 0, ""},
+        {S::Damaged, 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReadProblemReason(c.Problem), c.Reason) << c.Problem.ErrorNumber;
+    for (const Case& c : cases)
+        EXPECT_EQ(FileProblemReason(FileProblem(c.State, "f", c.Error)), c.Reason) << c.Error;
     EXPECT_EQ(SystemErrorReason(ENOSPC), "нет места на диске");
     EXPECT_EQ(SystemErrorReason(EROFS), "диск доступен только для чтения");
 }
@@ -89,7 +97,7 @@ TEST(StorageFileRead, TheCapIsKeptAndALongerFileIsToldApart) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{9}, std::size_t{10}, std::size_t{11}, std::size_t{5000}}) {
         test::WriteAll(dir / "f", std::string(size, 'z'));
         const FileBytes file = ReadFileHead(dir / "f", 10);
-        ASSERT_EQ(file.State, FileBytes::Status::Read) << size;
+        ASSERT_TRUE(file.Outcome) << size;
         EXPECT_EQ(file.Bytes.size(), std::min<std::size_t>(size, 10)) << size;
         EXPECT_EQ(file.Capped, size > 10) << size;
     }
@@ -102,8 +110,8 @@ TEST(StorageFileRead, AFileWithoutReadPermissionIsUnreadable) {
     test::WriteAll(dir / "f", "x");
     ASSERT_EQ(::chmod((dir / "f").c_str(), 0), 0);
     const FileBytes file = ReadFileHead(dir / "f", 10);
-    EXPECT_EQ(file.State, FileBytes::Status::Unreadable);
-    EXPECT_EQ(ReadProblemReason(file.Problem), "нет доступа");
+    EXPECT_EQ(file.Outcome.State, FileOutcome::Status::OpenFailed);
+    EXPECT_EQ(FileProblemReason(file.Outcome), "нет доступа");
 }
 
 // Every reader of the game's own files, given a pipe or a folder in place of
@@ -121,22 +129,22 @@ TEST(StorageFileRead, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
         {"load", "game.tgr",
          [&](const std::filesystem::path& folder, test::RecordingHost& host) {
              TSity city;
-             const GameLoadResult r = LoadGame(city, names, host, folder, "game.tgr");
-             EXPECT_EQ(r.State, GameLoadResult::Status::Unreadable);
+             const FileOutcome r = LoadGame(city, names, host, folder, "game.tgr");
+             EXPECT_TRUE(r.Unreadable());
          },
          "Не удалось открыть файл сохранения «game.tgr»: %s."},
         {"options", "Option.txt",
          [](const std::filesystem::path& folder, test::RecordingHost& host) {
              GameOptions options;
              options.MusicOn = 7;
-             EXPECT_TRUE(LoadOptionsFromTextFile(options, host, folder));
+             EXPECT_TRUE(LoadOptionsFromTextFile(options, host, folder).Unreadable());
              EXPECT_EQ(options.MusicOn, 7);
          },
          ""},
         {"records", "Top7.top",
          [](const std::filesystem::path& folder, test::RecordingHost& host) {
              HighScoreTable table;
-             EXPECT_EQ(ReadHighScoresForRecords(table, host, folder), TableCheck::Unreadable);
+             EXPECT_TRUE(ReadHighScoresForRecords(table, host, folder).Unreadable());
          },
          "Не удалось прочитать файл лучшей семёрки Top7.top: %s."},
         {"game end", "Top7.top",
@@ -144,7 +152,7 @@ TEST(StorageFileRead, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
              HighScoreTable table;
              Generator rng(SystemTimeOfDayMs, 1);
              const GameEndTable r = EnterScoreAtGameEnd(table, 900, "Город", rng, host, folder);
-             EXPECT_EQ(r.Read, TableCheck::Unreadable);
+             EXPECT_TRUE(r.Read.Unreadable());
              EXPECT_FALSE(r.Row);
              EXPECT_FALSE(r.Write);
          },

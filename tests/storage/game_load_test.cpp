@@ -34,10 +34,10 @@ TEST_F(LoadGameIntoPlayTest, ALoadedGameShowsItsRatesAndFundingInTheFields) {
     ASSERT_TRUE(LoadGameIntoPlay(city, names, fields, host, dir.Path(), "ok.tgr"));
     EXPECT_TRUE(host.Boxes.empty());
     EXPECT_EQ(city.PollTax, 9000);
-    EXPECT_EQ(fields.SpinEdit(1).Value(), 9000);  // above the last game's limit, unclamped
-    EXPECT_EQ(fields.SpinEdit(1).MaxValue(), 9001);
-    EXPECT_EQ(fields.SpinEdit(1).Colour(), FieldColour::Green);
-    EXPECT_EQ(fields.SpinEdit(7).Value(), 321);
+    EXPECT_EQ(fields.Field(1).Value(), 9000);  // above the last game's limit, unclamped
+    EXPECT_EQ(fields.Field(1).MaxValue(), 9001);
+    EXPECT_EQ(fields.Field(1).Colour(), FieldColour::Green);
+    EXPECT_EQ(fields.Field(7).Value(), 321);
     // The names of a load: the eighth is written as the load path has it.
     ASSERT_EQ(names.size(), EnterpriseNameCount);
     EXPECT_EQ(names[7], "Авто канцерн");
@@ -46,8 +46,8 @@ TEST_F(LoadGameIntoPlayTest, ALoadedGameShowsItsRatesAndFundingInTheFields) {
 TEST_F(LoadGameIntoPlayTest, AFailedLoadLeavesTheFieldsWithTheRaisedLimit) {
     test::WriteAll(dir / "bad.tgr", "abc");
     for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetValue(3);
-    const GameLoadResult r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "bad.tgr");
-    EXPECT_EQ(r.State, GameLoadResult::Status::Damaged);
+    const FileOutcome r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "bad.tgr");
+    EXPECT_EQ(r.State, FileOutcome::Status::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(DamagedSaveMessage)});
     for (int i = 0; i < TaxFieldCount; ++i) {
         EXPECT_EQ(fields.Tax(i).MaxValue(), 10000) << i;
@@ -57,8 +57,8 @@ TEST_F(LoadGameIntoPlayTest, AFailedLoadLeavesTheFieldsWithTheRaisedLimit) {
 
 TEST_F(LoadGameIntoPlayTest, AMissingFileIsToldAndTheFieldsKeepTheirValues) {
     fields.Tax(2).SetValue(4);
-    const GameLoadResult r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "gone.tgr");
-    EXPECT_EQ(r.State, GameLoadResult::Status::Unreadable);
+    const FileOutcome r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "gone.tgr");
+    EXPECT_EQ(r.State, FileOutcome::Status::Missing);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Не удалось открыть файл сохранения «gone.tgr»: нет такого файла."});
     EXPECT_EQ(fields.Tax(2).Value(), 4);
     EXPECT_EQ(fields.Tax(2).MaxValue(), 10000);

@@ -68,12 +68,13 @@ std::vector<Text> MonthStepTexts() {
 }
 
 std::vector<Text> StorageTexts() {
-    const ReadProblem missing{ReadProblem::Kind::Missing, ENOENT, false};
-    const ReadProblem folder{ReadProblem::Kind::NotRegular, EISDIR, false};
-    const ReadProblem pipe{ReadProblem::Kind::NotRegular, 0, false};
-    const ReadProblem denied{ReadProblem::Kind::Failed, EACCES, false};
-    const ReadProblem ioError{ReadProblem::Kind::Failed, EIO, true};
-    FileWriteResult full;
+    using Status = FileOutcome::Status;
+    const FileOutcome missing = FileProblem(Status::Missing, "f", ENOENT);
+    const FileOutcome folder = FileProblem(Status::NotRegular, "f", EISDIR);
+    const FileOutcome pipe = FileProblem(Status::NotRegular, "f", 0);
+    const FileOutcome denied = FileProblem(Status::OpenFailed, "f", EACCES);
+    const FileOutcome ioError = FileProblem(Status::ReadFailed, "f", EIO);
+    FileOutcome full;
     full.Error = std::error_code(ENOSPC, std::generic_category());
     const std::string site = S(RecordsSiteAddress());  // a build setting
     return {

@@ -124,7 +124,7 @@ TEST(GoldenHighScores, FullTableReadsBackAndIsWrittenAgainByteForByte) {
     EXPECT_EQ(WordAt(file, 2380), 17894 * 96);        // the sum × key
 
     HighScoreTable table;
-    ASSERT_EQ(DecodeHighScores(file, table), TableCheck::Intact);
+    ASSERT_TRUE(DecodeHighScores(file, table));
     const HighScoreTable expected = {{
         {"Тихоград", "mer@tikhograd.ru", 9120},
         {"Верхние Пеньки", "mer@tikhograd.ru", 4410},
@@ -148,13 +148,13 @@ TEST(GoldenHighScores, AScoreChangedInBothCopiesIsCaughtByTheSums) {
     struct Case {
         const char* What;
         bool PlainSum, KeyedSum;
-        TableCheck Expected;
+        FileOutcome::Status Expected;
     };
     const Case cases[] = {
-        {"sums left as they were", false, false, TableCheck::Damaged},
-        {"plain sum only", true, false, TableCheck::Damaged},
-        {"keyed sum only", false, true, TableCheck::Damaged},
-        {"both sums", true, true, TableCheck::Intact},
+        {"sums left as they were", false, false, FileOutcome::Status::Damaged},
+        {"plain sum only", true, false, FileOutcome::Status::Damaged},
+        {"keyed sum only", false, true, FileOutcome::Status::Damaged},
+        {"both sums", true, true, FileOutcome::Status::Done},
     };
     for (const Case& c : cases) {
         std::string file = golden;
@@ -163,7 +163,7 @@ TEST(GoldenHighScores, AScoreChangedInBothCopiesIsCaughtByTheSums) {
         if (c.PlainSum) PutWord(file, 192, 17895);
         if (c.KeyedSum) PutWord(file, 2380, 17895 * 96);
         HighScoreTable table;
-        EXPECT_EQ(DecodeHighScores(file, table), c.Expected) << c.What;
+        EXPECT_EQ(DecodeHighScores(file, table).State, c.Expected) << c.What;
         EXPECT_EQ(table[3].Score, 1501) << c.What;
     }
 }

@@ -99,7 +99,7 @@ TEST(StorageHighScores, FilesOfDifferentDrawsReadBackToTheSameTable) {
         EXPECT_NE(file, previous);
         previous = file;
         HighScoreTable read;
-        ASSERT_EQ(DecodeHighScores(file, read), TableCheck::Intact) << seed;
+        ASSERT_TRUE(DecodeHighScores(file, read)) << seed;
         ASSERT_EQ(read, expected) << seed;
     }
 }
@@ -112,8 +112,8 @@ TEST(StorageHighScores, ANegativePaddingCountMeansNoPadding) {
     PutWord(bare, 0, -1);
     bare += file.substr(l.P);
     HighScoreTable a, b;
-    ASSERT_EQ(DecodeHighScores(file, a), TableCheck::Intact);
-    ASSERT_EQ(DecodeHighScores(bare, b), TableCheck::Intact);
+    ASSERT_TRUE(DecodeHighScores(file, a));
+    ASSERT_TRUE(DecodeHighScores(bare, b));
     EXPECT_EQ(a, b);
 }
 
@@ -144,7 +144,7 @@ TEST(StorageHighScores, EditsFailTheChecks) {
         std::string file = EncodeHighScores(SampleTable(), rng);
         e.Apply(file, LayoutOf(file));
         HighScoreTable read;
-        EXPECT_EQ(DecodeHighScores(file, read), TableCheck::Damaged) << e.What;
+        EXPECT_EQ(DecodeHighScores(file, read).State, FileOutcome::Status::Damaged) << e.What;
     }
 }
 
@@ -153,13 +153,13 @@ TEST(StorageHighScores, EveryTruncationFailsTheChecks) {
     const std::string file = EncodeHighScores(SampleTable(), rng);
     for (std::size_t length = 0; length < file.size(); ++length) {
         HighScoreTable read;
-        ASSERT_EQ(DecodeHighScores(std::string_view(file).substr(0, length), read), TableCheck::Damaged) << length;
+        ASSERT_EQ(DecodeHighScores(std::string_view(file).substr(0, length), read).State, FileOutcome::Status::Damaged) << length;
     }
     test::TempFolder dir;
     test::WriteAll(dir / "Top7.top", file.substr(0, file.size() / 2));
     HighScoreTable read;
     test::RecordingHost host;
-    EXPECT_EQ(ReadHighScoresForRecords(read, host, dir.Path()), TableCheck::Damaged);
+    EXPECT_EQ(ReadHighScoresForRecords(read, host, dir.Path()).State, FileOutcome::Status::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Ошибка доступа к файлу лучшей семёрки"});
 }
 
@@ -194,7 +194,7 @@ TEST(StorageHighScoresGameEnd, SevenEqualScoresLeaveTheFileAlone) {
     HighScoreTable table;
     test::RecordingHost host;
     const GameEndTable r = EnterScoreAtGameEnd(table, 500, "Новый", rng, host, dir.Path());
-    EXPECT_EQ(r.Read, TableCheck::Intact);
+    EXPECT_TRUE(r.Read);
     EXPECT_FALSE(r.Row);
     EXPECT_FALSE(r.Write);
     EXPECT_EQ(table, full);
@@ -212,7 +212,7 @@ TEST(StorageHighScoresGameEnd, ABestScoreBecomesRowOneAndIsWritten) {
     ASSERT_EQ(r.Row, std::optional<std::size_t>(0));
     ASSERT_TRUE(r.Write && *r.Write);
     HighScoreTable reread;
-    ASSERT_EQ(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread), TableCheck::Intact);
+    ASSERT_TRUE(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread));
     EXPECT_EQ(reread, table);
     EXPECT_EQ(reread[0], (HighScoreRow{"Иван-град", "mer@tikhograd.ru", 20000}));
     HighScoreTable expectedBelow;
@@ -230,7 +230,7 @@ TEST(StorageHighScoresGameEnd, ADamagedTableIsReportedClearedAndRewrittenWithThe
     HighScoreTable table = SampleTable();
     test::RecordingHost host;
     const GameEndTable r = EnterScoreAtGameEnd(table, 42, "Град", rng, host, dir.Path());
-    EXPECT_EQ(r.Read, TableCheck::Damaged);
+    EXPECT_EQ(r.Read.State, FileOutcome::Status::Damaged);
     ASSERT_EQ(host.Boxes.size(), 1u);
     EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
     EXPECT_EQ(host.Boxes[0].Text, "Ошибка доступа к файлу лучшей семёрки");
@@ -239,7 +239,7 @@ TEST(StorageHighScoresGameEnd, ADamagedTableIsReportedClearedAndRewrittenWithThe
     expected[0] = {"Град", "mer@tikhograd.ru", 42};
     EXPECT_EQ(table, expected);
     HighScoreTable reread;
-    ASSERT_EQ(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread), TableCheck::Intact);
+    ASSERT_TRUE(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread));
     EXPECT_EQ(reread, expected);
 }
 
@@ -253,7 +253,7 @@ TEST(StorageHighScoresGameEnd, ADamagedTableAndNoPositiveScoreLeaveTheFileUntouc
         HighScoreTable table;
         test::RecordingHost host;
         const GameEndTable r = EnterScoreAtGameEnd(table, score, "Град", rng, host, dir.Path());
-        EXPECT_EQ(r.Read, TableCheck::Damaged);
+        EXPECT_EQ(r.Read.State, FileOutcome::Status::Damaged);
         EXPECT_FALSE(r.Row);
         EXPECT_EQ(table, HighScoreTable{});
         EXPECT_EQ(test::ReadAll(dir / "Top7.top"), file);
@@ -266,7 +266,7 @@ TEST(StorageHighScoresGameEnd, AMissingTableIsEmptyWithoutAMessage) {
     HighScoreTable table = SampleTable();
     test::RecordingHost host;
     const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, dir.Path());
-    EXPECT_EQ(r.Read, TableCheck::Missing);
+    EXPECT_EQ(r.Read.State, FileOutcome::Status::Missing);
     EXPECT_TRUE(host.Boxes.empty());
     EXPECT_EQ(table[0], (HighScoreRow{"Град", "mer@tikhograd.ru", 300}));
     EXPECT_EQ(table[1], HighScoreRow{});
@@ -281,20 +281,20 @@ TEST(StorageHighScoresRecords, TheRecordsScreenReportsButKeepsWhatWasRead) {
     test::WriteAll(dir / "Top7.top", file);
     HighScoreTable table;
     test::RecordingHost host;
-    EXPECT_EQ(ReadHighScoresForRecords(table, host, dir.Path()), TableCheck::Damaged);
+    EXPECT_EQ(ReadHighScoresForRecords(table, host, dir.Path()).State, FileOutcome::Status::Damaged);
     EXPECT_EQ(host.Boxes.size(), 1u);
     EXPECT_EQ(table[0].Name, "Иван-град");
     EXPECT_EQ(table[2].Score, 5000);
 
     std::filesystem::remove(dir / "Top7.top");
     test::RecordingHost quiet;
-    EXPECT_EQ(ReadHighScoresForRecords(table, quiet, dir.Path()), TableCheck::Missing);
+    EXPECT_EQ(ReadHighScoresForRecords(table, quiet, dir.Path()).State, FileOutcome::Status::Missing);
     EXPECT_EQ(table, HighScoreTable{});
     EXPECT_TRUE(quiet.Boxes.empty());
 
     std::filesystem::create_directory(dir / "Top7.top");
     test::RecordingHost loud;
-    EXPECT_EQ(ReadHighScoresForRecords(table, loud, dir.Path()), TableCheck::Unreadable);
+    EXPECT_TRUE(ReadHighScoresForRecords(table, loud, dir.Path()).Unreadable());
     EXPECT_EQ(loud.Texts(), std::vector<std::string>{"Не удалось прочитать файл лучшей семёрки Top7.top: это папка, а не файл."});
 }
 
@@ -308,7 +308,7 @@ TEST(StorageHighScoresGameEnd, AnUnreadableTableIsKeptAndTheScoreNotEntered) {
     HighScoreTable table = SampleTable();
     test::RecordingHost host;
     const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Град", rng, host, dir.Path());
-    EXPECT_EQ(r.Read, TableCheck::Unreadable);
+    EXPECT_TRUE(r.Read.Unreadable());
     EXPECT_FALSE(r.Row);
     EXPECT_FALSE(r.Write);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Не удалось прочитать файл лучшей семёрки Top7.top: это папка, а "
@@ -324,7 +324,7 @@ TEST(StorageHighScoresGameEnd, AFailedRewriteIsToldInAnErrorBox) {
     HighScoreTable table;
     test::RecordingHost host;
     const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, dir / "gone");
-    EXPECT_EQ(r.Read, TableCheck::Missing);
+    EXPECT_EQ(r.Read.State, FileOutcome::Status::Missing);
     ASSERT_TRUE(r.Write);
     EXPECT_FALSE(*r.Write);
     ASSERT_EQ(host.Boxes.size(), 1u);

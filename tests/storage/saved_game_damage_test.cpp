@@ -205,9 +205,9 @@ TEST(StorageSavedGameDamage, AFileThatCannotBeReadIsToldWhyNotCalledDamaged) {
         TSity loaded;
         const TSity before = loaded;
         test::RecordingHost host;
-        const GameLoadResult r = LoadGame(loaded, names, host, dir.Path(), c.Name);
+        const FileOutcome r = LoadGame(loaded, names, host, dir.Path(), c.Name);
         EXPECT_FALSE(r) << c.Name;
-        EXPECT_EQ(r.State, GameLoadResult::Status::Unreadable) << c.Name;
+        EXPECT_TRUE(r.NotRead()) << c.Name;
         EXPECT_EQ(r.Message, c.Box);
         ASSERT_EQ(host.Boxes.size(), 1u);
         EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
@@ -219,7 +219,7 @@ TEST(StorageSavedGameDamage, AFileThatCannotBeReadIsToldWhyNotCalledDamaged) {
     TSity loaded;
     test::RecordingHost host;
     EXPECT_EQ(LoadGame(loaded, names, host, dir.Path(), "short.tgr").State,
-              GameLoadResult::Status::Damaged);
+              FileOutcome::Status::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(DamagedSaveMessage)});
 }
 

@@ -343,7 +343,7 @@ TEST(StorageSavedGame, SavingCountsFirstReseedsAndWritesUnderTheRuleName) {
     TSity city = PlayedCity(names);
     const std::int32_t before = city.Chronicle.SaveCount;
     test::ScriptedRandom rng;
-    const FileWriteResult r = SaveGame(city, rng, dir.Path(), "Город");
+    const FileOutcome r = SaveGame(city, rng, dir.Path(), "Город");
     ASSERT_TRUE(r);
     EXPECT_EQ(r.Path, dir / "Город.tgr");
     EXPECT_EQ(rng.Reseeds, 1);
@@ -353,7 +353,7 @@ TEST(StorageSavedGame, SavingCountsFirstReseedsAndWritesUnderTheRuleName) {
     EXPECT_EQ(loaded.Chronicle.SaveCount, before + 1);
 
     // A save that cannot be written still counts, and says it failed.
-    const FileWriteResult failed = SaveGame(city, rng, dir / "no such folder", "x");
+    const FileOutcome failed = SaveGame(city, rng, dir / "no such folder", "x");
     EXPECT_FALSE(failed);
     EXPECT_EQ(city.Chronicle.SaveCount, before + 2);
 }

@@ -141,7 +141,7 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
         Bring(shipped, it->path(), known, setup, record, failed);
     }
     if (record != known.Record) {
-        if (const FileWriteResult written = WriteFileAtomically(folder / CopiesRecordName, FormatChecksums(record));
+        if (const FileOutcome written = WriteFileAtomically(folder / CopiesRecordName, FormatChecksums(record));
             !written)
             failed.push_back(std::string(CopiesRecordName) + " (" + ReasonText(written.Error) + ")");
     }

@@ -45,10 +45,10 @@ GameWindow::GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& 
     setMouseTracking(true);
 
     const GameScreenControls controls = CreateGameScreenControls(*this, s_.Fields);
-    spins_ = controls.SpinEdits;
-    checkBox_ = controls.CheckBox1;
-    connect(checkBox_, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    connect(checkBox_, &QCheckBox::toggled, this, [this](bool on) {
+    spins_ = controls.FieldWidgets;
+    autoTurnBox_ = controls.AutoTurnBox;
+    connect(autoTurnBox_, &QCheckBox::clicked, this, [this] { OnAutoTurnBoxClicked(); });
+    connect(autoTurnBox_, &QCheckBox::toggled, this, [this](bool on) {
         s_.Options.AutoStepOn = on ? 1 : 0;
         if (!on) autoTurn_.stop();
     });
@@ -79,19 +79,19 @@ void GameWindow::SetBackground(std::uint8_t stage) {
 }
 
 void GameWindow::BeginGameScreen() {
-    checkBox_->setEnabled(true);
+    autoTurnBox_->setEnabled(true);
     SetBackground(s_.City.Stage);
     s_.Buttons.CaptionColour = CaptionGame;
     s_.MenuState = RecordsOrGame;
     LayOutGameScreen(s_.Buttons);
-    focus_->Sync(s_.Buttons, checkBox_);
+    focus_->Sync(s_.Buttons, autoTurnBox_);
     pressed_.fill(false);
     minutes_.start();
     RequestFullRepaint();
     show();
     autoTurn_.stop();
     autoTurn_.setInterval(AutoTurnIntervalMs(s_.Options));
-    checkBox_->setChecked(false);
+    autoTurnBox_->setChecked(false);
     if (s_.Options.DynamicHelpOn) {
         help_.PlaceBeside(*this);
         help_.show();  // it never takes the focus: see TDinamikHelp
@@ -107,13 +107,13 @@ void GameWindow::NextStep() { tg::NextStep(context_); }
 
 void GameWindow::PlayMonth() { MonthStep(context_); }
 
-void GameWindow::CheckBox1Click() {
-    if (checkBox_->isChecked()) autoTurn_.start();
+void GameWindow::OnAutoTurnBoxClicked() {
+    if (autoTurnBox_->isChecked()) autoTurn_.start();
     else autoTurn_.stop();
 }
 
 void GameWindow::ResumeAutoTurn() {
-    if (checkBox_->isChecked()) autoTurn_.start();
+    if (autoTurnBox_->isChecked()) autoTurn_.start();
     else autoTurn_.stop();
 }
 
@@ -124,7 +124,7 @@ Answer GameWindow::ShowMessage(BoxKind kind, std::string_view text, bool yesNo) 
 void GameWindow::ShowHelpTopic(std::uint8_t topic) { help_.ShowHelpTopic(topic, s_.Folder / HelpFileName); }
 
 void GameWindow::AutoSave() {
-    const FileWriteResult saved = AutoSaveGame(s_.City, s_.Rng, s_.Folder);
+    const FileOutcome saved = AutoSaveGame(s_.City, s_.Rng, s_.Folder);
     if (saved) return;
     // The player counts on the January save; one that did not happen is told.
     ShowErrorPausingAutoTurn("Не удалось записать автосохранение " + saved.Path.string() + ": " +
@@ -157,7 +157,7 @@ void GameWindow::Saving() {
                                                         QStringLiteral("Файл сохранения игры (*.tgr)"));
     if (!chosen.isEmpty()) {
         lastSaveName_ = chosen;
-        const FileWriteResult saved = SaveGame(s_.City, s_.Rng, s_.Folder, chosen.toStdString());
+        const FileOutcome saved = SaveGame(s_.City, s_.Rng, s_.Folder, chosen.toStdString());
         // A save that did not reach the disk must not pass for one that did.
         if (!saved) ShowSaveError(saved.Path.string() + ": " + saved.Error.message());
     }
@@ -173,7 +173,7 @@ void GameWindow::ExitInMenu() {
     if (ShowMessage(BoxKind::Plain, LeaveGameQuestion, true) == Answer::Yes) {
         help_.hide();
         autoTurn_.stop();
-        checkBox_->setChecked(false);
+        autoTurnBox_->setChecked(false);
         s_.Options.AutoStepOn = 0;
         minutes_.stop();
         pressed_.fill(false);
@@ -198,7 +198,7 @@ void GameWindow::PaintPass(QImage& buffer, bool freshBuffer) {
     }
     // The painter must be closed here: a button's action may open a box,
     // inside which this window paints again.
-    focus_->Sync(s_.Buttons, checkBox_);
+    focus_->Sync(s_.Buttons, autoTurnBox_);
     buttonPainter_.PaintGameWindowButtons(buffer, s_.Buttons, buttonCallbacks_, focus_->Focused());
 }
 

@@ -42,7 +42,7 @@ std::optional<std::string> ReadShippedFile(const fs::path& file) {
     if (ec || size > MaxFileBytes) return std::nullopt;
     // One byte more than the size tells a file that grew under us.
     FileBytes read = ReadFileHead(file, static_cast<std::size_t>(size) + 1);
-    if (read.State != FileBytes::Status::Read || read.Bytes.size() != size) return std::nullopt;
+    if (!read.Outcome || read.Bytes.size() != size) return std::nullopt;
     return std::move(read.Bytes);
 }
 
@@ -62,7 +62,7 @@ std::optional<ShippedChecksums> ReadChecksums(const fs::path& list) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::status(list, ec)) || ec) return std::nullopt;
     FileBytes read = ReadFileHead(list, MaxListBytes + 1);
-    if (read.State != FileBytes::Status::Read || read.Bytes.size() > MaxListBytes) return std::nullopt;
+    if (!read.Outcome || read.Bytes.size() > MaxListBytes) return std::nullopt;
     ShippedChecksums sums;
     std::string_view rest = read.Bytes;
     while (!rest.empty()) {

@@ -51,7 +51,7 @@ VictoryWindow::VictoryWindow(const TSity& city, RandomSource& rng, std::filesyst
     image->setObjectName(QStringLiteral("Image1"));
     image->setGeometry(0, 0, WindowWidth, WindowHeight);
     image->Picture = std::move(picture);
-    image->MouseUp = [this] { Image1MouseUp(); };
+    image->MouseUp = [this] { WriteRecordFile(); };
     image_ = image;
 
     // The score lies on top of the picture and has no handler: a click on it
@@ -78,14 +78,14 @@ int VictoryWindow::ShowModal() {
     return exec();
 }
 
-void VictoryWindow::Image1MouseUp() {
+void VictoryWindow::WriteRecordFile() {
     if (ShowMessageUtf8(message_, this, BoxKind::Warning, IncidentsMessage(city_.Tally)) != Answer::Ok) return;
 
     const std::int32_t score = label_->text().toInt();
     const std::string fileName = RecordFileName(city_.CityName, score);
     // The file is written before the player is told it has been made: a file
     // that could not be made is reported as such, never as a success.
-    const FileWriteResult written =
+    const FileOutcome written =
         SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_, folder_);
     if (!written) {
         ShowMessageUtf8(message_, this, BoxKind::Error, RecordFileFailedMessage(fileName, written.Error.message()));
@@ -110,7 +110,7 @@ void VictoryWindow::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
         event->accept();
-        if (!event->isAutoRepeat()) Image1MouseUp();
+        if (!event->isAutoRepeat()) WriteRecordFile();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -87,12 +87,12 @@ std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& set
     // FluidSynth opens the file with a blocking fopen, which a named pipe
     // there would hold forever; only a regular file is handed to it.
     ReadableFile check;
-    const ReadProblem unreadable = check.Open(setup.SoundFont);
-    if (unreadable.What == ReadProblem::Kind::NotRegular) {
+    const FileOutcome opened = check.Open(setup.SoundFont);
+    if (opened.State == FileOutcome::Status::NotRegular) {
         problem = "the soundfont " + soundFont + " is not a regular file; the game plays no music";
         return nullptr;
     }
-    if (unreadable || Fluid().fluid_is_soundfont(soundFont.c_str()) == 0) {
+    if (!opened || Fluid().fluid_is_soundfont(soundFont.c_str()) == 0) {
         problem = "no General MIDI soundfont at " + soundFont +
                   " (Debian package timgm6mb-soundfont); the game plays no music";
         return nullptr;

@@ -19,16 +19,12 @@ namespace {
 std::string MidiFileProblem(const std::filesystem::path& file) {
     const std::string name = file.string();
     const FileBytes head = ReadFileHead(file, 4);
-    switch (head.State) {
-        case FileBytes::Status::Missing: return "cannot open " + name + ": no such file; that track stays silent";
-        case FileBytes::Status::Unreadable: {
-            const ReadProblem& p = head.Problem;
-            const std::string why = p.What == ReadProblem::Kind::NotRegular
-                                        ? std::string("not a regular file")
-                                        : std::generic_category().message(p.ErrorNumber);
-            return "cannot open " + name + ": " + why + "; that track stays silent";
-        }
-        case FileBytes::Status::Read: break;
+    const FileOutcome& p = head.Outcome;
+    if (p.State == FileOutcome::Status::Missing) return "cannot open " + name + ": no such file; that track stays silent";
+    if (!p) {
+        const std::string why = p.State == FileOutcome::Status::NotRegular ? std::string("not a regular file")
+                                                                            : p.Error.message();
+        return "cannot open " + name + ": " + why + "; that track stays silent";
     }
     if (head.Bytes != "MThd") return name + " is not a MIDI file; that track stays silent";
     return {};
