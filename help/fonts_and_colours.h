@@ -15,27 +15,27 @@ namespace tg {
 // Point sizes are converted at 96 dpi, as the layout was drawn.
 inline int PointsToPixels(double points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
 
+// A face of the game: its families, in pixels converted from points.
+inline QFont GameFont(const QStringList& families, double points, bool bold) {
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(PointsToPixels(points));
+    font.setBold(bold);
+    return font;
+}
+
 // The face of the texts, the menus and the help window.
 inline QStringList SansFamilies() {
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans"), QStringLiteral("DejaVu Sans")};
 }
 
-inline QFont SansFont(double points, bool bold = false) {
-    QFont font;
-    font.setFamilies(SansFamilies());
-    font.setPixelSize(PointsToPixels(points));
-    font.setBold(bold);
-    return font;
-}
+inline QFont SansFont(double points, bool bold = false) { return GameFont(SansFamilies(), points, bold); }
 
 // The narrow display face of the game screen's header, treasury and graphs.
 inline QFont NarrowFont(double points, bool bold = false) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Haettenschweiler"), QStringLiteral("PT Sans Narrow"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(PointsToPixels(points));
-    font.setBold(bold);
-    return font;
+    return GameFont({QStringLiteral("Haettenschweiler"), QStringLiteral("PT Sans Narrow"),
+                     QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")},
+                    points, bold);
 }
 
 // The light green under everything the player types or reads in a field:
