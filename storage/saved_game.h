@@ -28,12 +28,12 @@ std::string SavedGameFileName(std::string_view name);
 // they come (no reseed, SaveCount untouched).
 std::string EncodeSavedGame(const TSity& city, RandomSource& rng);
 
-// Reads a save held in memory. Returns true when the two copies agree. The
-// city takes everything decoded from the first copy as soon as that copy has
-// been read whole, even when the second copy then disagrees; a file too short
-// for its first copy leaves the city untouched. Bytes after the second copy
-// are never looked at.
-bool DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city);
+// Reads a save held in memory: Done when the two copies agree, otherwise
+// Damaged. The city takes everything decoded from the first copy as soon as
+// that copy has been read whole, even when the second copy then disagrees;
+// a file too short for its first copy leaves the city untouched. Bytes after
+// the second copy are never looked at.
+FileOutcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city);
 
 // The save command's work: counts the save, applies the name rule, reseeds,
 // and replaces the file whole or not at all. A relative name lies in

@@ -130,7 +130,7 @@ bool HoldsInvariants(const TSity& c) {
 
 }  // namespace
 
-bool DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city) {
+FileOutcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city) {
     using namespace saved_game;
     WordReader in(file);
     bool damaged = false;
@@ -143,7 +143,7 @@ bool DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSi
     loaded.CityName = DecodeCp1251(first.Chars);
     CopyReader reader(in, key, names, damaged);
     VisitCopyFields(loaded, reader);
-    if (in.Failed()) return false;
+    if (in.Failed()) return FileProblem(FileOutcome::Status::Damaged, {}, 0);
     if (first.Length > scrambled_text::Chars || !HoldsInvariants(loaded)) damaged = true;
 
     SkipPadding(in);
@@ -154,7 +154,7 @@ bool DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSi
     if (in.Failed()) damaged = true;
 
     city = std::move(loaded);
-    return !damaged;
+    return damaged ? FileProblem(FileOutcome::Status::Damaged, {}, 0) : FileOutcome{};
 }
 
 }  // namespace tg

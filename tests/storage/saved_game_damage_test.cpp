@@ -96,7 +96,7 @@ TEST(StorageSavedGameDamage, EveryKindOfFieldOfCopyTwoIsCompared) {
         Save s = MakeSave(city);
         PutWord(s.File, s.Copy2 + e.At, Wrap32(e.NewValue * s.M(1, e.Of)));
         TSity loaded;
-        const bool intact = DecodeSavedGame(s.File, names, loaded);
+        const bool intact = static_cast<bool>(DecodeSavedGame(s.File, names, loaded));
         // 256 more in an 8-bit field is the same 8-bit value.
         EXPECT_EQ(intact, std::string_view(e.What) == "an 8-bit field by 256") << e.What;
     }
