@@ -52,17 +52,17 @@ struct ControlPlace {
 
 constexpr int CheckBoxCount = 4;
 const ControlPlace CheckBoxPlaces[CheckBoxCount] = {
-    {"CheckBox1", {16, 20, 349, 17}, "Играть музыку"},
-    {"CheckBox2", {16, 52, 349, 17}, "Показывать графические навороты"},
-    {"CheckBox3", {16, 84, 349, 17}, "Автосохранение"},
-    {"CheckBox4", {16, 116, 349, 17}, "Динамическая подсказка"},
+    {"MusicBox", {16, 20, 349, 17}, "Играть музыку"},
+    {"GraphicsBox", {16, 52, 349, 17}, "Показывать графические навороты"},
+    {"AutoSaveBox", {16, 84, 349, 17}, "Автосохранение"},
+    {"DynamicHelpBox", {16, 116, 349, 17}, "Динамическая подсказка"},
 };
-const ControlPlace RadioGroupPlace = {"RadioGroup1", {16, 152, 353, 73}, "Скорость автохода (миллисек)"};
+const ControlPlace RadioGroupPlace = {"SpeedGroup", {16, 152, 353, 73}, "Скорость автохода (миллисек)"};
 const char* const SpeedItems[3] = {"500", "1000", "1500"};
 const ControlPlace ButtonPlaces[3] = {
-    {"Button1", {16, 240, 101, 25}, "Применить"},
-    {"Button2", {140, 240, 101, 25}, "Ок"},
-    {"Button3", {268, 240, 101, 25}, "Отмена"},
+    {"ApplyButton", {16, 240, 101, 25}, "Применить"},
+    {"OkButton", {140, 240, 101, 25}, "Ок"},
+    {"CancelButton", {268, 240, 101, 25}, "Отмена"},
 };
 
 template <typename Control>
@@ -80,7 +80,7 @@ OptionsDialog::OptionsDialog(GameOptions& options, std::filesystem::path folder,
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       options_(options), folder_(std::move(folder)), effects_(std::move(effects)) {
-    setObjectName(QStringLiteral("TForm5"));
+    setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(390, 279);
     setFont(SansFont(12, true));  // 16 pixels
@@ -133,7 +133,7 @@ void OptionsDialog::BuildRadioGroup() {
     speedGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         auto* item = new WholeAreaButton<QRadioButton>(QString::fromLatin1(SpeedItems[i]), group);
-        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        item->setObjectName(QStringLiteral("SpeedItem%1").arg(i));
         item->setFont(font);
         item->setGeometry(8 + i * itemWidth, titleHeight + 1, itemWidth, itemHeight);
         speedGroup_->addButton(item, i);

@@ -43,12 +43,12 @@ protected:
 VictoryWindow::VictoryWindow(const TSity& city, RandomSource& rng, std::filesystem::path folder, QImage picture,
                              QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), city_(city), rng_(rng), folder_(std::move(folder)) {
-    setObjectName(QStringLiteral("TForm4"));
+    setObjectName(QStringLiteral("VictoryWindow"));
     setWindowTitle(QStringLiteral("Типа победа"));
     setFixedSize(WindowWidth, WindowHeight);
 
     auto* image = new PictureBox(this);
-    image->setObjectName(QStringLiteral("Image1"));
+    image->setObjectName(QStringLiteral("PictureWidget"));
     image->setGeometry(0, 0, WindowWidth, WindowHeight);
     image->Picture = std::move(picture);
     image->MouseUp = [this] { WriteRecordFile(); };
@@ -57,7 +57,7 @@ VictoryWindow::VictoryWindow(const TSity& city, RandomSource& rng, std::filesyst
     // The score lies on top of the picture and has no handler: a click on it
     // passes to the window, which ignores it.
     label_ = new QLabel(QStringLiteral("0000"), this);
-    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setObjectName(QStringLiteral("ScoreLabel"));
     label_->setFont(NarrowFont(14, true));  // 19 pixels
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 255, 255));

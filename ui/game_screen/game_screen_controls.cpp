@@ -19,7 +19,7 @@ namespace {
 // "Автоматический ход" are part of the picture.
 QCheckBox* CreateAutoTurnBox(QWidget& parent) {
     auto* box = new QCheckBox(&parent);
-    box->setObjectName(QStringLiteral("CheckBox1"));
+    box->setObjectName(QStringLiteral("AutoTurnBox"));
     box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 0px; } "
                                       "QCheckBox::indicator { width: 12px; height: 12px; }"));
     box->setGeometry(AutoTurnBoxRect);
@@ -32,7 +32,7 @@ GameScreenControls CreateGameScreenControls(QWidget& parent, PolicyFields& field
     GameScreenControls controls;
     for (int n = 1; n <= SpinFieldCount; ++n) {
         auto* edit = new SpinEditWidget(fields.Field(n), &parent);
-        edit->setObjectName(QStringLiteral("SpinEdit%1").arg(n));
+        edit->setObjectName(QStringLiteral("Field%1").arg(n));
         edit->move(FieldPlace(n));
         controls.FieldWidgets[static_cast<std::size_t>(n - 1)] = edit;
     }

@@ -149,7 +149,7 @@ TEST(GameScreenControls, SeventeenFieldsAndTheBoxInTheirPlaces) {
         SpinEditWidget* edit = controls.FieldWidget(n);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->geometry(), QRect(672, y, 121, 22)) << n;
-        EXPECT_EQ(edit->objectName(), QStringLiteral("SpinEdit%1").arg(n));
+        EXPECT_EQ(edit->objectName(), QStringLiteral("Field%1").arg(n));
         EXPECT_EQ(&edit->Model(), &fields.Field(n));
     }
     ASSERT_NE(controls.AutoTurnBox, nullptr);
