@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "sim/string_concat_warning.h"
 #include "storage/cp1251_codec.h"
 #include "storage/file_read.h"
 
@@ -16,17 +17,10 @@ constexpr std::size_t ReadPieceBytes = 64 * 1024;
 
 }  // namespace
 
-// GCC 12 at -O3 wrongly warns that adding a literal to a std::string may copy
-// overlapping bytes (GCC bug 105329); the strings here never overlap.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
+TG_GCC12_RESTRICT_OFF
 HelpTopicReader::HelpTopicReader(std::uint8_t topic)
     : header_("<" + std::to_string(static_cast<unsigned>(topic)) + ">") {}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+TG_GCC12_RESTRICT_ON
 
 bool HelpTopicReader::Feed(std::string_view bytes) {
     // Bytes past the file bound are never looked at: the file reads as if it

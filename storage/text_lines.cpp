@@ -1,5 +1,6 @@
 #include "storage/text_lines.h"
 
+#include "sim/string_concat_warning.h"
 #include "storage/cp1251_codec.h"
 
 namespace tg {
@@ -11,12 +12,7 @@ void TextLines::Raw(std::string_view cp1251) {
 
 void TextLines::Line(std::string_view utf8) { Raw(EncodeCp1251(utf8).Bytes); }
 
-// GCC 12 at -O3 wrongly warns that adding a literal to a std::string may copy
-// overlapping bytes (GCC bug 105329); the strings here never overlap.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
+TG_GCC12_RESTRICT_OFF
 void TextLines::FramedLine(std::string_view utf8) {
     std::string line = "*" + EncodeCp1251(utf8).Bytes;
     if (line.size() < BannerWidth - 1) line.resize(BannerWidth - 1, ' ');
@@ -33,9 +29,7 @@ void TextLines::StarRow(std::string_view title) {
     const std::size_t left = stars / 2;
     Raw(std::string(left, '*') + middle + std::string(stars - left, '*'));
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+TG_GCC12_RESTRICT_ON
 
 std::string_view LineReader::Next() {
     const std::size_t end = rest_.find('\n');

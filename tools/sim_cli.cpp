@@ -8,6 +8,7 @@
 
 #include "sim/city_state.h"
 #include "sim/spin_field.h"
+#include "sim/string_concat_warning.h"
 #include "sim/whole_number.h"
 #include "storage/city_name.h"
 #include "storage/file_read.h"
@@ -180,11 +181,13 @@ const option LongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+TG_GCC12_RESTRICT_OFF
 std::string OptionName(int code) {
     for (const option& o : LongOptions)
         if (o.name != nullptr && o.val == code) return std::string("--") + o.name;
     return "-" + std::string(1, static_cast<char>(code));
 }
+TG_GCC12_RESTRICT_ON
 
 bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageError& error) {
     const std::optional<std::int64_t> number = ParseWholeNumber(value);

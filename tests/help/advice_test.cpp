@@ -20,6 +20,7 @@
 #include "sim/month_step.h"
 #include "sim/policy_inputs.h"
 #include "sim/random.h"
+#include "sim/string_concat_warning.h"
 #include "storage/file_read.h"
 #include "storage/game_options.h"
 #include "storage/saved_game.h"
@@ -147,6 +148,7 @@ struct Course {
     bool Loaded = false;
 };
 
+TG_GCC12_RESTRICT_OFF
 std::string TopicText(std::uint8_t topic) {
     std::string text;
     for (const HelpParagraph& p : LoadHelpTopic(HelpFile, topic)) text += p.Text + "\n";
@@ -154,6 +156,7 @@ std::string TopicText(std::uint8_t topic) {
     for (std::size_t at; (at = text.find("\u00A0")) != std::string::npos;) text.replace(at, 2, " ");
     return text;
 }
+TG_GCC12_RESTRICT_ON
 
 class Advice : public ::testing::TestWithParam<AdviceCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/numeric.h"
+#include "sim/string_concat_warning.h"
 #include "storage/cp1251_codec.h"
 #include "storage/record_file_format.h"
 #include "tests/storage/storage_fixtures.h"
@@ -79,6 +80,7 @@ TEST(StorageRecordFile, FileNames) {
     for (const auto& [city, score, file] : cases) EXPECT_EQ(RecordFileName(city, score), file) << city;
 }
 
+TG_GCC12_RESTRICT_OFF
 TEST(StorageRecordFile, BannerAndLineEnds) {
     Generator rng;
     const std::string bytes = BuildRecordFile(SampleChronicle, SampleTally, "Иван-град", 1234, 2, rng);
@@ -102,6 +104,7 @@ TEST(StorageRecordFile, BannerAndLineEnds) {
     for (int line = 7; line <= 12; ++line) addressShown |= lines[line - 1].find(RecordsSiteAddress()) != std::string::npos;
     EXPECT_TRUE(addressShown);
 }
+TG_GCC12_RESTRICT_ON
 
 TEST(StorageRecordFile, ANegativeScoreAndWrappingChecks) {
     test::TempFolder dir;
