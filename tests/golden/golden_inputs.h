@@ -10,6 +10,7 @@
 #include "sim/city_state.h"
 #include "sim/random.h"
 #include "storage/high_scores.h"
+#include "storage/game_options.h"
 
 namespace tg::golden {
 

@@ -15,36 +15,51 @@ std::string Text(std::string_view a, long long n, std::string_view b) {
 
 }  // namespace
 
-TEST(Events, NobelPrizeOf1950) {
-    TestGame g;
-    g.City.Year = 1950;
-    g.City.NobelThreshold = 0;
-    const std::int32_t finance = g.City.Finance;
-    Recomputation m(g.Context);
-    steps::NobelPrize(m);
-    ASSERT_EQ(g.Host.Boxes.size(), 1u);
-    EXPECT_EQ(g.Host.Boxes[0].Text, Text(text::NobelPrize1, 50 * 1250 + 5000, text::NobelPrize2));
-    EXPECT_EQ(g.City.Finance - finance, 50 * 2200 + 8000);
-    EXPECT_EQ(g.City.NobelThreshold, 50 * 50 * 2250 + 10000);
-    EXPECT_EQ(g.City.Tally.NobelCount, 1);
-    EXPECT_EQ(g.Host.Calls, (std::vector<std::string>{"stop", "help 7", "message", "resume"}));
+// A prize of 1950, fifty years into the game: the box announces 67500
+// (50 × 1250 + 5000), the treasury gets its own sum and the next prize is
+// put further off.
+TEST(Events, PrizesOf1950) {
+    struct Case {
+        const char* What;
+        void (*Step)(Recomputation&);
+        std::int32_t TSity::*Threshold;
+        std::string_view Before, After;  // the box around the announced sum
+        std::int32_t Gain;               // to the treasury
+        std::int32_t NextThreshold;
+        std::uint8_t TTally::*Count;
+        int Help;
+        double OlympicProgress;  // the Olympic progress starts anew after a gold
+    };
+    const Case cases[] = {
+        {"Nobel", steps::NobelPrize, &TSity::NobelThreshold, text::NobelPrize1, text::NobelPrize2,
+         118000 /* 50 × 2200 + 8000 */, 5635000 /* 50 × 50 × 2250 + 10000 */, &TTally::NobelCount, 7, 3},
+        {"Olympic", steps::OlympicGold, &TSity::OlympicThreshold, text::OlympicGold1, text::OlympicGold2,
+         107000 /* 50 × 2000 + 7000 */, 111500 /* 50 × 2050 + 9000 */, &TTally::OlympicCount, 6, 0},
+    };
+    for (const Case& c : cases) {
+        TestGame g;
+        g.City.Year = 1950;
+        g.City.*c.Threshold = 0;
+        g.City.OlympicProgress = 3;
+        const std::int32_t finance = g.City.Finance;
+        Recomputation m(g.Context);
+        c.Step(m);
+        ASSERT_EQ(g.Host.Boxes.size(), 1u) << c.What;
+        EXPECT_EQ(g.Host.Boxes[0].Text, Text(c.Before, 67500, c.After)) << c.What;
+        EXPECT_EQ(g.City.Finance - finance, c.Gain) << c.What;
+        EXPECT_EQ(g.City.*c.Threshold, c.NextThreshold) << c.What;
+        EXPECT_EQ(g.City.Tally.*c.Count, 1) << c.What;
+        EXPECT_EQ(g.Host.HelpTopics, std::vector<int>{c.Help}) << c.What;
+        EXPECT_EQ(g.City.OlympicProgress, c.OlympicProgress) << c.What;
+    }
 }
 
-TEST(Events, OlympicGoldOf1950) {
+TEST(Events, ANobelPrizeStopsTheAutomaticTurnsAroundItsBox) {
     TestGame g;
-    g.City.Year = 1950;
-    g.City.OlympicThreshold = 0;
-    g.City.OlympicProgress = 3;
-    const std::int32_t finance = g.City.Finance;
+    g.City.NobelThreshold = 0;
     Recomputation m(g.Context);
-    steps::OlympicGold(m);
-    ASSERT_EQ(g.Host.Boxes.size(), 1u);
-    EXPECT_EQ(g.Host.Boxes[0].Text, Text(text::OlympicGold1, 50 * 1250 + 5000, text::OlympicGold2));
-    EXPECT_EQ(g.City.Finance - finance, 50 * 2000 + 7000);
-    EXPECT_EQ(g.City.OlympicThreshold, 50 * 2050 + 9000);
-    EXPECT_EQ(g.City.OlympicProgress, 0);
-    EXPECT_EQ(g.City.Tally.OlympicCount, 1);
-    EXPECT_EQ(g.Host.HelpTopics, std::vector<int>{6});
+    steps::NobelPrize(m);
+    EXPECT_EQ(g.Host.Calls, (std::vector<std::string>{"stop", "help 7", "message", "resume"}));
 }
 
 TEST(Events, OlympicProgressGrowsWithPeopleAndSport) {

@@ -77,11 +77,42 @@ TEST(DebtCrisis, DismissedMayorCannotPlayOn) {
     EXPECT_EQ(g.City.Month, 0);
 }
 
-TEST(Treasury, FundingIsPaidInFullAndTaxesAfterCorruption) {
-    TestGame g;
-    g.Type(9, 500);
-    const Recomputation m = g.Recompute();
-    EXPECT_EQ(g.City.Finance, 1000 - (23 - 1 + 500) + Round(Real(m.TaxIncome) * m.Efficiency));
+TEST(Treasury, FundingIsPaidInFullWhateverTheTreasuryHolds) {
+    // The city line at 500 instead of its opening 1 costs exactly 499 more
+    // in the same month, the rest of the month being alike.
+    TestGame opening, costly;
+    costly.Type(9, 500);
+    opening.Recompute();
+    costly.Recompute();
+    EXPECT_EQ(opening.City.Finance - costly.City.Finance, 499);
+}
+
+// This month's funding (the newest cell of every line) is paid in full; the
+// taxes come in at the efficiency, rounded half to even.
+TEST(Treasury, TheMonthsBalance) {
+    struct Case {
+        std::int32_t Finance;
+        double TaxIncome, Efficiency;
+        std::int32_t After;
+    };
+    const Case cases[] = {
+        {1000, 300, 0.5, 1000 - 660 + 150},
+        {1000, 5, 0.5, 1000 - 660 + 2},   // 2.5 rounds to 2
+        {1000, 7, 0.5, 1000 - 660 + 4},   // 3.5 rounds to 4
+        {0, 0, 1, -660},
+        {-2147483000, 0, 1, 2147483636},  // the treasury wraps around
+    };
+    for (const Case& c : cases) {
+        TestGame g;
+        int line = 1;
+        for (auto window : FundOfField) (g.City.*window)[5] = 10 * line++;  // 10 + 20 + … + 110 = 660
+        g.City.Finance = c.Finance;
+        Recomputation m(g.Context);
+        m.TaxIncome = c.TaxIncome;
+        m.Efficiency = c.Efficiency;
+        steps::Treasury(m);
+        EXPECT_EQ(g.City.Finance, c.After) << c.Finance << " " << c.TaxIncome;
+    }
 }
 
 TEST(Calendar, TwelveMonthsToDecemberAndTheYearTurns) {

@@ -14,7 +14,10 @@ namespace {
 
 using test::PutWord;
 using test::WordAt;
-namespace hs = high_scores;
+
+// Each row's score is stored × (key + a) in block A and × (key + b) in block B.
+constexpr std::int32_t FactorA[7] = {17, 5, 23, 11, 2, 19, 8};
+constexpr std::int32_t FactorB[7] = {4, 21, 9, 14, 27, 6, 12};
 
 HighScoreTable SampleTable() {
     return {{{"Иван-град", "ivan@grad.ru", 9120},
@@ -59,8 +62,8 @@ TEST(StorageHighScoresLayout, LengthKeysAndSumsLieWhereTheLayoutSays) {
         EXPECT_EQ(WordAt(file, l.P + 76), sum);
         EXPECT_EQ(WordAt(file, l.F()), Wrap32(std::int64_t{sum} * k));
         for (std::size_t r = 0; r < 7; ++r) {
-            EXPECT_EQ(WordAt(file, l.A(r)), table[r].Score * (k + hs::FactorA[r]));
-            EXPECT_EQ(WordAt(file, l.B(r)), table[r].Score * (k + hs::FactorB[r]));
+            EXPECT_EQ(WordAt(file, l.A(r)), table[r].Score * (k + FactorA[r]));
+            EXPECT_EQ(WordAt(file, l.B(r)), table[r].Score * (k + FactorB[r]));
         }
         for (std::size_t slot = 0; slot < 28; ++slot) {
             EXPECT_EQ(file.substr(l.Slot(0, 0) + 76 * slot + 19, 57), file.substr(l.P + 4, 57));
@@ -77,7 +80,7 @@ TEST(StorageHighScoresLayout, TextsAreScrambledWithOffsetsAndTheSlotsAddend) {
     const std::string stored = EncodeCp1251("Ёж").Bytes;
     for (std::size_t group : {0u, 1u}) {
         const std::size_t at = l.Slot(group, 2);
-        const std::int32_t d = group == 0 ? hs::FirstCopyAddend[2] : hs::SecondCopyAddend[2];
+        const std::int32_t d = group == 0 ? 2 : 12;  // row 3 adds 2 in its first copies, 12 in its second
         EXPECT_EQ(file[at], 2);
         for (std::size_t i = 1; i <= 2; ++i) {
             const auto o = static_cast<unsigned>(WordAt(file, l.P + 4 + 4 * (i - 1)));
@@ -132,9 +135,9 @@ TEST(StorageHighScores, EditsFailTheChecks) {
         {"the sum", [](std::string& f, const TableLayout& l) { PutWord(f, l.P + 76, WordAt(f, l.P + 76) + 1); }},
         {"F", [](std::string& f, const TableLayout& l) { PutWord(f, l.F(), 5); }},
         {"key 0", [](std::string& f, const TableLayout& l) { PutWord(f, l.P, 0); }},
-        {"key making a factor 0", [](std::string& f, const TableLayout& l) { PutWord(f, l.P, -hs::FactorA[3]); }},
+        {"key making a factor 0", [](std::string& f, const TableLayout& l) { PutWord(f, l.P, -11); }},  // row 4 is stored × (key + 11)
         {"key making a factor -1", [](std::string& f, const TableLayout& l) {
-             PutWord(f, l.P, -1 - hs::FactorB[0]);
+             PutWord(f, l.P, -1 - 4);  // row 1's check is stored × (key + 4)
              PutWord(f, l.B(0), std::numeric_limits<std::int32_t>::min());
          }},
         {"a huge padding count", [](std::string& f, const TableLayout&) { PutWord(f, 0, 0x7FFFFFFF); }},

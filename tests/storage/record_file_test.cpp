@@ -24,6 +24,9 @@ std::vector<std::string> Lines(const std::string& bytes) {
     return lines;
 }
 
+// The check addends the records site verifies with, in line order.
+constexpr std::int64_t CheckAddends[18] = {7, 13, 3, 21, 9, 17, 5, 11, 19, 2, 15, 23, 4, 14, 8, 20, 6, 12};
+
 const TTally SampleTally{1234567, 40321, 5120, 9876, 7654, 3, 2, 1, 4, 0, 2};
 const TChronicle SampleChronicle{611, 4, 1931, 1960, TChronicle::NotReached};
 
@@ -41,7 +44,7 @@ void ExpectValueLines(const std::vector<std::string>& lines, std::string_view ci
     EXPECT_GE(k, 11);
     EXPECT_LE(k, 35);
     for (std::size_t i = 0; i < 18; ++i) {
-        EXPECT_EQ(lines[36 + i], std::to_string(Wrap32(values[i] * k + record_file::CheckAddend[i])))
+        EXPECT_EQ(lines[36 + i], std::to_string(Wrap32(values[i] * k + CheckAddends[i])))
             << "check line " << 37 + i;
     }
 }
@@ -116,7 +119,7 @@ TEST(StorageRecordFile, ANegativeScoreAndWrappingChecks) {
     EXPECT_EQ(lines.at(18), "-7");
     ExpectValueLines(lines, "Город", -7, big, SampleChronicle, 0);
     const std::int64_t k = std::stoll(lines.at(35));
-    EXPECT_NE(lines.at(37), std::to_string(2'000'000'000LL * k + record_file::CheckAddend[1])) << "2e9 x k wraps around";
+    EXPECT_NE(lines.at(37), std::to_string(2'000'000'000LL * k + CheckAddends[1])) << "2e9 x k wraps around";
 }
 
 TEST(StorageRecordFile, TheKeyIsOneDrawAfterAReseedAndASecondFileReplacesTheFirst) {

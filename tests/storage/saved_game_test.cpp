@@ -14,8 +14,6 @@
 namespace tg {
 namespace {
 
-using saved_game::Field;
-using saved_game::Offset;
 using test::PlayedCity;
 using test::WordAt;
 
@@ -135,53 +133,53 @@ TEST(StorageSavedGameLayout, EveryWordIsItsValueTimesKeyPlusTheFieldsOffset) {
     struct Word {
         std::size_t At;
         std::int64_t Value;
-        Field Of;
+        std::int64_t Offset[2];  // the field's offset in the first and the second copy
     };
     const Word words[] = {
-        {76, city.Year, Field::Year},
-        {80, city.Month, Field::Month},
-        {84, city.Finance, Field::Finance},
-        {88, city.DebtTimer, Field::DebtTimer},
-        {92, city.NextEnterprise, Field::NextEnterprise},
-        {96, city.EnterpriseCount, Field::EnterpriseCount},
-        {100, city.Stage, Field::Stage},
-        {104, city.PollTax, Field::PollTax},
-        {124, city.WaterTax, Field::WaterTax},
-        {128, city.EducationFund[1], Field::EducationFund},
-        {144, city.EducationFund[5], Field::EducationFund},
-        {328, city.ScienceLongFund[1], Field::ScienceLongFund},
-        {344, city.ScienceLongFund[5], Field::ScienceLongFund},
-        {348, 11, Field::ScienceFastPipe},   // 10.55 rounded
-        {364, 52, Field::ScienceFastPipe},   // 51.55
-        {368, 4, Field::ScienceLongPipe},    // 3.75
-        {464, 94, Field::ScienceLongPipe},   // 93.75
-        {468, city.NobelThreshold, Field::NobelThreshold},
-        {472, 812, Field::ScienceFast},
-        {480, city.Population, Field::Population},
-        {500, 14, Field::SportLevel},
-        {508, city.CultureLevel, Field::CultureLevel},
-        {536, 37, Field::Crime},
-        {544, 12, Field::CorruptionStart},
-        {548, city.EpidemicDeaths, Field::EpidemicDeaths},
-        {568, city.EscapeLength, Field::EscapeLength},
-        {572, 6, Field::EnterpriseNameIndex},
-        {576, city.Enterprises[0].Founded, Field::EnterpriseFounded},
-        {580, city.Enterprises[0].MonthsLeft, Field::EnterpriseMonthsLeft},
-        {584, city.Enterprises[0].Income, Field::EnterpriseIncome},
-        {604, 6, Field::EnterpriseNameIndex},
-        {616, city.Enterprises[2].Income, Field::EnterpriseIncome},
-        {572 + E16, city.History[0][1], Field::History},
-        {572 + E16 + 476, city.History[9][12], Field::History},
-        {1052 + E16, city.Tally.TotalPopulation, Field::TotalPopulation},
-        {1076 + E16, city.Tally.NobelCount, Field::NobelCount},
-        {1092 + E16, city.Tally.EscapeCount, Field::EscapeCount},
-        {1096 + E16, city.Chronicle.PlayMinutes, Field::PlayMinutes},
-        {1112 + E16, city.Chronicle.Stage3Year, Field::Stage3Year},
+        {76, city.Year, {3, 11}},
+        {80, city.Month, {14, 5}},
+        {84, city.Finance, {6, 21}},
+        {88, city.DebtTimer, {9, 2}},
+        {92, city.NextEnterprise, {17, 8}},
+        {96, city.EnterpriseCount, {4, 13}},
+        {100, city.Stage, {12, 23}},
+        {104, city.PollTax, {2, 16}},
+        {124, city.WaterTax, {22, 9}},
+        {128, city.EducationFund[1], {7, 14}},
+        {144, city.EducationFund[5], {7, 14}},
+        {328, city.ScienceLongFund[1], {20, 2}},
+        {344, city.ScienceLongFund[5], {20, 2}},
+        {348, 11, {9, 22}},   // 10.55 rounded
+        {364, 52, {9, 22}},   // 51.55
+        {368, 4, {23, 11}},    // 3.75
+        {464, 94, {23, 11}},   // 93.75
+        {468, city.NobelThreshold, {6, 13}},
+        {472, 812, {14, 3}},
+        {480, city.Population, {17, 5}},
+        {500, 14, {24, 6}},
+        {508, city.CultureLevel, {15, 23}},
+        {536, 37, {10, 15}},
+        {544, 12, {18, 2}},
+        {548, city.EpidemicDeaths, {2, 19}},
+        {568, city.EscapeLength, {12, 3}},
+        {572, 6, {5, 22}},
+        {576, city.Enterprises[0].Founded, {14, 8}},
+        {580, city.Enterprises[0].MonthsLeft, {23, 16}},
+        {584, city.Enterprises[0].Income, {8, 11}},
+        {604, 6, {5, 22}},
+        {616, city.Enterprises[2].Income, {8, 11}},
+        {572 + E16, city.History[0][1], {1, 6}},
+        {572 + E16 + 476, city.History[9][12], {1, 6}},
+        {1052 + E16, city.Tally.TotalPopulation, {3, 1}},
+        {1076 + E16, city.Tally.NobelCount, {11, 24}},
+        {1092 + E16, city.Tally.EscapeCount, {13, 18}},
+        {1096 + E16, city.Chronicle.PlayMinutes, {10, 2}},
+        {1112 + E16, city.Chronicle.Stage3Year, {18, 9}},
     };
     for (std::size_t copy = 0; copy < 2; ++copy) {
         const std::size_t start = copy == 0 ? l.Copy1 : l.Copy2;
         for (const Word& w : words) {
-            const std::int64_t m = static_cast<std::int64_t>(l.K) + Offset(copy, w.Of);
+            const std::int64_t m = static_cast<std::int64_t>(l.K) + w.Offset[copy];
             EXPECT_EQ(WordAt(file, start + w.At), Wrap32(w.Value * m)) << "copy " << copy + 1 << " at " << w.At;
         }
     }
@@ -201,7 +199,7 @@ TEST(StorageSavedGameLayout, NameFieldHoldsLengthScrambledCharactersAndTheOffset
         for (std::size_t i = 1; i <= stored.size(); ++i) {
             const unsigned o = static_cast<unsigned>(WordAt(file, l.Offsets + 4 * (i - 1)));
             const unsigned expected =
-                (static_cast<unsigned char>(stored[i - 1]) + o + static_cast<unsigned>(saved_game::NameAddend[copy])) & 0xFF;
+                (static_cast<unsigned char>(stored[i - 1]) + o + (copy == 0 ? 7u : 19u)) & 0xFF;  // the copy's addend
             EXPECT_EQ(static_cast<unsigned char>(file[start + i]), expected) << "copy " << copy + 1 << " char " << i;
         }
         EXPECT_EQ(file.substr(start + 19, 57), file.substr(l.Offsets, 57));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,18 +56,40 @@ struct PlayerFixture : ::testing::Test {
     }
 };
 
-TEST_F(PlayerFixture, MissingFileIsReportedOnceAndStaysSilent) {
-    FluidMusicPlayer player(Setup());
-    for (int tick = 0; tick < 3; ++tick) {
-        player.Open(folder / "Track9.mid");
-        player.Play();
-        EXPECT_FALSE(player.IsPlaying());
-        EXPECT_FALSE(player.TakeCompletion());
+// A track that cannot be played, three times over: one line about it, no
+// sound, no completion, and no output opened for nothing.
+TEST_F(PlayerFixture, ATrackThatCannotBePlayedIsReportedOnceAndStaysSilent) {
+    struct Case {
+        const char* What;
+        std::optional<test::Bytes> Content;  // none: no file at all
+        std::string Line;                    // a piece of the reported line
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "Track1.mid: no such file"},
+        {"not MIDI", test::Bytes{'R', 'I', 'F', 'F', ',', ' ', 'n', 'o', ' ', 's', 'o', 'n', 'g', '\n'},
+         "Track1.mid is not a MIDI file"},
+        {"damaged MIDI",
+         test::Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 5, 1, 0xE0, 'j', 'u', 'n', 'k', 0xFF, 0xFF, 0xFF, 0xFF},
+         "could not be played"},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        fs::remove(folder / "Track1.mid");
+        if (c.Content) test::WriteBytes(folder / "Track1.mid", *c.Content);
+        FluidMusicPlayer player(Setup(std::string("out-") + (c.Content ? "file" : "none") + ".wav"));
+        for (int tick = 0; tick < 3; ++tick) {
+            player.Open(folder / "Track1.mid");
+            player.Play();
+            EXPECT_FALSE(WaitForCompletion(player, 300ms)) << c.What;
+            EXPECT_FALSE(player.IsPlaying()) << c.What;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.What;
+        EXPECT_NE(lines[0].find(c.Line), std::string::npos) << c.What << ": " << lines[0];
+        EXPECT_EQ(lines[0].rfind("tikhograd: music: ", 0), 0u) << c.What << ": " << lines[0];
+        if (!c.Content) {
+            EXPECT_FALSE(fs::exists(folder / "out-none.wav")) << c.What;
+        }
     }
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Track9.mid: no such file"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[0].rfind("tikhograd: music: ", 0), 0u);
-    EXPECT_FALSE(fs::exists(folder / "out.wav"));  // no output was opened for nothing
 }
 
 // The main window opens Track2.mid whether or not there is a sound card;
@@ -77,18 +100,6 @@ TEST_F(PlayerFixture, FileThatIsNeverPlayedIsNotReported) {
     player.Stop();
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_TRUE(lines.empty());
-}
-
-TEST_F(PlayerFixture, NonMidiFileIsReportedOnceAndStaysSilent) {
-    test::WriteBytes(folder / "Track1.mid", std::string("RIFF, but not a song\n"));
-    FluidMusicPlayer player(Setup());
-    for (int tick = 0; tick < 3; ++tick) {
-        player.Open(folder / "Track1.mid");
-        player.Play();
-        EXPECT_FALSE(player.IsPlaying());
-    }
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Track1.mid is not a MIDI file"), std::string::npos) << lines[0];
 }
 
 // A named pipe or a folder in place of a track or of the soundfont: refused
@@ -115,20 +126,6 @@ TEST_F(PlayerFixture, OnlyRegularFilesArePlayed) {
     EXPECT_FALSE(player.IsPlaying());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("pipe.sf2 is not a regular file"), std::string::npos) << lines[0];
-}
-
-TEST_F(PlayerFixture, DamagedMidiFileIsReportedOnceWithoutACompletion) {
-    test::WriteBytes(folder / "Track1.mid", test::Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 5, 1, 0xE0,
-                                                        'j', 'u', 'n', 'k', 0xFF, 0xFF, 0xFF, 0xFF});
-    FluidMusicPlayer player(Setup());
-    for (int tick = 0; tick < 3; ++tick) {
-        player.Open(folder / "Track1.mid");
-        player.Play();
-        EXPECT_FALSE(WaitForCompletion(player, 300ms));
-        EXPECT_FALSE(player.IsPlaying());
-    }
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("could not be played"), std::string::npos) << lines[0];
 }
 
 TEST_F(PlayerFixture, MissingSoundFontSilencesEveryPlayerWithOneLine) {
