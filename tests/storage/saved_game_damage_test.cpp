@@ -15,7 +15,6 @@ namespace tg {
 namespace {
 
 using saved_game::Field;
-using saved_game::Offset;
 using test::PlayedCity;
 using test::PutWord;
 using test::WordAt;
@@ -26,11 +25,31 @@ EnterpriseNameList Names() {
     return names;
 }
 
+// The offsets of the fields these tests edit, in the first and the second
+// copy, as every save on disk has them.
+std::int32_t WrittenOffset(std::size_t copy, Field f) {
+    struct Known {
+        Field Of;
+        std::int32_t Copy[2];
+    };
+    static const Known known[] = {
+        {Field::Year, {3, 11}},           {Field::Month, {14, 5}},          {Field::EducationFund, {7, 14}},
+        {Field::ScienceFastPipe, {9, 22}}, {Field::Population, {17, 5}},    {Field::SportLevel, {24, 6}},
+        {Field::EnterpriseNameIndex, {5, 22}}, {Field::EnterpriseIncome, {8, 11}}, {Field::History, {1, 6}},
+        {Field::NobelCount, {11, 24}},    {Field::Stage1Year, {15, 21}},
+    };
+    for (const Known& k : known) {
+        if (k.Of == f) return k.Copy[copy];
+    }
+    ADD_FAILURE() << "no written-out offset for field " << static_cast<int>(f);
+    return 0;
+}
+
 struct Save {
     std::string File;
     std::int32_t K;
     std::size_t Copy1, Copy2;
-    std::int64_t M(std::size_t copy, Field f) const { return std::int64_t{K} + Offset(copy, f); }
+    std::int64_t M(std::size_t copy, Field f) const { return std::int64_t{K} + WrittenOffset(copy, f); }
     std::size_t Start(std::size_t copy) const { return copy == 0 ? Copy1 : Copy2; }
 };
 
@@ -266,7 +285,8 @@ TEST(StorageSavedGameDamage, ANameLengthAboveEighteenIsDamage) {
 TEST(StorageSavedGameDamage, KeysThatMakeAMultiplierZeroOrMinusOneAreDamage) {
     const auto names = Names();
     const TSity city = PlayedCity(names);
-    const std::int32_t keys[] = {-Offset(0, Field::Year), -Offset(1, Field::Population), -1 - Offset(0, Field::Year),
+    const std::int32_t keys[] = {-WrittenOffset(0, Field::Year), -WrittenOffset(1, Field::Population),
+                                 -1 - WrittenOffset(0, Field::Year),
                                  0x7FFFFFFF, std::numeric_limits<std::int32_t>::min()};
     for (const std::int32_t key : keys) {
         Save s = MakeSave(city);
