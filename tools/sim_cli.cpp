@@ -18,21 +18,24 @@ namespace tg::simtool {
 const char* const UsageText =
     R"(Usage: tikhograd-sim [--months N] [--seed S] [--name NAME] [--policy FILE]
                      [--load FILE] [--save FILE] [--autosave] [--record]
+                     [--table FILE] [--output full|summary|end]
        tikhograd-sim --help | --version
 
 Plays Тихоград without windows, one month step after another, from a new game
 (or a saved one) until the game ends (the step into January 2025), the city
 dies out, the debt time runs out, or N steps have run. Message boxes are
 answered with OK. Files are read and written in the current directory, as the
-game does: "AutoSave.tgr", the high-score table "Top7.top", record files.
-Temporary files left there by a killed run of the game or the simulator are
+game does: "AutoSave.tgr", record files; the high-score table only when
+--table names it. Temporary files left there by a killed run of the game or the simulator are
 removed at the start.
 
 Options (a value may also be written --option=VALUE; "--" ends the options;
 a long option may be shortened while it stays unambiguous):
   --months N     stop after N month steps (0 prints only the new game)
   --seed S       seed of the generator and of the simulated clock, 0..4294967295
-                 (default 0); the same seed gives the same output, byte for byte
+                 (default 0); the same seed and the same options give the
+                 same output, byte for byte (with --table, when the table
+                 holds the same)
   --name NAME    the city's name, at most 18 characters, each one Windows-1251
                  can hold, no control characters (default "Иван-град")
   --policy FILE  the player's inputs: one line per month, 17 whole numbers
@@ -50,11 +53,19 @@ a long option may be shortened while it stays unambiguous):
   --autosave     turn the autosave option on: "AutoSave.tgr" each January
   --record       when the game finishes, also write the record-submission
                  file (city name + score + ".txt")
+  --table FILE   the high-score table a finished game enters its score into
+                 (--table Top7.top is what the game itself uses); without it
+                 the score goes into a fresh empty table in a temporary
+                 folder, removed afterwards
+  --output WHAT  what is printed: "full" (default) every line described
+                 below; "summary" one short line per month (and line 0);
+                 "end" only the end line
   -h, --help     print this text
   --version      print the program's name and version
 
-When a game finishes, its score is entered into "Top7.top" as at the end of a
-game in the windows; a damaged or unreadable table, and a table that cannot
+When a game finishes, its score is entered into the table as at the end of a
+game in the windows (its rewrite draws from the generator, so the draws of
+the last line depend on what the table held); a damaged or unreadable table, and a table that cannot
 be written, are reported on standard error (an unreadable one is left as it
 is and the score is not entered).
 
@@ -68,6 +79,16 @@ first cell, "History" as 10 arrays of 12, "Enterprises" as a list of objects);
 "messages" the texts shown during the step, "help" the help topics shown,
 "draws" every Random(n) with its result, "reseeds" how often the generator was
 reseeded. The score is given only when the game finished.
+
+A summary line (--output summary), for line 0 and every month step:
+  {"step":k,"Year":Y,"Month":M,"Population":P,"Urban":U,"Housing":H,
+   "Finance":F,"Stage":S,"Tally":{...},"Chronicle":{...}}
+the date after the step, the population, the town, the housing, the treasury,
+the stage and the two objects the score is made of, as in "state": "Tally"
+(TotalPopulation, TotalScience, TotalCulture, TotalSport, TotalMedicine,
+CrimeMonths, NobelCount, OlympicCount, EpidemicCount, TerrorCount,
+EscapeCount) and "Chronicle" (PlayMinutes, SaveCount, Stage1Year, Stage2Year,
+Stage3Year). The end line is the same in every form.
 
 Exit status: 0 on success, 1 when a file could not be written, 2 on a bad
 argument or policy file, 3 when the saved game to load cannot be read or
@@ -170,13 +191,15 @@ bool CheckName(const std::string& value, UsageError& error) {
 
 // The options as getopt_long knows them; each value names its option.
 enum OptionCode : int {
-    OptMonths = 1000, OptSeed, OptName, OptPolicy, OptLoad, OptSave, OptAutoSave, OptRecord, OptHelp, OptVersion,
+    OptMonths = 1000, OptSeed, OptName, OptPolicy, OptLoad, OptSave, OptAutoSave, OptRecord, OptTable, OptOutput,
+    OptHelp, OptVersion,
 };
 const option LongOptions[] = {
     {"months", required_argument, nullptr, OptMonths},  {"seed", required_argument, nullptr, OptSeed},
     {"name", required_argument, nullptr, OptName},      {"policy", required_argument, nullptr, OptPolicy},
     {"load", required_argument, nullptr, OptLoad},      {"save", required_argument, nullptr, OptSave},
     {"autosave", no_argument, nullptr, OptAutoSave},    {"record", no_argument, nullptr, OptRecord},
+    {"table", required_argument, nullptr, OptTable},    {"output", required_argument, nullptr, OptOutput},
     {"help", no_argument, nullptr, OptHelp},            {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -188,6 +211,15 @@ std::string OptionName(int code) {
     return "-" + std::string(1, static_cast<char>(code));
 }
 TG_GCC12_RESTRICT_ON
+
+bool ParseOutput(const std::string& value, SimOptions& options, UsageError& error) {
+    using Output = SimOptions::Output;
+    if (value == "full") options.Lines = Output::Full;
+    else if (value == "summary") options.Lines = Output::Summary;
+    else if (value == "end") options.Lines = Output::End;
+    else return Fail(error, "--output: \"" + value + "\" is not one of full, summary, end");
+    return true;
+}
 
 bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageError& error) {
     const std::optional<std::int64_t> number = ParseWholeNumber(value);
@@ -211,6 +243,11 @@ bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageE
         case OptSave: options.Save = value; return true;
         case OptAutoSave: options.AutoSave = true; return true;
         case OptRecord: options.Record = true; return true;
+        case OptTable:
+            if (value.empty()) return Fail(error, "--table: the file name is empty");
+            options.Table = value;
+            return true;
+        case OptOutput: return ParseOutput(value, options, error);
         case OptHelp:
         case 'h': options.Help = true; return true;
         case OptVersion: options.Version = true; return true;

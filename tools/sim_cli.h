@@ -21,6 +21,11 @@ struct SimOptions {
     std::optional<std::string> Save;  // save here after the last step
     bool AutoSave = false;            // the January save to "AutoSave.tgr"
     bool Record = false;              // a finished game writes its record file
+    // What is printed: every line in full, one short line a month, or only the end.
+    enum class Output { Full, Summary, End } Lines = Output::Full;
+    // The high-score table a finished game enters its score into; none: a
+    // fresh table in a temporary folder, removed afterwards.
+    std::optional<std::string> Table;
     bool Help = false;
     bool Version = false;             // print the name and version
 };

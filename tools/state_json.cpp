@@ -1,53 +1,31 @@
 #include "tools/state_json.h"
 
+#include <type_traits>
+
+#include "tools/json_text.h"
+
 namespace tg::simtool {
 
 namespace {
 
-Json TallyToJson(const TTally& t) {
-    return Json{{"TotalPopulation", t.TotalPopulation}, {"TotalScience", t.TotalScience},
-                {"TotalCulture", t.TotalCulture},       {"TotalSport", t.TotalSport},
-                {"TotalMedicine", t.TotalMedicine},     {"CrimeMonths", t.CrimeMonths},
-                {"NobelCount", t.NobelCount},           {"OlympicCount", t.OlympicCount},
-                {"EpidemicCount", t.EpidemicCount},     {"TerrorCount", t.TerrorCount},
-                {"EscapeCount", t.EscapeCount}};
+template <typename Visit>
+void VisitFields(const TTally& t, Visit&& v) {
+    v("TotalPopulation", t.TotalPopulation); v("TotalScience", t.TotalScience);
+    v("TotalCulture", t.TotalCulture); v("TotalSport", t.TotalSport); v("TotalMedicine", t.TotalMedicine);
+    v("CrimeMonths", t.CrimeMonths); v("NobelCount", t.NobelCount); v("OlympicCount", t.OlympicCount);
+    v("EpidemicCount", t.EpidemicCount); v("TerrorCount", t.TerrorCount); v("EscapeCount", t.EscapeCount);
 }
 
-Json ChronicleToJson(const TChronicle& c) {
-    return Json{{"PlayMinutes", c.PlayMinutes}, {"SaveCount", c.SaveCount}, {"Stage1Year", c.Stage1Year},
-                {"Stage2Year", c.Stage2Year},   {"Stage3Year", c.Stage3Year}};
+template <typename Visit>
+void VisitFields(const TChronicle& c, Visit&& v) {
+    v("PlayMinutes", c.PlayMinutes); v("SaveCount", c.SaveCount); v("Stage1Year", c.Stage1Year);
+    v("Stage2Year", c.Stage2Year); v("Stage3Year", c.Stage3Year);
 }
 
-Json EnterprisesToJson(const std::vector<TPredpriatie>& list) {
-    Json a = Json::array();
-    for (const TPredpriatie& e : list)
-        a.push_back({{"Name", e.Name}, {"Income", e.Income}, {"Founded", e.Founded}, {"MonthsLeft", e.MonthsLeft}});
-    return a;
+template <typename Visit>
+void VisitFields(const TPredpriatie& e, Visit&& v) {
+    v("Name", e.Name); v("Income", e.Income); v("Founded", e.Founded); v("MonthsLeft", e.MonthsLeft);
 }
-
-// Writes a value into a JSON slot, reusing the slot's storage where it can.
-template <typename T>
-void Put(Json& slot, const T& value) {
-    slot = value;
-}
-template <typename T, std::size_t N>
-void Put(Json& slot, const Cells<T, N>& cells) {
-    if (!slot.is_array() || slot.size() != N) slot = Json::array();
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i < slot.size()) slot[i] = cells.Data[i];
-        else slot.push_back(cells.Data[i]);
-    }
-}
-void Put(Json& slot, const std::array<HistorySeries, HistoryCount>& history) {
-    if (!slot.is_array() || slot.size() != HistoryCount) slot = Json::array({});
-    for (std::size_t s = 0; s < HistoryCount; ++s) {
-        if (s >= slot.size()) slot.push_back(Json::array());
-        Put(slot[s], history[s]);
-    }
-}
-void Put(Json& slot, const std::vector<TPredpriatie>& list) { slot = EnterprisesToJson(list); }
-void Put(Json& slot, const TTally& t) { slot = TallyToJson(t); }
-void Put(Json& slot, const TChronicle& c) { slot = ChronicleToJson(c); }
 
 // Every field of the record in declaration order, the one list of them.
 template <typename Visit>
@@ -76,22 +54,52 @@ void VisitFields(const TSity& c, Visit&& v) {
     v("Stage", c.Stage); v("Tally", c.Tally); v("Chronicle", c.Chronicle);
 }
 
+template <typename Record>
+void WriteObject(std::string& out, const Record& record);
+
+template <typename T>
+void Write(std::string& out, const T& value) {
+    if constexpr (std::is_same_v<T, std::string>) AppendJsonString(out, value);
+    else if constexpr (std::is_arithmetic_v<T>) AppendJsonNumber(out, value);
+    else WriteObject(out, value);
+}
+template <typename T, std::size_t N>
+void Write(std::string& out, const Cells<T, N>& cells) {
+    out += '[';
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) out += ',';
+        AppendJsonNumber(out, cells.Data[i]);
+    }
+    out += ']';
+}
+template <typename T>
+void WriteList(std::string& out, const T& list) {
+    out += '[';
+    bool first = true;
+    for (const auto& item : list) {
+        if (!first) out += ',';
+        first = false;
+        Write(out, item);
+    }
+    out += ']';
+}
+void Write(std::string& out, const std::array<HistorySeries, HistoryCount>& history) { WriteList(out, history); }
+void Write(std::string& out, const std::vector<TPredpriatie>& list) { WriteList(out, list); }
+
+template <typename Record>
+void WriteObject(std::string& out, const Record& record) {
+    out += '{';
+    VisitFields(record, [&out](const char* name, const auto& value) {
+        AppendJsonKey(out, name);
+        Write(out, value);
+    });
+    out += '}';
+}
+
 }  // namespace
 
-Json StateToJson(const TSity& c) {
-    Json s = Json::object();
-    VisitFields(c, [&s](const char* name, const auto& value) { Put(s[name], value); });
-    return s;
-}
-
-void UpdateStateJson(Json& state, const TSity& c) {
-    if (!state.is_object() || state.empty()) {
-        state = StateToJson(c);
-        return;
-    }
-    // The object holds the fields in visiting order, so walk the two together.
-    auto slot = state.begin();
-    VisitFields(c, [&slot](const char*, const auto& value) { Put(*slot++, value); });
-}
+void AppendStateJson(std::string& out, const TSity& city) { WriteObject(out, city); }
+void AppendTallyJson(std::string& out, const TTally& tally) { WriteObject(out, tally); }
+void AppendChronicleJson(std::string& out, const TChronicle& chronicle) { WriteObject(out, chronicle); }
 
 }  // namespace tg::simtool

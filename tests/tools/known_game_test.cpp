@@ -15,7 +15,7 @@
 namespace tg::test {
 
 TEST(KnownGame, ThriftyPolicySeedOneScores204) {
-    // The simulator enters the score into Top7.top in the working folder.
+    // A fresh folder, so nothing a file there holds can play a part.
     const std::filesystem::path home = std::filesystem::current_path();
     const std::filesystem::path folder =
         std::filesystem::path(::testing::TempDir()) / ("known-game-" + std::to_string(getpid()));

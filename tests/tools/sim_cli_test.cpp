@@ -202,6 +202,7 @@ TEST_F(InFreshFolder, AWholeGameWithAutosaveAndRecordLeavesItsFilesAndContinuesF
     options.Seed = 2;  // a seed under which the thrifty policy lives to 2025 with autosaves
     options.AutoSave = true;
     options.Record = true;
+    options.Table = "Top7.top";  // the table the game itself uses
     UsageError error;
     ASSERT_TRUE(ParsePolicy("4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2\n", "p", options.Policy, error));
     const auto game = Lines(Play(options));
