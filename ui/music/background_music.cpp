@@ -33,6 +33,7 @@ void BackgroundMusic::ApplyMusicOption() {
     // Apply starts the file that is open (the first time, "Track2.mid"); it
     // draws no track. The timer picks the next one when it ends.
     if (options_.MusicOn != 0 && options_.SoundCard != 0) {
+        player_.LookForSoundAgain();
         player_.Play();
     } else {
         player_.Stop();

@@ -36,7 +36,8 @@ public:
     void OnTrackFinished();
     // The options dialog's Apply, after the options file is written: plays
     // the open file at once when music is on and a sound card is present,
-    // stops it otherwise.
+    // looking for a sound output again if none was found before; stops it
+    // otherwise.
     void ApplyMusicOption();
 
 private:

@@ -80,6 +80,13 @@ std::string TakeFluidSynthError() {
 }
 
 std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& setup, std::string& problem) {
+    std::unique_ptr<FluidSynthEngine> engine = CreateWithoutSounds(setup, problem);
+    if (engine != nullptr && !engine->LoadSoundFont(problem)) engine.reset();
+    return engine;
+}
+
+std::unique_ptr<FluidSynthEngine> FluidSynthEngine::CreateWithoutSounds(const SynthSetup& setup,
+                                                                        std::string& problem) {
     if (LoadFluidLibrary(problem) == nullptr) return nullptr;
     QuietFluidSynthLog();
     TakeFluidSynthError();
@@ -98,6 +105,7 @@ std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& set
         return nullptr;
     }
     std::unique_ptr<FluidSynthEngine> engine(new FluidSynthEngine);
+    engine->soundFont_ = soundFont;
     engine->settings_ = Fluid().new_fluid_settings();
     if (engine->settings_ == nullptr) {
         problem = "FluidSynth could not start" + Because(TakeFluidSynthError()) + "; the game plays no music";
@@ -118,13 +126,19 @@ std::unique_ptr<FluidSynthEngine> FluidSynthEngine::Create(const SynthSetup& set
     Fluid().fluid_settings_setint(engine->settings_, "synth.cpu-cores", 1);
     if (setup.SampleTiming) Fluid().fluid_settings_setstr(engine->settings_, "player.timing-source", "sample");
     engine->synth_ = Fluid().new_fluid_synth(engine->settings_);
-    if (engine->synth_ == nullptr ||
-        Fluid().fluid_synth_sfload(engine->synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
-        problem = "the soundfont " + soundFont + " could not be loaded" + Because(TakeFluidSynthError()) +
-                  "; the game plays no music";
+    if (engine->synth_ == nullptr) {
+        problem = "FluidSynth could not start" + Because(TakeFluidSynthError()) + "; the game plays no music";
         return nullptr;
     }
     return engine;
+}
+
+bool FluidSynthEngine::LoadSoundFont(std::string& problem) {
+    TakeFluidSynthError();
+    if (Fluid().fluid_synth_sfload(synth_, soundFont_.c_str(), 1) != FLUID_FAILED) return true;
+    problem = "the soundfont " + soundFont_ + " could not be loaded" + Because(TakeFluidSynthError()) +
+              "; the game plays no music";
+    return false;
 }
 
 bool FluidSynthEngine::OpenOutput(const OutputSetup& output, std::string& problem) {

@@ -41,6 +41,10 @@ public:
     // Null, with `problem` set, when the soundfont is missing or the
     // synthesizer cannot start.
     static std::unique_ptr<FluidSynthEngine> Create(const SynthSetup& setup, std::string& problem);
+    // The same synthesizer with the soundfont only checked, not loaded yet:
+    // loading it takes most of the start's time and memory, wasted when no
+    // sound output opens.
+    static std::unique_ptr<FluidSynthEngine> CreateWithoutSounds(const SynthSetup& setup, std::string& problem);
     ~FluidSynthEngine();
     FluidSynthEngine(const FluidSynthEngine&) = delete;
     FluidSynthEngine& operator=(const FluidSynthEngine&) = delete;
@@ -49,11 +53,16 @@ public:
     // naming every driver tried and why it failed, when none does.
     bool OpenOutput(const OutputSetup& output, std::string& problem);
 
+    // Loads the soundfont that CreateWithoutSounds checked. False, with
+    // `problem` set, when it cannot be loaded.
+    bool LoadSoundFont(std::string& problem);
+
     fluid_synth_t* Synth() const { return synth_; }
     double SampleRate() const;
 
 private:
     FluidSynthEngine() = default;
+    std::string soundFont_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;

@@ -38,8 +38,8 @@ Loaded Load() {
     return loaded;
 }
 
-const Loaded& Instance() {
-    static const Loaded loaded = Load();
+Loaded& Instance() {
+    static Loaded loaded = Load();
     return loaded;
 }
 
@@ -55,5 +55,7 @@ const FluidLibrary* LoadFluidLibrary(std::string& problem) {
 }
 
 const FluidLibrary& Fluid() { return Instance().Library; }
+
+FluidLibrary& ReplaceableFluid() { return Instance().Library; }
 
 }  // namespace tg

@@ -33,4 +33,9 @@ const FluidLibrary* LoadFluidLibrary(std::string& problem);
 // The loaded library; only after LoadFluidLibrary has succeeded.
 const FluidLibrary& Fluid();
 
+// The same table, for tests to put a stand-in of their own in place of one
+// of FluidSynth's functions (a sound output that fails, a counted soundfont
+// load) and the original back after. Only after LoadFluidLibrary has succeeded.
+FluidLibrary& ReplaceableFluid();
+
 }  // namespace tg

@@ -3,6 +3,8 @@
 #include "storage/file_read.h"
 #include "ui/music/fluid_library.h"
 
+#include <malloc.h>
+
 #include <string_view>
 
 #include <system_error>
@@ -38,6 +40,15 @@ FluidMusicPlayer::~FluidMusicPlayer() { CloseFilePlayer(); }
 
 void FluidMusicPlayer::Report(const std::string& problem) {
     (setup_.Problems != nullptr ? *setup_.Problems : ProgramMusicLog()).Report(problem);
+}
+
+SoundOutputFinding& FluidMusicPlayer::OutputFinding() {
+    return setup_.Finding != nullptr ? *setup_.Finding : ProgramSoundOutput();
+}
+
+void FluidMusicPlayer::LookForSoundAgain() {
+    engineFailed_ = false;
+    OutputFinding().Forget();
 }
 
 void FluidMusicPlayer::Open(const std::filesystem::path& file) {
@@ -77,18 +88,29 @@ bool FluidMusicPlayer::TakeCompletion() {
     return std::exchange(completed_, false);
 }
 
+// The output is opened before the soundfont is loaded: on a machine without
+// sound that saves the loading (most of the time and memory) altogether.
 bool FluidMusicPlayer::EnsureEngine() {
     if (engine_ != nullptr) return true;
-    if (engineFailed_) return false;
+    if (engineFailed_ || OutputFinding().KnownMissing()) return false;
     std::string problem;
-    engine_ = FluidSynthEngine::Create(setup_.Synth, problem);
-    if (engine_ != nullptr && !engine_->OpenOutput(setup_.Output, problem)) engine_.reset();
-    if (engine_ == nullptr) {
-        engineFailed_ = true;
-        Report(problem);
-        return false;
+    std::unique_ptr<FluidSynthEngine> engine = FluidSynthEngine::CreateWithoutSounds(setup_.Synth, problem);
+    const bool opened = engine != nullptr && engine->OpenOutput(setup_.Output, problem);
+    if (opened && engine->LoadSoundFont(problem)) {
+        engine_ = std::move(engine);
+        return true;
     }
-    return true;
+    if (engine != nullptr && !opened) {
+        OutputFinding().NoteMissing();
+    } else {
+        engineFailed_ = true;
+    }
+    engine.reset();
+    // The synthesizer's voices and buffers went back to the heap; hand them
+    // back to the system, or they stay with the process for good.
+    malloc_trim(0);
+    Report(problem);
+    return false;
 }
 
 bool FluidMusicPlayer::EnsureFilePlayer() {

@@ -12,6 +12,7 @@
 #include "ui/music/fluid_engine.h"
 #include "ui/music/music_player.h"
 #include "ui/music/music_problems.h"
+#include "ui/music/sound_output_finding.h"
 
 namespace tg {
 
@@ -26,6 +27,8 @@ struct FluidPlayerSetup {
     std::chrono::milliseconds EndGrace{2000};
     // Null: the program's one log on stderr.
     MusicProblemLog* Problems = nullptr;
+    // Null: the program's one finding, shared with the other players.
+    SoundOutputFinding* Finding = nullptr;
 };
 
 class FluidMusicPlayer final : public MusicPlayer {
@@ -38,6 +41,7 @@ public:
     void Open(const std::filesystem::path& file) override;
     void Play() override;
     void Stop() override;
+    void LookForSoundAgain() override;
     bool IsPlaying() override;
     bool TakeCompletion() override;
 
@@ -48,11 +52,13 @@ private:
     void Update();
     void EndAfterLastEvent();
     void Report(const std::string& problem);
+    SoundOutputFinding& OutputFinding();
 
     FluidPlayerSetup setup_;
     // The synthesizer and its output are made at the first Play, so a game
-    // without a sound card never opens a sound device. A failure is final for
-    // this player: retrying every second would only repeat it.
+    // without a sound card never opens a sound device. A failure stands
+    // until the options turn music on again: retrying every second would
+    // only repeat it.
     std::unique_ptr<FluidSynthEngine> engine_;
     bool engineFailed_ = false;
     // FluidSynth's player keeps a play list that cannot be emptied, so every

@@ -16,6 +16,9 @@ public:
     // when it has played to its end. Does nothing while it plays already.
     virtual void Play() = 0;
     virtual void Stop() = 0;
+    // The options turned music on again: what was found missing before (a
+    // sound output, the soundfont) is looked for afresh at the next Play.
+    virtual void LookForSoundAgain() = 0;
     virtual bool IsPlaying() = 0;
     // True once after a track that was playing has come to its end by itself
     // (not through Stop or Open). Asked on the GUI thread, a few times a second.

@@ -123,14 +123,14 @@ TEST_F(MusicFixture, ApplyPlaysTheOpenFileWithoutDrawing) {
     BackgroundMusic music(player, random, options, "");
     player.Calls.clear();
     music.ApplyMusicOption();
-    EXPECT_EQ(player.Calls, (Calls{"play"}));
+    EXPECT_EQ(player.Calls, (Calls{"look again", "play"}));
     EXPECT_TRUE(random.Draws.empty());
     EXPECT_EQ(random.Reseeds, 0);
 }
 
 struct ApplyCase {
     std::uint8_t SoundCard, MusicOn;
-    const char* Call;
+    Calls Expected;
 };
 
 class ApplyOptions : public MusicFixture, public ::testing::WithParamInterface<ApplyCase> {};
@@ -141,12 +141,12 @@ TEST_P(ApplyOptions, PlaysOnlyWithMusicAndSoundCard) {
     player.Calls.clear();
     player.Playing = true;
     music.ApplyMusicOption();
-    EXPECT_EQ(player.Calls, (Calls{GetParam().Call}));
+    EXPECT_EQ(player.Calls, GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ApplyOptions,
-                         ::testing::Values(ApplyCase{1, 1, "play"}, ApplyCase{1, 0, "stop"},
-                                           ApplyCase{0, 1, "stop"}, ApplyCase{0, 0, "stop"}));
+                         ::testing::Values(ApplyCase{1, 1, {"look again", "play"}}, ApplyCase{1, 0, {"stop"}},
+                                           ApplyCase{0, 1, {"stop"}}, ApplyCase{0, 0, {"stop"}}));
 
 TEST_F(MusicFixture, SplashTunePlaysWithASoundCardWhateverMusicSays) {
     for (const std::uint8_t musicOn : {0, 1}) {

@@ -10,7 +10,7 @@ namespace tg::test {
 
 class FakeMusicPlayer final : public MusicPlayer {
 public:
-    std::vector<std::string> Calls;  // "open Track3.mid", "play", "stop"
+    std::vector<std::string> Calls;  // "open Track3.mid", "play", "stop", "look again"
     bool Playing = false;
     bool Finished = false;           // what TakeCompletion hands out next
 
@@ -26,6 +26,7 @@ public:
         Calls.push_back("stop");
         Playing = false;
     }
+    void LookForSoundAgain() override { Calls.push_back("look again"); }
     bool IsPlaying() override { return Playing; }
     bool TakeCompletion() override {
         const bool finished = Finished;

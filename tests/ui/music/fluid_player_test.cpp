@@ -9,11 +9,13 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/ui/music/midi_samples.h"
+#include "ui/music/fluid_library.h"
 
 namespace tg {
 namespace {
@@ -27,6 +29,7 @@ struct PlayerFixture : ::testing::Test {
     fs::path folder;
     std::vector<std::string> lines;
     MusicProblemLog log{[this](const std::string& line) { lines.push_back(line); }};
+    SoundOutputFinding finding;
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -42,6 +45,7 @@ struct PlayerFixture : ::testing::Test {
         setup.Output.Drivers = {"file"};
         setup.Output.FileName = folder / output;
         setup.Problems = &log;
+        setup.Finding = &finding;
         return setup;
     }
 
@@ -153,6 +157,78 @@ TEST_F(PlayerFixture, NoSoundOutputIsReportedOnce) {
     }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no sound output could be opened (no-such-driver"), std::string::npos) << lines[0];
+}
+
+// Stand-ins for two of FluidSynth's functions: the output's opening, which
+// fails while `OutputFails`, and the soundfont's loading, both counted.
+struct FluidStandIns {
+    static inline FluidLibrary Real;
+    static inline int DriverOpenings = 0;
+    static inline int SoundFontLoads = 0;
+    static inline bool OutputFails = true;
+
+    FluidStandIns() {
+        std::string problem;
+        if (LoadFluidLibrary(problem) == nullptr) throw std::runtime_error(problem);
+        Real = Fluid();
+        DriverOpenings = SoundFontLoads = 0;
+        OutputFails = true;
+        ReplaceableFluid().new_fluid_audio_driver = [](fluid_settings_t* settings,
+                                                       fluid_synth_t* synth) -> fluid_audio_driver_t* {
+            ++DriverOpenings;
+            return OutputFails ? nullptr : Real.new_fluid_audio_driver(settings, synth);
+        };
+        ReplaceableFluid().fluid_synth_sfload = [](fluid_synth_t* synth, const char* file, int reset) {
+            ++SoundFontLoads;
+            return Real.fluid_synth_sfload(synth, file, reset);
+        };
+    }
+    ~FluidStandIns() { ReplaceableFluid() = Real; }
+    FluidStandIns(const FluidStandIns&) = delete;
+    FluidStandIns& operator=(const FluidStandIns&) = delete;
+};
+
+// The splash's player finds no output; the main window's player, sharing the
+// finding, neither tries again nor says so again, and no soundfont is loaded.
+TEST_F(PlayerFixture, NoOutputIsLookedForOnceForEveryPlayerAndNoSoundFontIsLoaded) {
+    const FluidStandIns fluid;
+    FluidMusicPlayer splash(Setup()), main(Setup());
+    for (MusicPlayer* player : {static_cast<MusicPlayer*>(&splash), static_cast<MusicPlayer*>(&main)}) {
+        for (int tick = 0; tick < 3; ++tick) {
+            player->Open(Music / "Track1.mid");
+            player->Play();
+            EXPECT_FALSE(player->IsPlaying());
+        }
+    }
+    EXPECT_EQ(FluidStandIns::DriverOpenings, 1);
+    EXPECT_EQ(FluidStandIns::SoundFontLoads, 0);
+    EXPECT_TRUE(finding.KnownMissing());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no sound output could be opened (file: failed)"), std::string::npos) << lines[0];
+    EXPECT_FALSE(fs::exists(folder / "out.wav"));
+}
+
+// Music turned on again in the options: the output is looked for once more,
+// by whichever player plays next, and the soundfont loads once it opened.
+TEST_F(PlayerFixture, MusicTurnedOnAgainLooksForTheOutputAgain) {
+    const FluidStandIns fluid;
+    FluidMusicPlayer splash(Setup()), main(Setup());
+    splash.Open(Music / "logo.mid");
+    splash.Play();
+    EXPECT_FALSE(splash.IsPlaying());
+    FluidStandIns::OutputFails = false;  // a sound server has started since
+    main.Open(Music / "Track1.mid");
+    main.Play();
+    EXPECT_FALSE(main.IsPlaying());  // nobody asked to look again yet
+    EXPECT_EQ(FluidStandIns::DriverOpenings, 1);
+    main.LookForSoundAgain();
+    EXPECT_FALSE(finding.KnownMissing());
+    main.Play();
+    EXPECT_TRUE(main.IsPlaying());
+    EXPECT_EQ(FluidStandIns::DriverOpenings, 2);
+    EXPECT_EQ(FluidStandIns::SoundFontLoads, 1);
+    EXPECT_EQ(lines.size(), 1u);  // only the first failure was told
+    main.Stop();
 }
 
 // Reads the 16-bit samples of the WAV the file driver wrote; the largest magnitude.

@@ -1,0 +1,23 @@
+// Whether the machine was found to have no sound output. The splash's player
+// and the main window's share it: one failed look is enough, and the second
+// player neither opens a synthesizer nor tries the drivers again.
+#pragma once
+
+namespace tg {
+
+class SoundOutputFinding {
+public:
+    bool KnownMissing() const { return missing_; }
+    void NoteMissing() { missing_ = true; }
+    // The options turned music on again: a headset may have been plugged in
+    // or a sound server started since, so the next player looks again.
+    void Forget() { missing_ = false; }
+
+private:
+    bool missing_ = false;
+};
+
+// The program's one finding, used by every player not given its own.
+SoundOutputFinding& ProgramSoundOutput();
+
+}  // namespace tg
