@@ -1,7 +1,6 @@
 // Speed of the month step and of a whole headless game.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -64,22 +63,31 @@ struct NullBuffer : std::streambuf {
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-void BM_WholeSimulatorRunWithJson(benchmark::State& state) {
+// A whole game as `tikhograd-sim --seed 1 --policy thrifty.txt --output WHAT`
+// runs it, into a stream that drops the bytes (the score goes into a fresh
+// temporary table, as by default).
+void WholeSimulatorRun(benchmark::State& state, simtool::SimOptions::Output lines) {
     simtool::SimOptions options;
     options.Seed = 1;
+    options.Lines = lines;
     simtool::PolicyLine line;
     for (std::size_t i = 0; i < line.size(); ++i) line[i] = std::to_string(Thrifty[i]);
     options.Policy = {line};
     NullBuffer buffer;
     std::ostream out(&buffer);
-    // The finished game enters its score into the table in the working directory.
-    const auto home = std::filesystem::current_path();
-    const auto folder = std::filesystem::temp_directory_path() / "tikhograd-bench";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
     for (auto _ : state) simtool::RunSimulation(options, out, out);
-    std::filesystem::current_path(home);
+}
+void BM_WholeSimulatorRunWithJson(benchmark::State& state) {
+    WholeSimulatorRun(state, simtool::SimOptions::Output::Full);
+}
+void BM_WholeSimulatorRunSummary(benchmark::State& state) {
+    WholeSimulatorRun(state, simtool::SimOptions::Output::Summary);
+}
+void BM_WholeSimulatorRunEndOnly(benchmark::State& state) {
+    WholeSimulatorRun(state, simtool::SimOptions::Output::End);
 }
 BENCHMARK(BM_WholeSimulatorRunWithJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSimulatorRunSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSimulatorRunEndOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/score_table.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -24,9 +25,7 @@ constexpr std::size_t MaxCopiedBytes = 1024 * 1024 + 1;
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(std::ostream& err) {
-        std::error_code code;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(code);
-        std::string pattern = ((code ? std::filesystem::path("/tmp") : base) / "tikhograd-sim-XXXXXX").string();
+        std::string pattern = (Base() / "tikhograd-sim-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             err << "tikhograd-sim: cannot create a temporary folder for the high-score table in \""
                 << pattern.substr(0, pattern.rfind('/')) << "\": " << std::strerror(errno) << '\n';
@@ -40,6 +39,16 @@ public:
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // The user's runtime folder is held in memory on most desktops, so the
+    // table's flush to disk costs nothing there; else TMPDIR or /tmp.
+    static std::filesystem::path Base() {
+        std::error_code code;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime != nullptr && *runtime == '/' && std::filesystem::is_directory(runtime, code)) return runtime;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(code);
+        return code ? std::filesystem::path("/tmp") : temp;
+    }
 
     bool Made() const { return !path_.empty(); }
     const std::filesystem::path& Path() const { return path_; }

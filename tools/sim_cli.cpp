@@ -26,8 +26,8 @@ Plays Тихоград without windows, one month step after another, from a new
 dies out, the debt time runs out, or N steps have run. Message boxes are
 answered with OK. Files are read and written in the current directory, as the
 game does: "AutoSave.tgr", record files; the high-score table only when
---table names it. Temporary files left there by a killed run of the game or the simulator are
-removed at the start.
+--table names it. Temporary files left there by a killed run of the game or
+the simulator are removed at the start.
 
 Options (a value may also be written --option=VALUE; "--" ends the options;
 a long option may be shortened while it stays unambiguous):
@@ -65,9 +65,9 @@ a long option may be shortened while it stays unambiguous):
 
 When a game finishes, its score is entered into the table as at the end of a
 game in the windows (its rewrite draws from the generator, so the draws of
-the last line depend on what the table held); a damaged or unreadable table, and a table that cannot
-be written, are reported on standard error (an unreadable one is left as it
-is and the score is not entered).
+the last line depend on what the table held); a damaged or unreadable table,
+and a table that cannot be written, are reported on standard error (an
+unreadable one is left as it is and the score is not entered).
 
 Output (JSON Lines on standard output):
   {"step":0,"state":{...}}                     the new game
