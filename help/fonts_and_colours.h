@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include "help/font_families.h"
+
 namespace tg {
 
 // Point sizes are converted at 96 dpi, as the layout was drawn.
@@ -24,19 +26,31 @@ inline QFont GameFont(const QStringList& families, double points, bool bold) {
     return font;
 }
 
-// The face of the texts, the menus and the help window.
-inline QStringList SansFamilies() {
+// The face of the texts, the menus and the help window, in the order of preference.
+inline QStringList SansFaces() {
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("PT Sans"), QStringLiteral("DejaVu Sans")};
+}
+
+// The narrow display face of the game screen's header, treasury and graphs.
+inline QStringList NarrowFaces() {
+    return {QStringLiteral("Haettenschweiler"), QStringLiteral("PT Sans Narrow"),
+            QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")};
+}
+
+// The families the fonts ask for: the first installed face of each list.
+inline QStringList SansFamilies() {
+    static const QStringList families = FirstInstalledFamily(SansFaces(), InstalledFamilies());
+    return families;
+}
+
+inline QStringList NarrowFamilies() {
+    static const QStringList families = FirstInstalledFamily(NarrowFaces(), InstalledFamilies());
+    return families;
 }
 
 inline QFont SansFont(double points, bool bold = false) { return GameFont(SansFamilies(), points, bold); }
 
-// The narrow display face of the game screen's header, treasury and graphs.
-inline QFont NarrowFont(double points, bool bold = false) {
-    return GameFont({QStringLiteral("Haettenschweiler"), QStringLiteral("PT Sans Narrow"),
-                     QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")},
-                    points, bold);
-}
+inline QFont NarrowFont(double points, bool bold = false) { return GameFont(NarrowFamilies(), points, bold); }
 
 // The light green under everything the player types or reads in a field:
 // the spin fields, the city-name field and the help text.
