@@ -12,6 +12,7 @@
 #include <QTextList>
 
 #include "help/dinamik_help.h"
+#include "help/fonts_and_colours.h"
 #include "help/help_topic_view.h"
 #include "tests/help/help_fixtures.h"
 
@@ -85,7 +86,9 @@ TEST(HelpWindow, ViewSettings) {
     EXPECT_EQ(view.frameShape(), QFrame::NoFrame);
     EXPECT_EQ(view.palette().color(QPalette::Base), QColor(192, 220, 192));
     EXPECT_EQ(view.palette().color(QPalette::Text), QColor(0, 0, 128));
-    EXPECT_EQ(view.font().families(), (QStringList{"MS Sans Serif", "PT Sans", "DejaVu Sans"}));
+    // The game's sans face, already resolved to its installed family.
+    EXPECT_EQ(SansFaces(), (QStringList{"MS Sans Serif", "PT Sans", "DejaVu Sans"}));
+    EXPECT_EQ(view.font().families(), SansFamilies());
     EXPECT_EQ(view.font().pixelSize(), 13);
     EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

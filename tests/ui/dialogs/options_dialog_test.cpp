@@ -19,6 +19,7 @@
 #include "storage/options_file.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "tests/ui/dialogs/qstring_printer.h"
+#include "help/fonts_and_colours.h"
 
 namespace tg::ui {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(OptionsDialogTest, ControlsStandWhereTheLayoutSays) {
         const QFont font = c.Control->font();
         EXPECT_EQ(font.pixelSize(), 16) << c.Caption.toStdString();
         EXPECT_TRUE(font.bold()) << c.Caption.toStdString();
-        EXPECT_EQ(font.families().value(0), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(font.families(), SansFamilies());  // the sans face, resolved to its installed family
     }
 }
 

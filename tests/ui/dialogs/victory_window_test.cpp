@@ -18,6 +18,7 @@
 #include "storage/record_file.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "tests/ui/dialogs/qstring_printer.h"
+#include "help/fonts_and_colours.h"
 
 namespace tg::ui {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(VictoryWindowTest, WindowLooksAsDesigned) {
     EXPECT_EQ(label->text(), QStringLiteral("0000"));
     EXPECT_EQ(label->font().pixelSize(), 19);
     EXPECT_TRUE(label->font().bold());
-    EXPECT_EQ(label->font().families().value(0), QStringLiteral("Haettenschweiler"));
+    EXPECT_EQ(label->font().families(), NarrowFamilies());  // the narrow face, resolved
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 255));
     EXPECT_FALSE(label->autoFillBackground());
     EXPECT_TRUE(window->PictureWidget()->geometry().contains(label->geometry()));
