@@ -1,9 +1,12 @@
 // Speed of the month step and of a whole headless game.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <streambuf>
+
+#include <unistd.h>
 
 #include "sim/month_step.h"
 #include "sim/new_game.h"
@@ -65,7 +68,8 @@ struct NullBuffer : std::streambuf {
 
 // A whole game as `tikhograd-sim --seed 1 --policy thrifty.txt --output WHAT`
 // runs it, into a stream that drops the bytes (the score goes into a fresh
-// temporary table, as by default).
+// temporary table, as by default). It runs in an empty folder: the run's
+// look for stale temporary files reads the working folder whole.
 void WholeSimulatorRun(benchmark::State& state, simtool::SimOptions::Output lines) {
     simtool::SimOptions options;
     options.Seed = 1;
@@ -75,7 +79,13 @@ void WholeSimulatorRun(benchmark::State& state, simtool::SimOptions::Output line
     options.Policy = {line};
     NullBuffer buffer;
     std::ostream out(&buffer);
+    const auto home = std::filesystem::current_path();
+    const auto folder = std::filesystem::temp_directory_path() / ("tikhograd-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
     for (auto _ : state) simtool::RunSimulation(options, out, out);
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(folder);
 }
 void BM_WholeSimulatorRunWithJson(benchmark::State& state) {
     WholeSimulatorRun(state, simtool::SimOptions::Output::Full);
