@@ -2,8 +2,12 @@
 
 #include <cerrno>
 
+#include "storage/file_outcome.h"
+
 namespace tg::ui {
 
+// Start-up speaks of folders as well as files, so a few reasons get words of
+// their own; every other one comes from storage's one table.
 std::string ReasonText(const std::error_code& error) {
     if (error.category() != std::generic_category() && error.category() != std::system_category())
         return error.message();
@@ -14,13 +18,10 @@ std::string ReasonText(const std::error_code& error) {
         case ENOTDIR: return "часть пути — не папка";
         case EISDIR: return "это папка";
         case EEXIST: return "уже есть файл с таким именем";
-        case ENOSPC: return "нет места на диске";
         case EDQUOT: return "превышена дисковая квота";
         case EROFS: return "диск только для чтения";
-        case ELOOP: return "слишком много символических ссылок";
         case ENAMETOOLONG: return "слишком длинное имя";
-        case EIO: return "ошибка ввода-вывода";
-        default: return error.message();
+        default: return SystemErrorReason(error.value());
     }
 }
 
