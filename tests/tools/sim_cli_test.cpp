@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/sim/test_game.h"
+#include "tests/tools/fresh_folder.h"
 #include "tools/sim_cli.h"
 #include "tools/sim_run.h"
 
@@ -33,21 +34,9 @@ std::string Play(const SimOptions& options, int expectedStatus = 0) {
     return out.str();
 }
 
-// Runs a test inside a fresh empty folder: the simulator reads and writes its
-// files in the working directory, as the game does.
-class InFreshFolder : public ::testing::Test {
+class InFreshFolder : public FreshFolderTest {
 protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override { std::filesystem::current_path(home_); }
-    std::filesystem::path home_, folder_;
+    InFreshFolder() : FreshFolderTest("sim-") {}
 };
 
 std::vector<nlohmann::json> Lines(const std::string& output) {

@@ -16,6 +16,7 @@
 #include "storage/file_read.h"
 #include "storage/high_scores.h"
 #include "tools/json_text.h"
+#include "tests/tools/fresh_folder.h"
 #include "tools/sim_cli.h"
 #include "tools/sim_run.h"
 
@@ -25,23 +26,9 @@ using namespace simtool;
 
 namespace {
 
-// Runs a test inside a fresh empty folder, the simulator's working folder.
-class SimFolder : public ::testing::Test {
+class SimFolder : public FreshFolderTest {
 protected:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("simout-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(folder_);
-    }
-    std::filesystem::path home_, folder_;
+    SimFolder() : FreshFolderTest("simout-", true) {}
 };
 
 struct SimRun {
