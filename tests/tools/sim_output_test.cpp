@@ -92,7 +92,7 @@ TEST(JsonText, StringsAreEscapedAsTheLibraryDumpsThem) {
     for (const std::string& text : cases) {
         std::string out = "x";
         AppendJsonString(out, text);
-        EXPECT_EQ(out, "x" + nlohmann::ordered_json(text).dump()) << text;
+        EXPECT_EQ(out, std::string("x").append(nlohmann::ordered_json(text).dump())) << text;
     }
 }
 

@@ -14,7 +14,7 @@
 
 #include "sim/game_context.h"
 #include "sim/game_host.h"
-#include "ui/app/buffered_window.h"
+#include "ui/buttons/buffered_window.h"
 #include "ui/app/picture_source.h"
 #include "ui/app/session.h"
 #include "ui/app/game_keys.h"

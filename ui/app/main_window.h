@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/app/buffered_window.h"
+#include "ui/buttons/buffered_window.h"
 #include "ui/app/picture_source.h"
 #include "ui/app/session.h"
 #include "ui/buttons/button_focus.h"

@@ -1,4 +1,4 @@
-#include "ui/app/buffered_window.h"
+#include "ui/buttons/buffered_window.h"
 
 #include <QPaintEvent>
 #include <QPainter>
