@@ -62,7 +62,7 @@ std::int32_t HistoryValue(const TSity& c, HistoryIndex series, long double corru
 void InitNewGame(TSity& c, EnterpriseNameList& names, PolicyFields& fields) {
     c.Finance = 1000; c.DebtTimer = 0; c.Year = 1900; c.Month = 0;
     SetOpeningPolicy(c);
-    ShowPolicyInFields(fields, c, 100);
+    ShowPolicyInFields(fields, c, NewGameTaxLimit);
     SetVillage(c);
     FillEnterpriseNames(names, NameFill::NewGame);
 

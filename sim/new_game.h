@@ -6,6 +6,9 @@
 
 namespace tg {
 
+// The tax fields' upper limit a new game starts them with.
+inline constexpr std::int32_t NewGameTaxLimit = 100;
+
 // Fills every field but CityName, the enterprise names, and the spin fields.
 void InitNewGame(TSity& city, EnterpriseNameList& names, PolicyFields& fields);
 

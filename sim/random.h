@@ -28,6 +28,8 @@ public:
     std::int32_t Random(std::int32_t n) override;
     void Reseed() override { state_ = clock_(); }
     void Seed(std::uint64_t seed) { state_ = seed; }
+    // What Seed takes to go on from here: a journal keeps it for each month.
+    std::uint64_t State() const { return state_; }
 
 private:
     std::uint64_t Next();

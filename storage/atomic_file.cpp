@@ -23,21 +23,9 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // Writes, flushes and closes; 0 or the first errno.
 int WriteSyncClose(int fd, std::string_view bytes) {
-    int error = WriteAll(fd, bytes);
+    int error = WriteAllBytes(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
@@ -66,7 +54,7 @@ constexpr int Unavailable = -1;
 int WriteAnonymous(const std::filesystem::path& target, std::string_view bytes, std::filesystem::path& temp) {
     const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, ModeFor(target));
     if (fd < 0) return Unavailable;
-    int error = WriteAll(fd, bytes);
+    int error = WriteAllBytes(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (error == 0 && !LinkAnonymous(fd, target, temp)) error = Unavailable;
     if (::close(fd) != 0 && error == 0) error = errno;
@@ -102,6 +90,18 @@ void SyncFolder(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+int WriteAllBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid_t pid, unsigned n) {
     std::filesystem::path temp = target;

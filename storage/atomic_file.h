@@ -21,6 +21,10 @@ namespace tg {
 // Done, or WriteFailed with the system's error.
 FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes every byte to `fd`, again after an interruption or a short write;
+// 0 or the errno of the write that failed.
+int WriteAllBytes(int fd, std::string_view bytes);
+
 // The temporary name of a write of `target` by process `pid`:
 // "<target>.tmp<pid>-<n>".
 std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid_t pid, unsigned n);

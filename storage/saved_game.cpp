@@ -21,12 +21,26 @@ std::string SavedGameFileName(std::string_view name) {
     return result;
 }
 
+std::string BuildSave(TSity& city, RandomSource& rng) {
+    city.Chronicle.SaveCount = Add32(city.Chronicle.SaveCount, 1);
+    rng.Reseed();
+    return EncodeSavedGame(city, rng);
+}
+
 FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
                      std::string_view fileName) {
-    city.Chronicle.SaveCount = Add32(city.Chronicle.SaveCount, 1);
     const std::filesystem::path path = folder / SavedGameFileName(fileName);
-    rng.Reseed();
-    return WriteFileAtomically(path, EncodeSavedGame(city, rng));
+    return WriteFileAtomically(path, BuildSave(city, rng));
+}
+
+TSity StateAsSaved(const TSity& city) {
+    // The key and padding a save draws do not change what it decodes to.
+    Generator fixed([] { return 0u; }, 0);
+    EnterpriseNameList names;
+    FillEnterpriseNames(names, NameFill::BeforeLoad);
+    TSity loaded;
+    DecodeSavedGame(EncodeSavedGame(city, fixed), names, loaded);
+    return loaded;
 }
 
 FileOutcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder) {
@@ -59,9 +73,15 @@ FileOutcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyField
                              const std::filesystem::path& folder, std::string_view fileName) {
     FillEnterpriseNames(names, NameFill::BeforeLoad);
     FileOutcome result = LoadGame(city, names, host, folder, fileName);
-    for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetMaxValue(LoadTaxLimit);
-    if (result) ShowPolicyInFields(fields, city, LoadTaxLimit);
+    if (result) ShowLoadedPolicy(fields, city);
+    else
+        for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetMaxValue(LoadTaxLimit);
     return result;
+}
+
+void ShowLoadedPolicy(PolicyFields& fields, const TSity& city) {
+    for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetMaxValue(LoadTaxLimit);
+    ShowPolicyInFields(fields, city, LoadTaxLimit);
 }
 
 }  // namespace tg

@@ -45,6 +45,15 @@ FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path
 // The January save to "AutoSave.tgr" in `folder`.
 FileOutcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder);
 
+// A save's work before the file: counts the save, reseeds and encodes. A
+// replay of a game does exactly this where the game saved, so that its
+// draws and its state go on the same.
+std::string BuildSave(TSity& city, RandomSource& rng);
+
+// The state as a save of `city` would hold it and a load would give it back
+// (reals rounded as the file stores them, the load path's names).
+TSity StateAsSaved(const TSity& city);
+
 // The box text for a save that cannot be read, e.g.
 // "Не удалось открыть файл сохранения «X»: нет такого файла."
 std::string UnreadableSaveMessage(std::string_view fileName, const FileOutcome& problem);
@@ -70,5 +79,9 @@ inline constexpr std::int32_t LoadTaxLimit = 10000;
 // shows its rates and newest funding in the fields.
 FileOutcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
                              const std::filesystem::path& folder, std::string_view fileName);
+
+// The fields after a load that succeeded: the load's tax limit, then the
+// loaded rates and newest funding.
+void ShowLoadedPolicy(PolicyFields& fields, const TSity& city);
 
 }  // namespace tg

@@ -18,7 +18,8 @@ namespace tg::simtool {
 const char* const UsageText =
     R"(Usage: tikhograd-sim [--months N] [--seed S] [--name NAME] [--policy FILE]
                      [--load FILE] [--save FILE] [--autosave] [--record]
-                     [--table FILE] [--output full|summary|end]
+                     [--table FILE] [--journal FILE] [--output full|summary|end]
+       tikhograd-sim --replay JOURNAL [--output full|summary|end | --csv]
        tikhograd-sim --help | --version
 
 Plays Тихоград without windows, one month step after another, from a new game
@@ -57,6 +58,18 @@ a long option may be shortened while it stays unambiguous):
                  (--table Top7.top is what the game itself uses); without it
                  the score goes into a fresh empty table in a temporary
                  folder, removed afterwards
+  --journal FILE write the game's journal to FILE as it is played: what
+                 every month step took in and drew, so that --replay can play
+                 it again; --save and the autosave then also write the
+                 journal so far beside their save ("X.tgj" beside "X.tgr"),
+                 and --load goes on from the journal beside the saved game
+                 when that journal ends where the save begins
+  --replay JOURNAL  play a journal again (the game's or one of --journal)
+                 with its own draws, print the same lines a run prints, and
+                 check every month against it; the first month that differs
+                 is named on standard error (exit status 4)
+  --csv          with --replay: print the whole history as CSV (a row a
+                 month) instead of JSON Lines
   --output WHAT  what is printed: "full" (default) every line described
                  below; "summary" one short line per month (and line 0);
                  "end" only the end line
@@ -90,9 +103,13 @@ CrimeMonths, NobelCount, OlympicCount, EpidemicCount, TerrorCount,
 EscapeCount) and "Chronicle" (PlayMinutes, SaveCount, Stage1Year, Stage2Year,
 Stage3Year). The end line is the same in every form.
 
+A replay prints a journal's loads as {"load":"X.tgr","state":{...}} and its
+end as the end line ("months" when the journal stops before the game ended).
+
 Exit status: 0 on success, 1 when a file could not be written, 2 on a bad
 argument or policy file, 3 when the saved game to load cannot be read or
-fails its checks.
+fails its checks or the journal to replay cannot be read, 4 when a
+replayed journal is damaged or does not agree with the game.
 )";
 
 const char* const VersionText = "tikhograd-sim " TG_VERSION "\n";
@@ -192,7 +209,7 @@ bool CheckName(const std::string& value, UsageError& error) {
 // The options as getopt_long knows them; each value names its option.
 enum OptionCode : int {
     OptMonths = 1000, OptSeed, OptName, OptPolicy, OptLoad, OptSave, OptAutoSave, OptRecord, OptTable, OptOutput,
-    OptHelp, OptVersion,
+    OptJournal, OptReplay, OptCsv, OptHelp, OptVersion,
 };
 const option LongOptions[] = {
     {"months", required_argument, nullptr, OptMonths},  {"seed", required_argument, nullptr, OptSeed},
@@ -200,6 +217,8 @@ const option LongOptions[] = {
     {"load", required_argument, nullptr, OptLoad},      {"save", required_argument, nullptr, OptSave},
     {"autosave", no_argument, nullptr, OptAutoSave},    {"record", no_argument, nullptr, OptRecord},
     {"table", required_argument, nullptr, OptTable},    {"output", required_argument, nullptr, OptOutput},
+    {"journal", required_argument, nullptr, OptJournal}, {"replay", required_argument, nullptr, OptReplay},
+    {"csv", no_argument, nullptr, OptCsv},
     {"help", no_argument, nullptr, OptHelp},            {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -248,6 +267,15 @@ bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageE
             options.Table = value;
             return true;
         case OptOutput: return ParseOutput(value, options, error);
+        case OptJournal:
+            if (value.empty()) return Fail(error, "--journal: the file name is empty");
+            options.Journal = value;
+            return true;
+        case OptReplay:
+            if (value.empty()) return Fail(error, "--replay: the file name is empty");
+            options.Replay = value;
+            return true;
+        case OptCsv: options.Csv = true; return true;
         case OptHelp:
         case 'h': options.Help = true; return true;
         case OptVersion: options.Version = true; return true;
@@ -271,6 +299,18 @@ bool Refuse(int code, const char* word, UsageError& error) {
     return Fail(error, "unknown option \"" + text + "\" (see --help)");
 }
 
+// A replay plays what its journal holds: the options that shape a game of
+// its own have no place beside it.
+bool CheckReplayOptions(const SimOptions& options, const std::vector<int>& given, UsageError& error) {
+    if (options.Csv && !options.Replay) return Fail(error, "--csv needs --replay");
+    if (!options.Replay) return true;
+    for (const int code : given)
+        if (code != OptReplay && code != OptCsv && code != OptOutput && code != OptHelp && code != 'h' &&
+            code != OptVersion)
+            return Fail(error, OptionName(code) + " cannot be combined with --replay");
+    return true;
+}
+
 }  // namespace
 
 std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, UsageError& error) {
@@ -287,6 +327,7 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
     const int argc = static_cast<int>(words.size());
 
     SimOptions options;
+    std::vector<int> given;
     optind = 0;  // a fresh scan, also when called again
     opterr = 0;  // the messages are ours
     for (;;) {
@@ -298,11 +339,13 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
             return std::nullopt;
         }
         if (!ApplyOption(code, optarg != nullptr ? optarg : "", options, error)) return std::nullopt;
+        given.push_back(code);
     }
     if (optind < argc) {
         Fail(error, "unexpected argument \"" + words[static_cast<std::size_t>(optind)] + "\" (see --help)");
         return std::nullopt;
     }
+    if (!CheckReplayOptions(options, given, error)) return std::nullopt;
     return options;
 }
 

@@ -26,6 +26,11 @@ struct SimOptions {
     // The high-score table a finished game enters its score into; none: a
     // fresh table in a temporary folder, removed afterwards.
     std::optional<std::string> Table;
+    // Write the game's journal to this file as it is played.
+    std::optional<std::string> Journal;
+    // Replay this journal instead of playing: its own draws, checked month by month.
+    std::optional<std::string> Replay;
+    bool Csv = false;                 // with Replay: the history as CSV instead of JSON Lines
     bool Help = false;
     bool Version = false;             // print the name and version
 };

@@ -15,7 +15,7 @@
 
 #include "storage/file_read.h"
 #include "storage/high_scores.h"
-#include "tools/json_text.h"
+#include "storage/json_text.h"
 #include "tests/tools/fresh_folder.h"
 #include "tools/sim_cli.h"
 #include "tools/sim_run.h"

@@ -1,4 +1,4 @@
-#include "tools/json_text.h"
+#include "storage/json_text.h"
 
 #include <array>
 #include <charconv>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tg::simtool {
+namespace tg {
 
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
@@ -41,6 +41,12 @@ void AppendJsonInteger(std::string& out, std::int64_t value) {
     out.append(digits.data(), result.ptr);
 }
 
+void AppendJsonUnsigned(std::string& out, std::uint64_t value) {
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), result.ptr);
+}
+
 void AppendJsonDouble(std::string& out, double value) {
     if (!std::isfinite(value)) {
         out += "null";
@@ -59,4 +65,4 @@ void AppendJsonKey(std::string& out, std::string_view key) {
     out += ':';
 }
 
-}  // namespace tg::simtool
+}  // namespace tg

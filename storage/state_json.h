@@ -2,11 +2,13 @@
 // line being built.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <string>
 
 #include "sim/city_state.h"
 
-namespace tg::simtool {
+namespace tg {
 
 // The whole state as one object: the fields in declaration order, arrays
 // from their first cell, "History" as 10 arrays of 12, "Enterprises" as a
@@ -17,4 +19,11 @@ void AppendStateJson(std::string& out, const TSity& city);
 void AppendTallyJson(std::string& out, const TTally& tally);
 void AppendChronicleJson(std::string& out, const TChronicle& chronicle);
 
-}  // namespace tg::simtool
+// Reads back what AppendStateJson wrote. Every field must be there with its
+// own type and range, arrays with their exact lengths, at most MaxEnterprises
+// enterprises and a city name the name rule accepts; anything else leaves a
+// reason in `problem` (naming the field) and returns false. `city` may then
+// be partly filled.
+bool ReadStateJson(const nlohmann::json& object, TSity& city, std::string& problem);
+
+}  // namespace tg

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tg::simtool {
+namespace tg {
 
 // A string in quotes: quote, backslash and control characters escaped as
 // dump() escapes them (\b \t \n \f \r, others \u00xx); other bytes,
@@ -16,6 +16,7 @@ namespace tg::simtool {
 void AppendJsonString(std::string& out, std::string_view text);
 
 void AppendJsonInteger(std::string& out, std::int64_t value);
+void AppendJsonUnsigned(std::string& out, std::uint64_t value);
 
 // The shortest text that reads back as the same double, in dump()'s form
 // ("2.0", "0.001", "1e-05", "1.5e+20"); "null" for a value that is not finite.
@@ -30,4 +31,4 @@ void AppendJsonNumber(std::string& out, T value) {
     else AppendJsonInteger(out, static_cast<std::int64_t>(value));
 }
 
-}  // namespace tg::simtool
+}  // namespace tg

@@ -1,0 +1,160 @@
+#include "storage/game_journal.h"
+
+#include "storage/atomic_file.h"
+#include "storage/file_read.h"
+#include "storage/journal_lines.h"
+#include "storage/saved_game.h"
+#include "storage/state_digest.h"
+
+namespace tg {
+
+using namespace journal;
+
+std::int32_t GameJournal::Recorder::Random(std::int32_t n) {
+    const std::int32_t r = generator_.Random(n);
+    if (month_) month_->Draws.emplace_back(Draw{n, r});
+    return r;
+}
+
+void GameJournal::Recorder::Reseed() {
+    generator_.Reseed();
+    // A reseed takes the clock's reading, a time of day in milliseconds.
+    if (month_) month_->Draws.emplace_back(journal::Reseed{static_cast<std::uint32_t>(generator_.State())});
+}
+
+std::optional<std::string_view> JournalEndOf(const TSity& city, bool finished) {
+    if (finished) return "finished";
+    if (city.Population <= 0) return "died out";
+    if (city.DebtTimer == 1) return "dismissed";
+    return std::nullopt;
+}
+
+GameJournal::GameJournal(Generator& generator, std::string program)
+    : recorder_(generator), program_(std::move(program)) {}
+
+FileOutcome GameJournal::Start(const std::filesystem::path& path, std::string_view earlier,
+                               const std::string& firstLine) {
+    recorder_.month_ = nullptr;
+    return writer_.Create(path, earlier, firstLine);
+}
+
+FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const TSity& city) {
+    StartLine start;
+    start.Program = program_;
+    start.State = city;
+    start.Digest = StateDigest(city);
+    line_.clear();
+    AppendLine(line_, start);
+    step_ = 0;
+    continued_ = false;
+    return Start(path, {}, line_);
+}
+
+namespace {
+
+// The step the journal's last line ends on, when it ends where a load of
+// `digest` begins: a save, or a month cut at its autosave.
+std::optional<std::int64_t> ChainEnd(const Journal& journal, const std::string& digest) {
+    if (!journal.Fault.empty() || !journal.Finished || journal.Lines.empty()) return std::nullopt;
+    std::int64_t step = 0;
+    for (const Line& line : journal.Lines)
+        if (const auto* month = std::get_if<MonthLine>(&line)) step = month->Step;
+    const Line& last = journal.Lines.back();
+    if (const auto* save = std::get_if<SaveLine>(&last); save && save->Digest == digest) return step;
+    if (const auto* month = std::get_if<MonthLine>(&last);
+        month && month->Partial && month->AutoSave && month->AutoSave->Digest == digest)
+        return step;
+    return std::nullopt;
+}
+
+}  // namespace
+
+FileOutcome GameJournal::StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
+                                         const TSity& city) {
+    const std::string digest = StateDigest(city);
+    const std::string file = savePath.filename().string();
+    const FileBytes earlier = ReadFileHead(savePath.parent_path() / JournalNameOfSave(file), MaxFileBytes);
+    continued_ = false;
+    if (earlier.Outcome && !earlier.Capped) {
+        // The earlier journal's bytes are taken over as they are: its members
+        // are finished, and the new one follows them.
+        if (const auto step = ChainEnd(ParseJournal(InflateJournal(earlier.Bytes)), digest)) {
+            line_.clear();
+            AppendLine(line_, LoadLine{file, digest});
+            step_ = *step;
+            continued_ = true;
+            return Start(path, earlier.Bytes, line_);
+        }
+    }
+    StartLine start;
+    start.Program = program_;
+    start.From = StartLine::Kind::LoadedGame;
+    start.File = file;
+    start.State = city;
+    start.Digest = digest;
+    line_.clear();
+    AppendLine(line_, start);
+    step_ = 0;
+    return Start(path, {}, line_);
+}
+
+void GameJournal::BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn, const TSity& city) {
+    month_ = MonthLine{};
+    month_.Step = ++step_;
+    for (int f = 1; f <= SpinFieldCount; ++f) month_.Values[static_cast<std::size_t>(f - 1)] = fields.Field(f).Value();
+    month_.AutoSaveOn = autoSaveOn != 0 ? 1 : 0;
+    month_.Minutes = city.Chronicle.PlayMinutes;
+    month_.Saves = city.Chronicle.SaveCount;
+    month_.Rng = recorder_.generator_.State();
+    month_.Draws.reserve(32);
+    recorder_.month_ = &month_;
+}
+
+FileOutcome GameJournal::EndMonth(const TSity& city) {
+    recorder_.month_ = nullptr;
+    if (!writer_.IsOpen()) return FileOutcome{};
+    month_.Digest = StateDigest(city);
+    line_.clear();
+    AppendLine(line_, month_);
+    return writer_.Append(line_);
+}
+
+FileOutcome GameJournal::WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine) const {
+    const std::filesystem::path copy = savePath.parent_path() / JournalNameOfSave(savePath.filename().string());
+    return WriteFileAtomically(copy, writer_.FinishedCopy(lastLine));
+}
+
+FileOutcome GameJournal::AutoSaved(const TSity& city, const std::filesystem::path& savePath) {
+    if (!writer_.IsOpen()) return FileOutcome{};
+    month_.AutoSave = AutoSaveMark{month_.Draws.size(), StateDigest(StateAsSaved(city))};
+    MonthLine partial = month_;
+    partial.Partial = true;
+    std::string line;
+    AppendLine(line, partial);
+    return WriteCopy(savePath, line);
+}
+
+void GameJournal::FinishBegins() { month_.Finish = std::pair{month_.Draws.size(), month_.Draws.size()}; }
+
+void GameJournal::FinishEnds() {
+    if (month_.Finish) month_.Finish->second = month_.Draws.size();
+}
+
+FileOutcome GameJournal::Saved(const TSity& city, const std::filesystem::path& savePath) {
+    if (!writer_.IsOpen()) return FileOutcome{};
+    SaveLine save{savePath.filename().string(), city.Chronicle.PlayMinutes, city.Chronicle.SaveCount,
+                  StateDigest(StateAsSaved(city))};
+    line_.clear();
+    AppendLine(line_, save);
+    if (FileOutcome appended = writer_.Append(line_); !appended) return appended;
+    return WriteCopy(savePath, {});
+}
+
+FileOutcome GameJournal::Ended(std::string_view how, std::optional<std::int32_t> score) {
+    line_.clear();
+    AppendLine(line_, EndLine{std::string(how), score});
+    if (!writer_.IsOpen()) return FileOutcome{};
+    return writer_.Finish(line_);
+}
+
+}  // namespace tg

@@ -1,0 +1,91 @@
+// The journal of the game in play, kept as it is played: the game window and
+// the simulator tell it where a game starts, each month step, each save and
+// the end, and it writes the lines of journal_format.h. The month step draws
+// through Source(), which writes down every draw and reseed of the step.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/city_state.h"
+#include "sim/policy_inputs.h"
+#include "sim/random.h"
+#include "storage/file_outcome.h"
+#include "storage/journal_file.h"
+#include "storage/journal_format.h"
+
+namespace tg {
+
+// How a game stands after a month step, in the words of a journal's end
+// line: "finished" (the step finished it), "died out", "dismissed", or
+// nothing while it goes on.
+std::optional<std::string_view> JournalEndOf(const TSity& city, bool finished);
+
+class GameJournal {
+public:
+    // Draws come from `generator`; `program` names the program and its version.
+    GameJournal(Generator& generator, std::string program);
+
+    // The random source the game draws through, in and out of month steps.
+    RandomSource& Source() { return recorder_; }
+
+    // A new game: replaces `path` with a journal starting from `city`.
+    FileOutcome StartNewGame(const std::filesystem::path& path, const TSity& city);
+    // A saved game just loaded from `savePath` (as typed: "X" or "X.tgr"):
+    // when the journal beside it ends where the load begins, the new journal
+    // at `path` goes on from it (one chain from the first month); otherwise
+    // it starts from the loaded state, marked as such.
+    FileOutcome StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
+                                const TSity& city);
+    // Whether the last start went on from the save's journal.
+    bool ContinuedChain() const { return continued_; }
+
+    // Around MonthStep: the fields as the step will take them in, the
+    // autosave option and the city before it; then the city after it.
+    void BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn, const TSity& city);
+    FileOutcome EndMonth(const TSity& city);
+    // From inside the step: the autosave has just saved `city` to
+    // `savePath`; the journal so far goes beside it.
+    FileOutcome AutoSaved(const TSity& city, const std::filesystem::path& savePath);
+    // From inside the step: the end of the game begins and is over (the
+    // table and the record file draw between the two).
+    void FinishBegins();
+    void FinishEnds();
+    // Between months: `city` was saved to `savePath`; the journal so far goes beside it.
+    FileOutcome Saved(const TSity& city, const std::filesystem::path& savePath);
+    // The game is over: "finished" with its score, "died out" or "dismissed".
+    FileOutcome Ended(std::string_view how, std::optional<std::int32_t> score);
+
+    // Whether lines still reach the file (false after a write failed, or
+    // before a start).
+    bool Writing() const { return writer_.IsOpen(); }
+    // The month step in play or last played, as written down so far.
+    const journal::MonthLine& Month() const { return month_; }
+    const std::filesystem::path& Path() const { return writer_.Path(); }
+    const std::string& Bytes() const { return writer_.Bytes(); }
+
+private:
+    class Recorder final : public RandomSource {
+    public:
+        explicit Recorder(Generator& generator) : generator_(generator) {}
+        std::int32_t Random(std::int32_t n) override;
+        void Reseed() override;
+        Generator& generator_;
+        journal::MonthLine* month_ = nullptr;  // the step being written down
+    };
+
+    FileOutcome Start(const std::filesystem::path& path, std::string_view earlier, const std::string& firstLine);
+    FileOutcome WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine) const;
+
+    Recorder recorder_;
+    std::string program_;
+    journal::JournalWriter writer_;
+    journal::MonthLine month_;
+    std::int64_t step_ = 0;
+    bool continued_ = false;
+    std::string line_;
+};
+
+}  // namespace tg

@@ -1,0 +1,241 @@
+#include "storage/journal_file.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "storage/atomic_file.h"
+#include "storage/file_read.h"
+#include "storage/journal_lines.h"
+
+namespace tg::journal {
+
+// One gzip member being written. Each line is flushed to a byte boundary
+// (Z_SYNC_FLUSH), so everything written so far inflates even while the
+// member is unfinished.
+struct JournalWriter::Stream {
+    z_stream Z{};
+    bool Ready = false;
+    Stream() { Ready = deflateInit2(&Z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    ~Stream() {
+        if (Ready) deflateEnd(&Z);
+    }
+};
+
+namespace {
+
+// Runs `z` over `text` with `flush` until it has taken all of it and, for
+// Z_FINISH, ended the member.
+void Deflate(z_stream& z, std::string_view text, int flush, std::string& out) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    char buffer[16384];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        const int status = deflate(&z, flush);
+        out.append(buffer, sizeof buffer - z.avail_out);
+        if (status == Z_STREAM_END || status == Z_STREAM_ERROR) return;
+        if (z.avail_out != 0 && z.avail_in == 0 && flush != Z_FINISH) return;
+    }
+}
+
+}  // namespace
+
+JournalWriter::JournalWriter() = default;
+JournalWriter::~JournalWriter() { Close(); }
+
+void JournalWriter::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    stream_.reset();
+}
+
+namespace {
+
+// A line with its newline; nothing for an empty one (a finish alone).
+std::string LineText(std::string_view text) {
+    std::string line(text);
+    if (!line.empty()) line += '\n';
+    return line;
+}
+
+}  // namespace
+
+std::string JournalWriter::Compress(std::string_view text, bool finish) {
+    std::string out;
+    Deflate(stream_->Z, LineText(text), finish ? Z_FINISH : Z_SYNC_FLUSH, out);
+    return out;
+}
+
+FileOutcome JournalWriter::Create(const std::filesystem::path& path, std::string_view earlier,
+                                  std::string_view firstLine) {
+    Close();
+    path_ = path;
+    stream_ = std::make_unique<Stream>();
+    if (!stream_->Ready) {
+        stream_.reset();
+        return FileProblem(FileOutcome::Status::WriteFailed, path, ENOMEM);
+    }
+    bytes_.assign(earlier);
+    bytes_ += Compress(firstLine, false);
+    FileOutcome written = WriteFileAtomically(path, bytes_);
+    if (!written) {
+        Close();
+        return written;
+    }
+    // Appending needs the file that was just made: a symbolic link put in
+    // its place meanwhile is not followed.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        Close();
+        return FileProblem(FileOutcome::Status::WriteFailed, path, error);
+    }
+    return written;
+}
+
+FileOutcome JournalWriter::Write(std::string_view bytes) {
+    if (fd_ < 0) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+    const int error = WriteAllBytes(fd_, bytes);
+    if (error != 0) {
+        // A journal with a gap would not replay; nothing more goes into it.
+        Close();
+        return FileProblem(FileOutcome::Status::WriteFailed, path_, error);
+    }
+    bytes_ += bytes;
+    FileOutcome done;
+    done.Path = path_;
+    return done;
+}
+
+FileOutcome JournalWriter::Append(std::string_view line) {
+    if (!stream_) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+    return Write(Compress(line, false));
+}
+
+std::string JournalWriter::FinishedCopy(std::string_view lastLine) const {
+    std::string copy = bytes_;
+    if (!stream_) return copy;
+    z_stream z{};
+    if (deflateCopy(&z, &stream_->Z) != Z_OK) return copy;
+    Deflate(z, LineText(lastLine), Z_FINISH, copy);
+    deflateEnd(&z);
+    return copy;
+}
+
+FileOutcome JournalWriter::Finish(std::string_view lastLine) {
+    if (!stream_) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+    const FileOutcome written = Write(Compress(lastLine, true));
+    Close();
+    return written;
+}
+
+std::string JournalNameOfSave(std::string_view saveFileName) {
+    std::string name(saveFileName);
+    if (name.ends_with(".tgr")) name.resize(name.size() - 4);
+    return name + std::string(Extension);
+}
+
+JournalText InflateJournal(std::string_view bytes) {
+    JournalText result;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        result.Fault = "out of memory";
+        return result;
+    }
+    std::string text;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    char buffer[65536];
+    bool memberEnded = false;
+    while (z.avail_in > 0 || !memberEnded) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        const int status = inflate(&z, Z_NO_FLUSH);
+        text.append(buffer, sizeof buffer - z.avail_out);
+        if (text.size() > MaxTextBytes) {
+            result.Fault = "the journal is larger than a journal can be";
+            break;
+        }
+        if (status == Z_STREAM_END) {
+            memberEnded = true;
+            if (z.avail_in == 0) break;
+            inflateReset(&z);  // the next member: a journal that went on from a saved one
+            memberEnded = false;
+            continue;
+        }
+        if (status == Z_BUF_ERROR || (status == Z_OK && z.avail_in == 0 && z.avail_out != 0)) break;
+        if (status != Z_OK) {
+            result.Fault = "the journal's compressed data is damaged";
+            break;
+        }
+    }
+    inflateEnd(&z);
+    result.Finished = memberEnded && result.Fault.empty();
+
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (result.Lines.size() == MaxLines) {
+            result.Fault = "the journal has more lines than a journal can have";
+            return result;
+        }
+        result.Lines.emplace_back(text, start, end - start);
+    }
+    if (start < text.size() && result.Fault.empty()) result.Fault = "the journal's last line is cut";
+    return result;
+}
+
+JournalText ReadJournalFile(const std::filesystem::path& path) {
+    FileBytes file = ReadFileHead(path, MaxFileBytes);
+    if (!file.Outcome) {
+        JournalText result;
+        result.Outcome = file.Outcome;
+        return result;
+    }
+    if (file.Capped) {
+        JournalText result;
+        result.Outcome = FileProblem(FileOutcome::Status::Damaged, path, 0);
+        result.Fault = "the file is larger than a journal can be";
+        return result;
+    }
+    JournalText result = InflateJournal(file.Bytes);
+    result.Outcome = file.Outcome;
+    if (!result.Fault.empty()) result.Outcome.State = FileOutcome::Status::Damaged;
+    return result;
+}
+
+Journal ParseJournal(const JournalText& text) {
+    Journal journal;
+    journal.Finished = text.Finished;
+    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
+        Line line;
+        std::string problem;
+        if (!ParseLine(text.Lines[i], line, problem)) {
+            journal.Fault = "line " + std::to_string(i + 1) + ": " + problem;
+            journal.FaultLine = i + 1;
+            return journal;
+        }
+        const bool isStart = std::holds_alternative<StartLine>(line);
+        if (isStart != (i == 0)) {
+            journal.Fault = "line " + std::to_string(i + 1) +
+                            (isStart ? ": a second start line" : ": the first line is not a start line");
+            journal.FaultLine = i + 1;
+            return journal;
+        }
+        journal.Lines.push_back(std::move(line));
+    }
+    if (text.Lines.empty() && text.Fault.empty()) {
+        journal.Fault = "the journal is empty";
+        journal.FaultLine = 1;
+    }
+    if (journal.Fault.empty() && !text.Fault.empty()) {
+        journal.Fault = text.Fault;
+        journal.FaultLine = text.Lines.size() + 1;
+    }
+    return journal;
+}
+
+}  // namespace tg::journal

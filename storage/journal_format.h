@@ -1,0 +1,123 @@
+// The journal of a game: what every month step took in and drew, so that the
+// game can be played again exactly and checked month by month.
+//
+// A journal is JSON Lines compressed as gzip. It is written as the game goes:
+// each line is appended and flushed at once (a crash loses at most the month
+// in play), never rewritten. A journal that goes on from another one (a saved
+// game loaded again) starts with that one's bytes whole, followed by a gzip
+// member of its own, so the chain from the first month stays one file.
+//
+// The lines, in order:
+//   {"journal":1,"program":"...","start":"new"|"loaded","file":"X.tgr",
+//    "state":{...},"digest":"..."}                      the starting state whole
+//   {"month":k,"inputs":[17],"autosave_on":0|1,"minutes":P,"saves":S,
+//    "rng":G,"draws":[[n,r],[s],...],"autosave":{"at":i,"digest":"..."},
+//    "finish":[a,b],"digest":"..."}                     one month step
+//   {"save":"X.tgr","minutes":P,"saves":S,"digest":"..."}  a save between months
+//   {"load":"X.tgr","digest":"..."}                     that save loaded again
+//   {"end":"finished"|"died out"|"dismissed","score":S} how the game ended
+// "inputs" are the values of the 17 fields as the step takes them in;
+// "minutes" and "saves" the play minutes and save count the step starts
+// from; "rng" the generator's state at its start; "draws" every Random(n)
+// with its result ([n,r]) and every reseed with its seed ([s]), in order,
+// the autosave's and the end of the game's included; "autosave" where in
+// the draws the January autosave ended and the state it saved; "finish" the
+// draws the end of the game made (the high-score table, the record file);
+// "digest" the state after the step. A month cut at its autosave, as the
+// copy beside AutoSave.tgr holds it, has "partial":true and no digest.
+// Every "digest" is the StateDigest of a state: after loading for "load" and
+// for the state a save holds.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "sim/city_state.h"
+#include "sim/policy_inputs.h"
+
+namespace tg::journal {
+
+inline constexpr int FormatVersion = 1;
+inline constexpr std::string_view Extension = ".tgj";
+// The journal of the game in play, in the game folder.
+inline constexpr std::string_view LiveName = "Journal.tgj";
+
+// A whole game is about 150 KB; these caps are far above any real journal
+// and keep a hostile one from taking the machine's memory.
+inline constexpr std::size_t MaxFileBytes = 16u << 20;
+inline constexpr std::size_t MaxTextBytes = 256u << 20;
+inline constexpr std::size_t MaxLineBytes = 4u << 20;
+inline constexpr std::size_t MaxLines = 1u << 20;
+inline constexpr std::size_t MaxDrawsPerMonth = 1u << 20;
+
+struct Draw {
+    std::int32_t Range = 0;
+    std::int32_t Result = 0;
+    bool operator==(const Draw&) const = default;
+};
+struct Reseed {
+    std::uint32_t Seed = 0;
+    bool operator==(const Reseed&) const = default;
+};
+using RandomEntry = std::variant<Draw, Reseed>;
+
+struct StartLine {
+    enum class Kind { NewGame, LoadedGame };
+    int Format = FormatVersion;
+    std::string Program;
+    Kind From = Kind::NewGame;
+    std::string File;  // the saved game a LoadedGame start was loaded from
+    TSity State;
+    std::string Digest;
+};
+
+using Inputs = std::array<std::int32_t, SpinFieldCount>;
+
+struct AutoSaveMark {
+    std::size_t At = 0;  // draws made before the autosave had written
+    std::string Digest;  // of the state the autosave holds
+};
+
+struct MonthLine {
+    std::int64_t Step = 0;
+    Inputs Values{};
+    std::uint8_t AutoSaveOn = 0;
+    std::int32_t Minutes = 0;
+    std::int32_t Saves = 0;
+    std::uint64_t Rng = 0;
+    std::vector<RandomEntry> Draws;
+    std::optional<AutoSaveMark> AutoSave;
+    std::optional<std::pair<std::size_t, std::size_t>> Finish;  // draws [first, last)
+    bool Partial = false;
+    std::string Digest;  // empty when Partial
+};
+
+struct SaveLine {
+    std::string File;
+    std::int32_t Minutes = 0;
+    std::int32_t Saves = 0;
+    std::string Digest;
+};
+
+struct LoadLine {
+    std::string File;
+    std::string Digest;
+};
+
+struct EndLine {
+    std::string How;  // "finished", "died out" or "dismissed"
+    std::optional<std::int32_t> Score;
+};
+
+using Line = std::variant<StartLine, MonthLine, SaveLine, LoadLine, EndLine>;
+
+// The journal of a saved game: "X.tgr" → "X.tgj" (the same base name).
+std::string JournalNameOfSave(std::string_view saveFileName);
+
+}  // namespace tg::journal

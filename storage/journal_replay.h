@@ -1,0 +1,60 @@
+// Plays a journal again through the game's own month step, with the
+// journal's draws as the random source, and checks every line against it:
+// each draw's range and result (against the game's generator, from the state
+// the journal gives for the month and the seeds of its reseeds), each
+// month's state, each save and load, and the end.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/city_state.h"
+#include "storage/journal_file.h"
+#include "storage/journal_format.h"
+
+namespace tg::journal {
+
+struct ReplayedMonth {
+    const MonthLine& Line;
+    const TSity& City;                         // after the step
+    const std::vector<std::string>& Messages;  // the boxes the step showed
+    const std::vector<std::uint8_t>& Help;     // the help topics it showed
+};
+
+// Told of every line as it is replayed and found to agree.
+class ReplayObserver {
+public:
+    virtual ~ReplayObserver() = default;
+    virtual void Started(const StartLine&) {}
+    virtual void Month(const ReplayedMonth&) {}
+    virtual void Loaded(const LoadLine&, const TSity&) {}
+    virtual void Ended(const EndLine&) {}
+};
+
+struct ReplayOutcome {
+    bool Agrees = false;        // every line replayed and agreed
+    std::int64_t Months = 0;    // month steps that agreed
+    // Where the first difference lies (when !Agrees): the journal's line
+    // (1-based), the month step's number and the date it moved to (0 when
+    // the fault is not in a month), and what differs.
+    std::size_t Line = 0;
+    std::int64_t Step = 0;
+    std::int32_t Year = 0;
+    std::uint8_t Month = 0;
+    std::string Problem;
+    // The journal starts from a new game as the game founds one (January
+    // 1900, nothing but the name of the player's own).
+    bool FromNewGame = false;
+    std::optional<EndLine> End;  // the end line, when the journal has one that agreed
+    TSity Final;                 // the state after the last line that agreed
+};
+
+ReplayOutcome ReplayJournal(const Journal& journal, ReplayObserver& observer);
+
+// "month 57 (9.1904): the state after the step differs from the journal's",
+// "line 3: ...", for the simulator's error output.
+std::string ReplayProblemText(const ReplayOutcome& outcome);
+
+}  // namespace tg::journal

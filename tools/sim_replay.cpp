@@ -1,0 +1,79 @@
+#include "tools/sim_replay.h"
+
+#include "storage/file_outcome.h"
+#include "storage/journal_replay.h"
+#include "storage/json_text.h"
+#include "storage/state_json.h"
+#include "tools/sim_lines.h"
+
+namespace tg::simtool {
+
+namespace {
+
+using namespace journal;
+
+class PrintingObserver final : public ReplayObserver {
+public:
+    PrintingObserver(std::ostream& out, SimOptions::Output lines) : out_(out), lines_(lines) {}
+
+    void Started(const StartLine& start) override {
+        if (lines_ == SimOptions::Output::Full) AppendStartLine(line_, start.State);
+        else if (lines_ == SimOptions::Output::Summary) AppendSummaryLine(line_, 0, start.State);
+        Flush();
+    }
+    void Month(const ReplayedMonth& month) override {
+        if (lines_ == SimOptions::Output::Full)
+            AppendFullLine(line_, month.Line.Step, month.Line.Values, month.City, month.Messages, month.Help,
+                           month.Line.Draws);
+        else if (lines_ == SimOptions::Output::Summary)
+            AppendSummaryLine(line_, month.Line.Step, month.City);
+        Flush();
+    }
+    void Loaded(const LoadLine& load, const TSity& city) override {
+        if (lines_ != SimOptions::Output::Full) return;
+        line_ += "{\"load\":";
+        AppendJsonString(line_, load.File);
+        line_ += ",\"state\":";
+        AppendStateJson(line_, city);
+        line_ += '}';
+        Flush();
+    }
+
+private:
+    void Flush() {
+        if (!line_.empty()) Emit(out_, line_);
+    }
+    std::ostream& out_;
+    SimOptions::Output lines_;
+    std::string line_;
+};
+
+std::string EnglishReason(const FileOutcome& problem) {
+    if (problem.State == FileOutcome::Status::Missing) return "no such file";
+    if (problem.State == FileOutcome::Status::NotRegular) return "not a regular file";
+    return problem.Error.message();
+}
+
+}  // namespace
+
+int RunReplay(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string& path = *options.Replay;
+    const JournalText text = ReadJournalFile(path);
+    if (text.Outcome.NotRead()) {
+        err << "tikhograd-sim: cannot read \"" << path << "\": " << EnglishReason(text.Outcome) << '\n';
+        return 3;
+    }
+    const Journal journal = ParseJournal(text);
+    PrintingObserver printer(out, options.Lines);
+    const ReplayOutcome outcome = ReplayJournal(journal, printer);
+    if (!outcome.Agrees) {
+        err << "tikhograd-sim: " << path << ": " << ReplayProblemText(outcome) << '\n';
+        return 4;
+    }
+    std::string line;
+    AppendEndLine(line, outcome.End ? outcome.End->How : "months", outcome.End ? outcome.End->Score : std::nullopt);
+    Emit(out, line);
+    return 0;
+}
+
+}  // namespace tg::simtool
