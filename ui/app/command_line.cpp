@@ -85,4 +85,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return line;
 }
 
+std::string ProgramNameAndVersion() { return "tikhograd " TG_VERSION; }
+
 }  // namespace tg::ui

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 namespace tg::ui {
 
@@ -23,5 +24,8 @@ std::optional<int> AnswerWithoutDisplay(int argc, char** argv);
 
 // After it: the game's own options from the arguments Qt left.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// "tikhograd <version>", as the game's journals name the program that wrote them.
+std::string ProgramNameAndVersion();
 
 }  // namespace tg::ui

@@ -16,6 +16,7 @@
 #include "storage/saved_game.h"
 #include "ui/dialogs/box_host.h"
 #include "ui/app/game_window.h"
+#include "ui/app/journal_problems.h"
 #include "ui/app/main_window.h"
 #include "ui/app/splash_window.h"
 #include "ui/dialogs/options_dialog.h"
@@ -87,7 +88,7 @@ void GameApp::BuildWindows() {
     FluidPlayerSetup setup;
     setup.Problems = musicProblems_.get();
     musicPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
-    music_ = std::make_unique<BackgroundMusic>(*musicPlayer_, session_.Rng, session_.Options, session_.Folder);
+    music_ = std::make_unique<BackgroundMusic>(*musicPlayer_, session_.MusicRng, session_.Options, session_.Folder);
     notifier_ = std::make_unique<MusicNotifier>(*musicPlayer_);
     QObject::connect(notifier_.get(), &MusicNotifier::Completed, [this] { music_->OnTrackFinished(); });
 
@@ -99,7 +100,7 @@ void GameApp::BuildWindows() {
     game_ = std::make_unique<GameWindow>(session_, pictures_, *help_, GameWindowLinks{
         [this] { BackToMenu(); }, [this] { OpenOptionsDialog(); },
         [this](std::int32_t score) { ShowVictory(score); }, [this] { main_->close(); }});
-    victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Rng, session_.Folder,
+    victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Draws(), session_.Folder,
                                                pictures_.Take(Picture::Victory));
     OptionsEffects effects;
     effects.Music = [this](bool) { music_->ApplyMusicOption(); };
@@ -118,6 +119,15 @@ void GameApp::StartNewGame() {
     help_->ShowTopic(DinamikHelpGreeting());
     main_->hide();
     game_->BeginGameScreen();
+    TellJournalStart(session_.Journal.StartNewGame(JournalPath(), session_.City));
+}
+
+std::filesystem::path GameApp::JournalPath() const { return session_.Folder / std::string(journal::LiveName); }
+
+void GameApp::TellJournalStart(const FileOutcome& started) {
+    if (started) return;
+    BoxHost boxes(game_.get(), session_.Messages);
+    boxes.ShowMessage(BoxKind::Error, JournalProblemText(started), false);
 }
 
 void GameApp::LoadGameFromMenu() {
@@ -138,8 +148,9 @@ void GameApp::LoadGameFile(const std::string& path) {
     if (!session_.GameLoaded) return;
     main_->hide();
     game_->BeginGameScreen();
+    TellJournalStart(session_.Journal.StartLoadedGame(JournalPath(), session_.Folder / path, session_.City));
     // The help window explains the city just loaded, not the game before it.
-    game_->ShowHelpTopic(CountNumberDHelp(session_.City, session_.Rng));
+    game_->ShowHelpTopic(CountNumberDHelp(session_.City, session_.Draws()));
 }
 
 void GameApp::OpenOptionsDialog() {
@@ -152,7 +163,7 @@ void GameApp::ShowVictory(std::int32_t score) {
     victory_->SetScore(score);
     BoxHost boxes(game_.get(), session_.Messages);
     // A table that cannot be read or written is told there, in a box over the game.
-    EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Rng, boxes, session_.Folder);
+    EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Draws(), boxes, session_.Folder);
     victory_->ShowModal();
     game_->hide();
     help_->hide();  // our choice: the help window never stays over the main menu

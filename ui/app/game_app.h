@@ -52,6 +52,8 @@ private:
     void ShowVictory(std::int32_t score);
     void BackToMenu();
     void HelpClosedByPlayer();
+    std::filesystem::path JournalPath() const;
+    void TellJournalStart(const FileOutcome& started);
 
     Session session_;
     PictureSource pictures_;

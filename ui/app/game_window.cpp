@@ -12,6 +12,7 @@
 #include "sim/new_game.h"
 #include "storage/game_options.h"
 #include "storage/saved_game.h"
+#include "ui/app/journal_problems.h"
 #include "ui/app/game_keys.h"
 #include "ui/buttons/button_painter.h"
 #include "ui/dialogs/message_box.h"
@@ -37,7 +38,7 @@ GameWindow::GameWindow(Session& session, PictureSource& pictures, TDinamikHelp& 
       s_(session),
       help_(help),
       links_(std::move(links)),
-      context_{session.City, session.Fields, session.Names, session.Options.AutoSaveOn, *this, session.Rng},
+      context_{session.City, session.Fields, session.Names, session.Options.AutoSaveOn, *this, session.Draws()},
       pictures_(pictures) {
     setWindowTitle(QStringLiteral("Тихоград"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -79,6 +80,7 @@ void GameWindow::SetBackground(std::uint8_t stage) {
 }
 
 void GameWindow::BeginGameScreen() {
+    journalProblemTold_ = false;
     autoTurnBox_->setEnabled(true);
     SetBackground(s_.City.Stage);
     s_.Buttons.CaptionColour = CaptionGame;
@@ -103,9 +105,31 @@ void GameWindow::BeginGameScreen() {
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void GameWindow::NextStep() { tg::NextStep(context_); }
+void GameWindow::NextStep() {
+    // A month that cannot be played is only a beep; one that can is written down.
+    if (!CanPlayMonth(s_.City)) return tg::NextStep(context_);
+    PlayMonth();
+}
 
-void GameWindow::PlayMonth() { MonthStep(context_); }
+void GameWindow::PlayMonth() {
+    s_.Journal.BeginMonth(s_.Fields, s_.Options.AutoSaveOn, s_.City);
+    inMonth_ = true;
+    monthMessages_.clear();
+    finished_ = false;
+    MonthStep(context_);
+    inMonth_ = false;
+    ReportJournal(s_.Journal.EndMonth(s_.City));
+    if (const auto end = JournalEndOf(s_.City, finished_))
+        ReportJournal(s_.Journal.Ended(*end, finished_ ? std::optional(score_) : std::nullopt));
+}
+
+// A journal that cannot be written is told once a game; the game goes on
+// without it (a journal with a gap would not replay).
+void GameWindow::ReportJournal(const FileOutcome& outcome) {
+    if (outcome || journalProblemTold_) return;
+    journalProblemTold_ = true;
+    ShowErrorPausingAutoTurn(JournalProblemText(outcome));
+}
 
 void GameWindow::OnAutoTurnBoxClicked() {
     if (autoTurnBox_->isChecked()) autoTurn_.start();
@@ -118,14 +142,15 @@ void GameWindow::ResumeAutoTurn() {
 }
 
 Answer GameWindow::ShowMessage(BoxKind kind, std::string_view text, bool yesNo) {
+    if (inMonth_) monthMessages_.emplace_back(text);
     return ShowMessageUtf8(s_.Messages, this, kind, text, yesNo);
 }
 
 void GameWindow::ShowHelpTopic(std::uint8_t topic) { help_.ShowHelpTopic(topic, s_.Folder / HelpFileName); }
 
 void GameWindow::AutoSave() {
-    const FileOutcome saved = AutoSaveGame(s_.City, s_.Rng, s_.Folder);
-    if (saved) return;
+    const FileOutcome saved = AutoSaveGame(s_.City, s_.Draws(), s_.Folder);
+    if (saved) return ReportCopyOfJournal(s_.Journal.AutoSaved(s_.City, saved.Path));
     // The player counts on the January save; one that did not happen is told.
     ShowErrorPausingAutoTurn("Не удалось записать автосохранение " + saved.Path.string() + ": " +
                              saved.Error.message());
@@ -146,7 +171,11 @@ void GameWindow::RequestFullRepaint() {
 }
 
 void GameWindow::FinishGame(std::int32_t score) {
+    finished_ = true;
+    score_ = score;
+    s_.Journal.FinishBegins();
     if (links_.Victory) links_.Victory(score);
+    s_.Journal.FinishEnds();
 }
 
 void GameWindow::Beep() { QApplication::beep(); }
@@ -157,11 +186,19 @@ void GameWindow::Saving() {
                                                         QStringLiteral("Файл сохранения игры (*.tgr)"));
     if (!chosen.isEmpty()) {
         lastSaveName_ = chosen;
-        const FileOutcome saved = SaveGame(s_.City, s_.Rng, s_.Folder, chosen.toStdString());
+        const FileOutcome saved = SaveGame(s_.City, s_.Draws(), s_.Folder, chosen.toStdString());
         // A save that did not reach the disk must not pass for one that did.
         if (!saved) ShowSaveError(saved.Path.string() + ": " + saved.Error.message());
+        else ReportCopyOfJournal(s_.Journal.Saved(s_.City, saved.Path));
     }
     ResumeAutoTurn();
+}
+
+// The save itself is there; only its journal is not, so a load of it starts
+// a journal of its own.
+void GameWindow::ReportCopyOfJournal(const FileOutcome& outcome) {
+    if (outcome) return;
+    ShowErrorPausingAutoTurn(JournalCopyProblemText(outcome));
 }
 
 void GameWindow::ShowSaveError(const std::string& problem) {

@@ -96,6 +96,8 @@ private:
     void FireButton(int index);
     void OnAutoTurnBoxClicked();
     void ShowSaveError(const std::string& problem);
+    void ReportJournal(const FileOutcome& outcome);
+    void ReportCopyOfJournal(const FileOutcome& outcome);
 
     Session& s_;
     TDinamikHelp& help_;
@@ -114,6 +116,12 @@ private:
     std::array<bool, 5> pressed_{};  // by GameKey: its press reached this window
     std::array<SpinEditWidget*, SpinFieldCount> spins_{};
     QString lastSaveName_ = QStringLiteral("Игра.tgr");
+    // The month step in play: the boxes it has shown, and its end of the game.
+    bool inMonth_ = false;
+    std::vector<std::string> monthMessages_;
+    bool finished_ = false;
+    std::int32_t score_ = 0;
+    bool journalProblemTold_ = false;
 };
 
 }  // namespace tg::ui
