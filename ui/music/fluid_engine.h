@@ -10,6 +10,8 @@
 
 #include <fluidsynth.h>
 
+#include "ui/music/sound_output_probe.h"
+
 namespace tg {
 
 // Debian's alternative that points at the best General MIDI soundfont installed.
@@ -34,6 +36,9 @@ struct OutputSetup {
     std::vector<std::string> Drivers = {"pulseaudio", "alsa"};
     // For the "file" driver (tests without a sound device): the WAV it writes.
     std::filesystem::path FileName;
+    // Where to look, before FluidSynth is loaded, whether any of the drivers
+    // can find an output at all.
+    SoundPlaces Places = ThisMachine();
 };
 
 class FluidSynthEngine {

@@ -90,10 +90,17 @@ bool FluidMusicPlayer::TakeCompletion() {
 
 // The output is opened before the soundfont is loaded: on a machine without
 // sound that saves the loading (most of the time and memory) altogether.
+// A machine plainly without sound does not load FluidSynth at all.
 bool FluidMusicPlayer::EnsureEngine() {
     if (engine_ != nullptr) return true;
     if (engineFailed_ || OutputFinding().KnownMissing()) return false;
-    std::string problem;
+    // Without a sound server or a card, FluidSynth is not even loaded.
+    std::string problem = NoSoundOutputReason(setup_.Output.Drivers, setup_.Output.Places);
+    if (!problem.empty()) {
+        OutputFinding().NoteMissing();
+        Report(problem);
+        return false;
+    }
     std::unique_ptr<FluidSynthEngine> engine = FluidSynthEngine::CreateWithoutSounds(setup_.Synth, problem);
     const bool opened = engine != nullptr && engine->OpenOutput(setup_.Output, problem);
     if (opened && engine->LoadSoundFont(problem)) {

@@ -208,6 +208,26 @@ TEST_F(PlayerFixture, NoOutputIsLookedForOnceForEveryPlayerAndNoSoundFontIsLoade
     EXPECT_FALSE(fs::exists(folder / "out.wav"));
 }
 
+// A machine with neither a sound server nor a card: no driver is even tried,
+// both players know it from the first look, and it is told once.
+TEST_F(PlayerFixture, AMachinePlainlyWithoutSoundTriesNoDriver) {
+    const FluidStandIns fluid;
+    FluidPlayerSetup setup = Setup();
+    setup.Output.Drivers = {"pulseaudio", "alsa"};
+    setup.Output.Places = SoundPlaces{};
+    setup.Output.Places.Root = folder;  // an empty machine
+    FluidMusicPlayer splash(setup), main(setup);
+    for (MusicPlayer* player : {static_cast<MusicPlayer*>(&splash), static_cast<MusicPlayer*>(&main)}) {
+        player->Open(Music / "Track1.mid");
+        player->Play();
+        EXPECT_FALSE(player->IsPlaying());
+    }
+    EXPECT_EQ(FluidStandIns::DriverOpenings, 0);
+    EXPECT_TRUE(finding.KnownMissing());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no sound server runs and there is no sound card"), std::string::npos) << lines[0];
+}
+
 // Music turned on again in the options: the output is looked for once more,
 // by whichever player plays next, and the soundfont loads once it opened.
 TEST_F(PlayerFixture, MusicTurnedOnAgainLooksForTheOutputAgain) {
