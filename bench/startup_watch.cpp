@@ -1,0 +1,208 @@
+// Starts a program and watches the X server draw its windows: the time from
+// the exec to the last drawing before the screen falls quiet is what a
+// player waits for, whatever the program's own clocks say. The X server's
+// DAMAGE extension reports every drawing into a window; the program's
+// windows are found as they are created on the root window.
+//   startup_watch [--quiet MS] [--limit MS] [--trace] -- program args...
+// Prints one line: "ms <exec to last drawing> map <exec to first map>
+// rss_kb <resident memory when quiet> cpu_ms <its CPU time until then>
+// draws <count>", or a reason on stderr and exit status 1. --trace also
+// writes every map and drawing on stderr as it comes.
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The DAMAGE requests by hand: Debian ships libxcb's damage binding in a
+// package of its own, and two requests are all this needs.
+xcb_extension_t DamageExtension = {"DAMAGE", 0};
+
+struct DamageQueryVersion {
+    uint8_t MajorOpcode, MinorOpcode;
+    uint16_t Length;
+    uint32_t Major, Minor;
+};
+
+struct DamageCreate {
+    uint8_t MajorOpcode, MinorOpcode;
+    uint16_t Length;
+    uint32_t Damage, Drawable;
+    uint8_t Level, Pad[3];
+};
+
+constexpr uint8_t DamageReportRawRectangles = 0;
+
+template <typename Request>
+unsigned Send(xcb_connection_t* x, Request& request, uint8_t minor, bool hasReply) {
+    const xcb_protocol_request_t how = {1, &DamageExtension, minor, static_cast<uint8_t>(hasReply ? 0 : 1)};
+    iovec parts[3];
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    return xcb_send_request(x, hasReply ? XCB_REQUEST_CHECKED : 0, parts + 2, &how);
+}
+
+double Now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+long ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+// User and system time of the process, in milliseconds.
+double CpuMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; fields >> field && i <= 15; ++i) {
+        if (i == 14 || i == 15) ticks += std::strtod(field.c_str(), nullptr);  // utime, stime
+    }
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Options {
+    int QuietMs = 1500;
+    int LimitMs = 15000;
+    bool Trace = false;
+    char** Program = nullptr;
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            options.Program = argv + i + 1;
+            return i + 1 < argc;
+        }
+        if (std::strcmp(argv[i], "--trace") == 0) {
+            options.Trace = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        if (std::strcmp(argv[i], "--quiet") == 0) options.QuietMs = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--limit") == 0) options.LimitMs = std::atoi(argv[++i]);
+        else return false;
+    }
+    return false;
+}
+
+// Damage objects for every window created on the root from now on.
+bool WatchRoot(xcb_connection_t* x, const xcb_screen_t* screen, uint8_t& damageEvent) {
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(x, &DamageExtension);
+    if (damage == nullptr || !damage->present) return false;
+    damageEvent = damage->first_event;
+    DamageQueryVersion version{0, 0, 0, 1, 1};
+    xcb_generic_error_t* error = nullptr;
+    free(xcb_wait_for_reply(x, Send(x, version, 0, true), &error));
+    if (error != nullptr) return false;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x);
+    return true;
+}
+
+void WatchWindow(xcb_connection_t* x, xcb_window_t window) {
+    DamageCreate create{0, 0, 0, xcb_generate_id(x), window, DamageReportRawRectangles, {0, 0, 0}};
+    Send(x, create, 1, false);
+    xcb_flush(x);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: startup_watch [--quiet MS] [--limit MS] [--trace] -- program args...\n");
+        return 2;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* x = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(x)) {
+        std::fprintf(stderr, "startup_watch: no X display\n");
+        return 1;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    uint8_t damageEvent = 0;
+    if (!WatchRoot(x, screen, damageEvent)) {
+        std::fprintf(stderr, "startup_watch: the X server has no DAMAGE extension\n");
+        return 1;
+    }
+    const double start = Now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(options.Program[0], options.Program);
+        std::perror("startup_watch: exec");
+        _exit(127);
+    }
+    double firstMap = -1, lastDraw = -1, quietSince = start;
+    long draws = 0, rss = -1;
+    double cpu = -1;
+    pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
+    while (true) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                WatchWindow(x, reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
+            } else if (type == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                if (firstMap < 0) firstMap = Now() - start;
+                if (options.Trace) std::fprintf(stderr, "%8.1f map 0x%x\n", Now() - start, map->window);
+            } else if (type == damageEvent) {
+                lastDraw = Now() - start;
+                if (options.Trace) {
+                    const auto* damage = reinterpret_cast<const uint8_t*>(event);
+                    uint32_t window;
+                    std::memcpy(&window, damage + 4, 4);
+                    std::fprintf(stderr, "%8.1f draw 0x%x\n", lastDraw, window);
+                }
+                quietSince = Now();
+                ++draws;
+            }
+            free(event);
+        }
+        if (xcb_connection_has_error(x)) break;
+        const double now = Now();
+        if (lastDraw >= 0 && now - quietSince >= options.QuietMs) {
+            rss = ResidentKb(child);
+            cpu = CpuMs(child);
+            break;
+        }
+        if (now - start >= options.LimitMs) break;
+        if (waitpid(child, nullptr, WNOHANG) == child) {
+            std::fprintf(stderr, "startup_watch: %s ended before its windows fell quiet\n", options.Program[0]);
+            return 1;
+        }
+        poll(&wait, 1, 20);
+    }
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    if (rss < 0) {
+        std::fprintf(stderr, "startup_watch: %s never fell quiet on screen\n", options.Program[0]);
+        return 1;
+    }
+    std::printf("ms %.1f map %.1f rss_kb %ld cpu_ms %.0f draws %ld\n", lastDraw, firstMap, rss, cpu, draws);
+    return 0;
+}
