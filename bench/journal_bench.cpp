@@ -1,0 +1,132 @@
+// What the journal costs a game: a month step with and without it, the size
+// of a whole game's journal, and a whole replay.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "sim/month_step.h"
+#include "sim/new_game.h"
+#include "sim/quiet_host.h"
+#include "storage/game_journal.h"
+#include "storage/game_options.h"
+#include "storage/journal_replay.h"
+#include "storage/saved_game.h"
+
+namespace {
+
+using namespace tg;
+
+// A thrifty policy that lives through all 125 years.
+constexpr std::array<int, 17> Thrifty = {4, 6, 5, 6, 3, 4, 1, 5, 3, 12, 0, 3, 0, 12, 2, 0, 2};
+
+// A folder of its own for the journal and the autosave, removed at exit.
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "journal-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+// Autosaves in January and tells the journal of it and of the end, as the
+// game window does (the end's files are left out: they are not the journal's).
+class JournalHost final : public QuietHost {
+public:
+    JournalHost(TSity& city, GameJournal& journal) : city_(city), journal_(journal) {}
+    void AutoSave() override {
+        const FileOutcome saved = AutoSaveGame(city_, journal_.Source(), Folder());
+        if (!saved || !journal_.AutoSaved(city_, saved.Path)) std::abort();
+    }
+    void FinishGame(std::int32_t score) override {
+        Score = score;
+        journal_.FinishBegins();
+        journal_.FinishEnds();
+    }
+    std::optional<std::int32_t> Score;
+
+private:
+    TSity& city_;
+    GameJournal& journal_;
+};
+
+struct Game {
+    TSity City;
+    EnterpriseNameList Names;
+    GameOptions Options;
+    Generator Rng{SteppingClock(0, 1000), 1};
+    GameJournal Journal{Rng, "journal_bench"};
+    JournalHost Host{City, Journal};
+    PolicyFields Fields{City};
+    GameContext Context;
+    // With `journal`, months go through the journal's source; otherwise
+    // straight to the generator, as a game without a journal would.
+    explicit Game(bool journal, std::uint8_t autoSave = 0)
+        : Context{City, Fields, Names, Options.AutoSaveOn, Host, journal ? Journal.Source() : Rng} {
+        Options.AutoSaveOn = autoSave;
+        City.CityName = "Иван-град";
+        InitNewGame(City, Names, Fields);
+        for (int f = 1; f <= SpinFieldCount; ++f) Fields.Field(f).SetValue(Thrifty[f - 1]);
+        if (journal && !Journal.StartNewGame(Folder() / "Journal.tgj", City)) std::abort();
+    }
+    void JournaledMonth() {
+        Journal.BeginMonth(Fields, Options.AutoSaveOn, City);
+        MonthStep(Context);
+        if (!Journal.EndMonth(City)) std::abort();
+    }
+};
+
+// Months of one game in turn; a new game before the old one could end.
+template <bool WithJournal>
+void BM_Month(benchmark::State& state) {
+    auto game = std::make_unique<Game>(WithJournal);
+    int months = 0;
+    for (auto _ : state) {
+        if (++months > 1500) {
+            state.PauseTiming();
+            game = std::make_unique<Game>(WithJournal);
+            months = 1;
+            state.ResumeTiming();
+        }
+        if constexpr (WithJournal) game->JournaledMonth();
+        else MonthStep(game->Context);
+        benchmark::DoNotOptimize(game->City.Population);
+    }
+}
+BENCHMARK(BM_Month<false>)->Name("BM_MonthStepAlone");
+BENCHMARK(BM_Month<true>)->Name("BM_MonthStepWithJournal");
+
+// A whole game played through, with the autosave on, to its end line.
+std::unique_ptr<Game> WholeGame() {
+    auto game = std::make_unique<Game>(true, 1);
+    for (int month = 0; month < 1501 && !game->Host.Score; ++month) game->JournaledMonth();
+    if (!game->Host.Score || !game->Journal.Ended("finished", game->Host.Score)) std::abort();
+    return game;
+}
+
+void BM_WholeGameWithJournal(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = WholeGame()->Journal.Bytes().size();
+    state.counters["journal_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WholeGameWithJournal)->Unit(benchmark::kMillisecond);
+
+// The whole game's journal from its bytes: inflated, parsed, replayed.
+void BM_ReplayWholeGame(benchmark::State& state) {
+    const std::string bytes = WholeGame()->Journal.Bytes();
+    journal::ReplayObserver quiet;
+    for (auto _ : state) {
+        const journal::ReplayOutcome outcome =
+            journal::ReplayJournal(journal::ParseJournal(journal::InflateJournal(bytes)), quiet);
+        if (!outcome.Agrees || outcome.Months != 1501) std::abort();
+    }
+    state.counters["journal_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReplayWholeGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
