@@ -1,0 +1,159 @@
+// A whole game played through the game window (its keys, its buttons, its
+// auto-turn, a save, a load, the January autosaves and the victory window)
+// leaves one journal that replays exactly, month by month.
+#include <QFileDialog>
+
+#include "sim/month_step.h"
+#include "storage/journal_file.h"
+#include "storage/journal_replay.h"
+#include "storage/saved_game_format.h"
+#include "storage/state_digest.h"
+#include "tests/ui/app/game_app_fixture.h"
+#include "tests/ui/dialogs/modal_driver.h"
+#include "ui/app/game_window.h"
+#include "ui/dialogs/victory_window.h"
+#include "ui/game_screen/spin_edit_widget.h"
+
+namespace tg::ui {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace journal;
+
+// Counts the kinds of lines of a journal.
+struct LineCounts {
+    int Months = 0, Saves = 0, Loads = 0, Ends = 0, Partial = 0, AutoSaves = 0;
+};
+LineCounts Count(const Journal& j) {
+    LineCounts c;
+    for (const Line& line : j.Lines) {
+        if (const auto* m = std::get_if<MonthLine>(&line)) {
+            ++c.Months;
+            c.Partial += m->Partial;
+            c.AutoSaves += m->AutoSave.has_value();
+        }
+        c.Saves += std::holds_alternative<SaveLine>(line);
+        c.Loads += std::holds_alternative<LoadLine>(line);
+        c.Ends += std::holds_alternative<EndLine>(line);
+    }
+    return c;
+}
+
+Journal ReadJournal(const fs::path& path) { return ParseJournal(ReadJournalFile(path)); }
+
+class JournalInWindowTest : public testing::GameAppTest {
+protected:
+    GameWindow& Game() { return app_->Game(); }
+
+    // Types a value into a field as a player does: select what is there, type over it.
+    void TypeInto(int field, const QString& text) {
+        SpinEditWidget& widget = Game().FieldWidget(field);
+        widget.setFocus();
+        QTest::keyClick(&widget, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&widget, text);
+    }
+    void TypePolicy(const std::vector<int>& values) {
+        for (std::size_t i = 0; i < values.size(); ++i) TypeInto(static_cast<int>(i + 1), QString::number(values[i]));
+        Game().setFocus();
+    }
+    // The game window goes when the victory window has been closed.
+    bool GameGoesOn() { return Game().isVisible() && CanPlayMonth(app_->State().City); }
+    // Months by the three ways the window plays them: key N, the button, the auto-turn timer.
+    void PlayMonths(int count) {
+        for (int i = 0; i < count && GameGoesOn(); ++i) {
+            if (i % 3 == 0) QTest::keyClick(&Game(), Qt::Key_N);
+            else if (i % 3 == 1) Click(Game(), ButtonCentre(GameNextStep));
+            else Game().PlayMonth();
+        }
+    }
+    void SaveAs(const fs::path& file) {
+        testing::WhenModal<QFileDialog>([file](QFileDialog* dialog) {
+            dialog->selectFile(QString::fromStdString(file.string()));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::keyClick(&Game(), Qt::Key_S);
+    }
+    // The main menu reads the options file again, whose autosave is off.
+    void LeaveToMenuAndLoad(const fs::path& file) {
+        Answers = {Answer::Yes};
+        QTest::keyClick(&Game(), Qt::Key_Escape);
+        app_->LoadGameFile(file.string());
+        app_->State().Options.AutoSaveOn = 1;
+    }
+};
+
+TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
+    app_->State().Options.AutoSaveOn = 1;
+    StartNewGame(QStringLiteral("Летописец"));
+    TypePolicy({5, 6, 5, 6, 3, 4, 1, 4, 3, 10, 0, 3, 0, 10, 2, 0, 2});
+    PlayMonths(200);
+
+    const fs::path saved = folder_ / "середина.tgr";
+    SaveAs(saved);
+    ASSERT_TRUE(fs::exists(saved));
+    ASSERT_TRUE(fs::exists(folder_ / "середина.tgj"));
+    PlayMonths(30);  // played on, then given up for the save
+    LeaveToMenuAndLoad(saved);
+    EXPECT_TRUE(app_->State().Journal.ContinuedChain());
+    PlayMonths(100);
+
+    // The autosave of the last January, loaded again: the chain goes on
+    // from the month cut at its autosave.
+    LeaveToMenuAndLoad(folder_ / std::string(saved_game::AutoSaveName));
+    EXPECT_TRUE(app_->State().Journal.ContinuedChain());
+
+    bool victoryShown = false;
+    testing::WhenModal<VictoryWindow>([&](VictoryWindow* window) {
+        victoryShown = true;
+        window->close();
+    });
+    PlayMonths(2000);
+    ASSERT_FALSE(GameGoesOn()) << "the game did not end";
+
+    const Journal journal = ReadJournal(folder_ / std::string(LiveName));
+    ASSERT_TRUE(journal.Fault.empty()) << journal.Fault;
+    EXPECT_TRUE(journal.Finished);
+    const LineCounts counts = Count(journal);
+    EXPECT_EQ(counts.Saves, 1);
+    EXPECT_EQ(counts.Loads, 2);
+    EXPECT_EQ(counts.Partial, 1);
+    EXPECT_GT(counts.AutoSaves, 10);
+    EXPECT_EQ(counts.Ends, 1);
+
+    ReplayObserver quiet;
+    const ReplayOutcome replay = ReplayJournal(journal, quiet);
+    ASSERT_TRUE(replay.Agrees) << ReplayProblemText(replay);
+    EXPECT_TRUE(replay.FromNewGame);
+    ASSERT_TRUE(replay.End.has_value());
+    EXPECT_EQ(replay.End->How, "finished");
+    EXPECT_TRUE(victoryShown);
+    EXPECT_EQ(StateDigest(replay.Final), StateDigest(app_->State().City));
+}
+
+TEST_F(JournalInWindowTest, ALoadWithoutTheSavesJournalStartsAJournalOfItsOwn) {
+    StartNewGame(QStringLiteral("Безымянск"));
+    PlayMonths(5);
+    const fs::path saved = folder_ / "один.tgr";
+    SaveAs(saved);
+    ASSERT_TRUE(fs::remove(folder_ / "один.tgj"));
+    LeaveToMenuAndLoad(saved);
+    EXPECT_FALSE(app_->State().Journal.ContinuedChain());
+    PlayMonths(3);
+
+    const Journal journal = ReadJournal(folder_ / std::string(LiveName));
+    ASSERT_TRUE(journal.Fault.empty()) << journal.Fault;
+    ASSERT_FALSE(journal.Lines.empty());
+    const auto& start = std::get<StartLine>(journal.Lines.front());
+    EXPECT_EQ(start.From, StartLine::Kind::LoadedGame);
+    EXPECT_EQ(start.File, "один.tgr");
+    ReplayObserver quiet;
+    const ReplayOutcome replay = ReplayJournal(journal, quiet);
+    EXPECT_TRUE(replay.Agrees) << ReplayProblemText(replay);
+    EXPECT_FALSE(replay.FromNewGame);
+    EXPECT_EQ(replay.Months, 3);
+}
+
+}  // namespace
+
+}  // namespace tg::ui
