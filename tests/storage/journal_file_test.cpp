@@ -1,0 +1,252 @@
+// The journal's bytes on disk: what the writer appends is in the file at
+// once and reads back whole; a cut, damaged, odd or oversized file is
+// reported, never taken for a journal; a failed write stops the journal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "storage/journal_file.h"
+#include "tests/storage/storage_fixtures.h"
+
+namespace tg::journal {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// What the file holds now, read as the replay reads it.
+JournalText OnDisk(const std::filesystem::path& path) { return ReadJournalFile(path); }
+
+TEST(JournalFile, EveryLineIsInTheFileAsSoonAsItIsAppended) {
+    test::TempFolder folder;
+    const auto path = folder / "Journal.tgj";
+    JournalWriter writer;
+    ASSERT_TRUE(writer.Create(path, {}, "{\"one\":1}"));
+    EXPECT_TRUE(writer.IsOpen());
+    const Lines all = {"{\"one\":1}", "{\"two\":\"два\"}", "{\"three\":3}"};
+    for (std::size_t n = 1; n <= all.size(); ++n) {
+        if (n > 1) {
+            ASSERT_TRUE(writer.Append(all[n - 1]));
+        }
+        const JournalText text = OnDisk(path);
+        EXPECT_TRUE(text.Outcome);
+        EXPECT_EQ(text.Lines, Lines(all.begin(), all.begin() + static_cast<long>(n))) << n << " lines written";
+        EXPECT_FALSE(text.Finished);
+        EXPECT_EQ(text.Fault, "");
+        EXPECT_EQ(test::ReadAll(path), writer.Bytes());
+    }
+    ASSERT_TRUE(writer.Finish("{\"end\":5}"));
+    EXPECT_FALSE(writer.IsOpen());
+    const JournalText finished = OnDisk(path);
+    Lines expected = all;
+    expected.push_back("{\"end\":5}");
+    EXPECT_EQ(finished.Lines, expected);
+    EXPECT_TRUE(finished.Finished);
+    EXPECT_EQ(finished.Fault, "");
+    EXPECT_EQ(writer.Append("{\"late\":1}").State, FileOutcome::Status::WriteFailed);
+    EXPECT_EQ(test::ReadAll(path), writer.Bytes());
+}
+
+TEST(JournalFile, FinishedCopyIsAJournalOfItsOwnAndTheLiveFileGoesOn) {
+    test::TempFolder folder;
+    const auto path = folder / "Journal.tgj";
+    JournalWriter writer;
+    ASSERT_TRUE(writer.Create(path, {}, "a"));
+    ASSERT_TRUE(writer.Append("b"));
+    const std::string before = test::ReadAll(path);
+
+    for (const std::string last : {"save", ""}) {
+        const JournalText copy = InflateJournal(writer.FinishedCopy(last));
+        EXPECT_EQ(copy.Lines, last.empty() ? Lines({"a", "b"}) : Lines({"a", "b", last}));
+        EXPECT_TRUE(copy.Finished);
+        EXPECT_EQ(copy.Fault, "");
+    }
+    EXPECT_EQ(test::ReadAll(path), before) << "a copy never touches the live file";
+    ASSERT_TRUE(writer.Append("c"));
+    const JournalText live = OnDisk(path);
+    EXPECT_EQ(live.Lines, (Lines{"a", "b", "c"}));
+    EXPECT_FALSE(live.Finished);
+}
+
+TEST(JournalFile, AJournalGoingOnFromAFinishedOneReadsAsOneChain) {
+    test::TempFolder folder;
+    JournalWriter first;
+    ASSERT_TRUE(first.Create(folder / "Journal.tgj", {}, "a"));
+    ASSERT_TRUE(first.Append("b"));
+    const std::string saved = first.FinishedCopy("save");
+
+    JournalWriter second;
+    ASSERT_TRUE(second.Create(folder / "Second.tgj", saved, "load"));
+    EXPECT_EQ(test::ReadAll(folder / "Second.tgj").substr(0, saved.size()), saved);
+    ASSERT_TRUE(second.Append("c"));
+    JournalText chain = OnDisk(folder / "Second.tgj");
+    EXPECT_EQ(chain.Lines, (Lines{"a", "b", "save", "load", "c"}));
+    EXPECT_FALSE(chain.Finished) << "the last member is still open";
+    ASSERT_TRUE(second.Finish("end"));
+    chain = OnDisk(folder / "Second.tgj");
+    EXPECT_EQ(chain.Lines, (Lines{"a", "b", "save", "load", "c", "end"}));
+    EXPECT_TRUE(chain.Finished);
+    EXPECT_EQ(chain.Fault, "");
+}
+
+// A small chained journal cut at every byte: the lines before the cut come
+// back, and what is missing is either reported or leaves an unfinished
+// journal of whole lines (a cut between two flushed lines).
+TEST(JournalFile, ACutAtEveryByteIsReportedOrReadsAsAnUnfinishedPrefix) {
+    JournalWriter first;
+    test::TempFolder folder;
+    ASSERT_TRUE(first.Create(folder / "A.tgj", {}, "{\"start\":\"Тихоград\"}"));
+    ASSERT_TRUE(first.Append("{\"month\":1}"));
+    JournalWriter second;
+    ASSERT_TRUE(second.Create(folder / "B.tgj", first.FinishedCopy("{\"save\":1}"), "{\"load\":1}"));
+    ASSERT_TRUE(second.Append("{\"month\":2}"));
+    ASSERT_TRUE(second.Finish("{\"end\":1}"));
+    const std::string whole = second.Bytes();
+    const Lines all = InflateJournal(whole).Lines;
+    ASSERT_EQ(all.size(), 6u);
+
+    int reported = 0, clean = 0;
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+        const JournalText text = InflateJournal(std::string_view(whole).substr(0, cut));
+        ASSERT_LE(text.Lines.size(), all.size());
+        EXPECT_EQ(text.Lines, Lines(all.begin(), all.begin() + static_cast<long>(text.Lines.size()))) << cut;
+        if (!text.Fault.empty()) {
+            ++reported;
+            EXPECT_TRUE(text.Fault == "the journal's last line is cut" ||
+                        text.Fault == "the journal's compressed data is damaged")
+                << cut << ": " << text.Fault;
+            EXPECT_FALSE(text.Finished) << cut;
+        } else {
+            ++clean;
+            EXPECT_TRUE(text.Lines.size() < all.size() || !text.Finished) << cut << " reads as the whole journal";
+        }
+    }
+    EXPECT_GT(reported, 0);
+    EXPECT_GT(clean, 0);
+}
+
+struct BadFile {
+    const char* What;
+    std::string Bytes;          // the file's bytes; ignored for a folder or a pipe
+    FileOutcome::Status Status;
+    std::string Fault;          // part of the fault text (empty: none expected)
+};
+
+std::string FinishedJournal() {
+    test::TempFolder folder;
+    JournalWriter writer;
+    if (!writer.Create(folder / "J.tgj", {}, "a")) std::abort();
+    return writer.FinishedCopy("b");
+}
+
+TEST(JournalFile, BadFilesAreReported) {
+    const std::string journal = FinishedJournal();
+    std::string flipped = journal;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+    const std::vector<BadFile> cases = {
+        {"trailing garbage", journal + "garbage", FileOutcome::Status::Damaged, "damaged"},
+        {"not gzip", "{\"journal\":1}\n", FileOutcome::Status::Damaged, "damaged"},
+        {"a byte changed", flipped, FileOutcome::Status::Damaged, "damaged"},
+        {"larger than the cap", std::string(MaxFileBytes + 1, '\0'), FileOutcome::Status::Damaged, "larger"},
+        {"a folder", "", FileOutcome::Status::NotRegular, ""},
+        {"a pipe", "", FileOutcome::Status::NotRegular, ""},
+        {"missing", "", FileOutcome::Status::Missing, ""},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::TempFolder folder;
+        const auto path = folder / "J.tgj";
+        if (std::string_view(c.What) == "a folder") std::filesystem::create_directory(path);
+        else if (std::string_view(c.What) == "a pipe") ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else if (std::string_view(c.What) != "missing") test::WriteAll(path, c.Bytes);
+        const JournalText text = ReadJournalFile(path);
+        EXPECT_EQ(text.Outcome.State, c.Status);
+        EXPECT_FALSE(text.Finished);
+        if (c.Fault.empty()) {
+            EXPECT_TRUE(text.Lines.empty());
+        } else {
+            EXPECT_NE(text.Fault.find(c.Fault), std::string::npos) << text.Fault;
+            const Journal parsed = ParseJournal(text);
+            EXPECT_FALSE(parsed.Fault.empty());
+            EXPECT_GE(parsed.FaultLine, 1u);
+        }
+    }
+}
+
+TEST(JournalFile, AnEmptyFileOrTooManyLinesIsNoJournal) {
+    EXPECT_EQ(ParseJournal(InflateJournal("")).Fault, "the journal is empty");
+
+    test::TempFolder folder;
+    JournalWriter writer;
+    ASSERT_TRUE(writer.Create(folder / "J.tgj", {}, std::string(MaxLines, '\n')));
+    const JournalText text = InflateJournal(writer.Bytes());
+    EXPECT_EQ(text.Lines.size(), MaxLines);
+    EXPECT_EQ(text.Fault, "the journal has more lines than a journal can have");
+}
+
+TEST(JournalFile, AJournalThatCannotBeMadeIsAWriteFailure) {
+    test::TempFolder folder;
+    test::WriteAll(folder / "file", "x");
+    for (const auto& path : {folder / "file" / "J.tgj", folder / "none" / "J.tgj", folder.Path()}) {
+        SCOPED_TRACE(path.string());
+        JournalWriter writer;
+        EXPECT_EQ(writer.Create(path, {}, "a").State, FileOutcome::Status::WriteFailed);
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed);
+        EXPECT_EQ(writer.Finish("c").State, FileOutcome::Status::WriteFailed);
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"file"});
+}
+
+// Text that deflate cannot shrink much, so a line of it needs many bytes.
+std::string Noise(std::size_t size) {
+    std::string text;
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        text += static_cast<char>('!' + (x >> 16) % 90);
+    }
+    return text;
+}
+
+// A disk that fills up in the middle of a game (here: the file size limit,
+// which holds for root too). The line that did not fit ends the journal:
+// later lines would leave a gap no replay could cross.
+TEST(JournalFile, AfterAFailedWriteNothingMoreIsWritten) {
+    test::TempFolder folder;
+    const auto path = folder / "J.tgj";
+    JournalWriter writer;
+    ASSERT_TRUE(writer.Create(path, {}, "a"));
+    const std::string written = writer.Bytes();
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = written.size() + 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FileOutcome failed = writer.Append(Noise(4000));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(failed.State, FileOutcome::Status::WriteFailed);
+    EXPECT_EQ(failed.Error.value(), EFBIG);
+    EXPECT_FALSE(writer.IsOpen());
+    const auto sizeAfterFailure = std::filesystem::file_size(path);
+    EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed);
+    EXPECT_EQ(writer.Finish("c").State, FileOutcome::Status::WriteFailed);
+    EXPECT_EQ(std::filesystem::file_size(path), sizeAfterFailure);
+    EXPECT_EQ(writer.Bytes(), written);
+    const JournalText text = OnDisk(path);
+    EXPECT_EQ(text.Lines, Lines{"a"}) << "what was written before the failure still reads";
+    EXPECT_FALSE(text.Finished);
+}
+
+}  // namespace
+}  // namespace tg::journal
