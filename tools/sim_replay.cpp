@@ -1,6 +1,7 @@
 #include "tools/sim_replay.h"
 
 #include "storage/file_outcome.h"
+#include "storage/journal_history.h"
 #include "storage/journal_replay.h"
 #include "storage/json_text.h"
 #include "storage/state_json.h"
@@ -64,6 +65,15 @@ int RunReplay(const SimOptions& options, std::ostream& out, std::ostream& err) {
         return 3;
     }
     const Journal journal = ParseJournal(text);
+    if (options.Csv) {
+        // The months that agreed, also when a later one does not.
+        ChronicleHistory history;
+        const ReplayOutcome outcome = ReplayIntoHistory(journal, history);
+        out << ChronicleCsv(history);
+        if (outcome.Agrees) return 0;
+        err << "tikhograd-sim: " << path << ": " << ReplayProblemText(outcome) << '\n';
+        return 4;
+    }
     PrintingObserver printer(out, options.Lines);
     const ReplayOutcome outcome = ReplayJournal(journal, printer);
     if (!outcome.Agrees) {

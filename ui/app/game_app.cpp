@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <future>
@@ -21,6 +22,7 @@
 #include "ui/app/splash_window.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/victory_window.h"
+#include "ui/chronicle/chronicle_window.h"
 #include "ui/music/fluid_music_player.h"
 #include "ui/music/music_notifier.h"
 #include "ui/music/background_music.h"
@@ -110,6 +112,11 @@ void GameApp::BuildWindows() {
     options_ = std::make_unique<OptionsDialog>(session_.Options, session_.Folder, effects);
     options_->SetMessageFunction(session_.Messages);
     victory_->SetMessageFunction(session_.Messages);
+    victory_->SetOtherKeys([this](const QKeyEvent& key) {
+        if (!IsChronicleKey(key.key(), key.nativeScanCode())) return false;
+        game_->OpenChronicle(victory_.get());
+        return true;
+    });
 }
 
 void GameApp::StartNewGame() {

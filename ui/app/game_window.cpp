@@ -11,10 +11,12 @@
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "storage/game_options.h"
+#include "storage/journal_history.h"
 #include "storage/saved_game.h"
 #include "ui/app/journal_problems.h"
 #include "ui/app/game_keys.h"
 #include "ui/buttons/button_painter.h"
+#include "ui/chronicle/chronicle_window.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/window_placement.h"
 #include "ui/game_screen/game_screen_controls.h"
@@ -258,9 +260,27 @@ void GameWindow::Act(GameKey key) {
         if (HighlightButton(s_.Buttons, GameSave)) RequestRepaint();
         Saving();
         break;
+    case GameKey::Chronicle:
+        OpenChronicle(this);
+        break;
     case GameKey::None:
         break;
     }
+}
+
+void GameWindow::OpenChronicle(QWidget* over) {
+    autoTurn_.stop();
+    ChronicleHistory history;
+    const journal::ReplayOutcome replay = journal::ReplayIntoHistory(s_.Journal.Bytes(), history);
+    // At the end of a game the chronicle opens inside its last month step.
+    if (inMonth_ && history.Started()) history.AddMonth(s_.City, monthMessages_);
+    if (!history.Started())
+        ShowMessage(BoxKind::Error, ChronicleUnavailableText(), false);
+    else {
+        if (!replay.Agrees) ShowMessage(BoxKind::Warning, ChronicleCutText(replay), false);
+        ShowChronicleWindow(over, history);
+    }
+    if (!inMonth_) ResumeAutoTurn();
 }
 
 void GameWindow::KeyPressed(const QKeyEvent& event) {

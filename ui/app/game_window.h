@@ -53,6 +53,9 @@ public:
     void PlayMonth();  // the month step itself, as the auto-turn timer runs it
     void Saving();
     void ExitInMenu();
+    // «Летопись» over `over` (this window, or the victory window at the end):
+    // the game's journal replayed, with the month in play when there is one.
+    void OpenChronicle(QWidget* over);
 
     QCheckBox& AutoTurnBox() { return *autoTurnBox_; }
     QTimer& AutoTurnTimer() { return autoTurn_; }
@@ -113,7 +116,7 @@ private:
     QTimer autoTurn_;  // automatic month steps
     QCheckBox* autoTurnBox_ = nullptr;
     std::unique_ptr<ButtonFocus> focus_;
-    std::array<bool, 5> pressed_{};  // by GameKey: its press reached this window
+    std::array<bool, GameKeyCount> pressed_{};  // by GameKey: its press reached this window
     std::array<SpinEditWidget*, SpinFieldCount> spins_{};
     QString lastSaveName_ = QStringLiteral("Игра.tgr");
     // The month step in play: the boxes it has shown, and its end of the game.

@@ -18,4 +18,14 @@ std::string JournalCopyProblemText(const FileOutcome& outcome) {
            FileProblemReason(outcome) + ". Игра, загруженная из этого сохранения, начнёт новый журнал.";
 }
 
+std::string ChronicleUnavailableText() {
+    return "Летопись этой игры недоступна: её журнал не удалось записать.";
+}
+
+std::string ChronicleCutText(const journal::ReplayOutcome& replay) {
+    std::string where = "с " + std::to_string(replay.Step) + "-го месяца игры";
+    if (replay.Year != 0) where += " (" + std::to_string(replay.Month) + "." + std::to_string(replay.Year) + ")";
+    return "Журнал игры расходится с игрой " + where + ". Летопись показывает месяцы до этого места.";
+}
+
 }  // namespace tg::ui

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "storage/file_outcome.h"
+#include "storage/journal_replay.h"
 
 namespace tg::ui {
 
@@ -13,5 +14,12 @@ std::string JournalProblemText(const FileOutcome& outcome);
 
 // A save (or the autosave) was written, but the journal beside it was not.
 std::string JournalCopyProblemText(const FileOutcome& outcome);
+
+// The chronicle has no journal to draw from (it could not be made at the start).
+std::string ChronicleUnavailableText();
+
+// The journal stops agreeing with the game where `replay` says: the
+// chronicle shows the months before it.
+std::string ChronicleCutText(const journal::ReplayOutcome& replay);
 
 }  // namespace tg::ui

@@ -113,6 +113,10 @@ void VictoryWindow::keyPressEvent(QKeyEvent* event) {
         if (!event->isAutoRepeat()) WriteRecordFile();
         return;
     }
+    if (otherKeys_ && !event->isAutoRepeat() && otherKeys_(*event)) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "sim/city_state.h"
@@ -36,6 +37,8 @@ public:
     int ShowModal();
 
     void SetMessageFunction(MessageFunction show) { message_ = std::move(show); }
+    // Keys the window does not know itself (the chronicle's): true when used.
+    void SetOtherKeys(std::function<bool(const QKeyEvent&)> keys) { otherKeys_ = std::move(keys); }
 
     QWidget* PictureWidget() const { return image_; }
     QLabel* ScoreLabel() const { return label_; }
@@ -50,6 +53,7 @@ private:
     RandomSource& rng_;
     std::filesystem::path folder_;
     MessageFunction message_ = ShowMessage;
+    std::function<bool(const QKeyEvent&)> otherKeys_;
     QWidget* image_ = nullptr;
     QLabel* label_ = nullptr;
 };

@@ -5,12 +5,14 @@
 
 #include "sim/month_step.h"
 #include "storage/journal_file.h"
+#include "storage/journal_history.h"
 #include "storage/journal_replay.h"
 #include "storage/saved_game_format.h"
 #include "storage/state_digest.h"
 #include "tests/ui/app/game_app_fixture.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "ui/app/game_window.h"
+#include "ui/chronicle/chronicle_window.h"
 #include "ui/dialogs/victory_window.h"
 #include "ui/game_screen/spin_edit_widget.h"
 
@@ -104,8 +106,16 @@ TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
     EXPECT_TRUE(app_->State().Journal.ContinuedChain());
 
     bool victoryShown = false;
+    std::size_t chronicleMonths = 0;
     testing::WhenModal<VictoryWindow>([&](VictoryWindow* window) {
         victoryShown = true;
+        QTimer::singleShot(50, [&] {
+            if (auto* chronicle = dynamic_cast<ChronicleWindow*>(QApplication::activeModalWidget())) {
+                chronicleMonths = chronicle->View().History().Months().size();
+                chronicle->close();
+            }
+        });
+        QTest::keyClick(window, Qt::Key_L);
         window->close();
     });
     PlayMonths(2000);
@@ -129,6 +139,11 @@ TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
     EXPECT_EQ(replay.End->How, "finished");
     EXPECT_TRUE(victoryShown);
     EXPECT_EQ(StateDigest(replay.Final), StateDigest(app_->State().City));
+
+    // The chronicle the victory window showed is the whole game's.
+    ChronicleHistory whole;
+    ASSERT_TRUE(ReplayIntoHistory(journal, whole).Agrees);
+    EXPECT_EQ(chronicleMonths, whole.Months().size());
 }
 
 TEST_F(JournalInWindowTest, ALoadWithoutTheSavesJournalStartsAJournalOfItsOwn) {
@@ -152,6 +167,30 @@ TEST_F(JournalInWindowTest, ALoadWithoutTheSavesJournalStartsAJournalOfItsOwn) {
     EXPECT_TRUE(replay.Agrees) << ReplayProblemText(replay);
     EXPECT_FALSE(replay.FromNewGame);
     EXPECT_EQ(replay.Months, 3);
+}
+
+// L opens the chronicle over the game screen and over the victory window;
+// it changes neither the game, nor its draws, nor its journal.
+TEST_F(JournalInWindowTest, TheChronicleOpensWithLAndChangesNothing) {
+    StartNewGame(QStringLiteral("Смотрин"));
+    PlayMonths(40);
+    const std::string before = StateDigest(app_->State().City);
+    const std::uint64_t draws = app_->State().Rng.State();
+    const std::string journal = app_->State().Journal.Bytes();
+    std::size_t monthsShown = 0;
+    // The window has no meta-object of its own to be found by.
+    QTimer::singleShot(50, [&] {
+        auto* window = dynamic_cast<ChronicleWindow*>(QApplication::activeModalWidget());
+        if (window == nullptr) return;
+        monthsShown = window->View().History().Months().size();
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Game(), Qt::Key_L);
+    EXPECT_EQ(monthsShown, 40u);
+    EXPECT_EQ(StateDigest(app_->State().City), before);
+    EXPECT_EQ(app_->State().Rng.State(), draws);
+    EXPECT_EQ(app_->State().Journal.Bytes(), journal);
+    EXPECT_TRUE(Game().isVisible());
 }
 
 }  // namespace
