@@ -150,6 +150,10 @@ FileOutcome GameJournal::Saved(const TSity& city, const std::filesystem::path& s
     return WriteCopy(savePath, {});
 }
 
+FileOutcome GameJournal::KeepCopy(const std::filesystem::path& path) const {
+    return WriteFileAtomically(path, writer_.Bytes());
+}
+
 FileOutcome GameJournal::Ended(std::string_view how, std::optional<std::int32_t> score) {
     line_.clear();
     AppendLine(line_, EndLine{std::string(how), score});

@@ -58,6 +58,10 @@ public:
     // The game is over: "finished" with its score, "died out" or "dismissed".
     FileOutcome Ended(std::string_view how, std::optional<std::int32_t> score);
 
+    // The journal as it stands, also at `path` (a finished game's beside its
+    // record file): written whole or not at all.
+    FileOutcome KeepCopy(const std::filesystem::path& path) const;
+
     // Whether lines still reach the file (false after a write failed, or
     // before a start).
     bool Writing() const { return writer_.IsOpen(); }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "sim/numeric.h"
+#include "storage/journal_format.h"
 #include "storage/record_file_format.h"
 #include "storage/text_lines.h"
 
@@ -62,6 +63,12 @@ std::string RecordFileName(std::string_view cityName, std::int32_t score) {
         }
     }
     return name + Decimal(score) + std::string(record_file::Extension);
+}
+
+std::string RecordJournalFileName(std::string_view cityName, std::int32_t score) {
+    std::string name = RecordFileName(cityName, score);
+    name.resize(name.size() - record_file::Extension.size());
+    return name + std::string(journal::Extension);
 }
 
 std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,

@@ -21,6 +21,10 @@ std::string_view RecordsSiteAddress();
 // in a file name (\ / : * ? " < > |, control characters) replaced by '_'.
 std::string RecordFileName(std::string_view cityName, std::int32_t score);
 
+// The finished game's journal beside its record file: the same name with
+// ".tgj" (a records table checks the one against the other).
+std::string RecordJournalFileName(std::string_view cityName, std::int32_t score);
+
 // The 54 lines, with the key drawn from the generator as it comes (no
 // reseed).
 std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,

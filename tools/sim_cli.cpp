@@ -53,7 +53,8 @@ a long option may be shortened while it stays unambiguous):
                  the name ends in it)
   --autosave     turn the autosave option on: "AutoSave.tgr" each January
   --record       when the game finishes, also write the record-submission
-                 file (city name + score + ".txt")
+                 file (city name + score + ".txt"; with --journal, the
+                 finished journal beside it, ".tgj")
   --table FILE   the high-score table a finished game enters its score into
                  (--table Top7.top is what the game itself uses); without it
                  the score goes into a fresh empty table in a temporary

@@ -151,6 +151,8 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         if (const auto reason = JournalEndOf(city, host.Score.has_value())) {
             end = *reason;
             host.Report(journal.Ended(end, host.Score));
+            if (options.Record && options.Journal && host.Score)
+                host.Report(journal.KeepCopy(WorkingFolder / RecordJournalFileName(city.CityName, *host.Score)));
             break;
         }
     }

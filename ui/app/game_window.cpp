@@ -12,6 +12,7 @@
 #include "sim/new_game.h"
 #include "storage/game_options.h"
 #include "storage/journal_history.h"
+#include "storage/record_file.h"
 #include "storage/saved_game.h"
 #include "ui/app/journal_problems.h"
 #include "ui/app/game_keys.h"
@@ -121,8 +122,14 @@ void GameWindow::PlayMonth() {
     MonthStep(context_);
     inMonth_ = false;
     ReportJournal(s_.Journal.EndMonth(s_.City));
-    if (const auto end = JournalEndOf(s_.City, finished_))
-        ReportJournal(s_.Journal.Ended(*end, finished_ ? std::optional(score_) : std::nullopt));
+    const auto end = JournalEndOf(s_.City, finished_);
+    if (!end) return;
+    ReportJournal(s_.Journal.Ended(*end, finished_ ? std::optional(score_) : std::nullopt));
+    // A finished game's journal stays beside its record file; the next game
+    // takes the place of the one in play.
+    if (!finished_ || s_.Journal.Bytes().empty()) return;
+    const FileOutcome kept = s_.Journal.KeepCopy(s_.Folder / RecordJournalFileName(s_.City.CityName, score_));
+    if (!kept) ShowMessage(BoxKind::Error, FinishedJournalProblemText(kept), false);
 }
 
 // A journal that cannot be written is told once a game; the game goes on

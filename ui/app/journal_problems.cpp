@@ -18,6 +18,11 @@ std::string JournalCopyProblemText(const FileOutcome& outcome) {
            FileProblemReason(outcome) + ". Игра, загруженная из этого сохранения, начнёт новый журнал.";
 }
 
+std::string FinishedJournalProblemText(const FileOutcome& outcome) {
+    return "Не удалось записать журнал законченной игры «" + FileName(outcome) + "»: " + FileProblemReason(outcome) +
+           ". Журнал этой игры остаётся в «" + std::string(journal::LiveName) + "» до начала следующей.";
+}
+
 std::string ChronicleUnavailableText() {
     return "Летопись этой игры недоступна: её журнал не удалось записать.";
 }

@@ -15,6 +15,9 @@ std::string JournalProblemText(const FileOutcome& outcome);
 // A save (or the autosave) was written, but the journal beside it was not.
 std::string JournalCopyProblemText(const FileOutcome& outcome);
 
+// The finished game's journal could not be kept beside its record file.
+std::string FinishedJournalProblemText(const FileOutcome& outcome);
+
 // The chronicle has no journal to draw from (it could not be made at the start).
 std::string ChronicleUnavailableText();
 
