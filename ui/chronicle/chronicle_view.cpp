@@ -49,8 +49,8 @@ QString MonthYearText(std::int32_t year, std::uint8_t month) {
 
 ChronicleView::ChronicleView(const ChronicleHistory& history) : history_(history) {
     // The town, its people and its money first; the rest a click away.
-    for (const ChronicleSeries s : {ChronicleSeries::Population, ChronicleSeries::Urban, ChronicleSeries::Treasury,
-                                    ChronicleSeries::Crime, ChronicleSeries::Science})
+    for (const ChronicleSeries s :
+         {ChronicleSeries::Population, ChronicleSeries::Urban, ChronicleSeries::Treasury, ChronicleSeries::Science})
         SetShown(s, true);
     ShowWhole();
 }

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const tg::ChronicleHistory history = tg::test::PlayWholeGame(4);
     tg::ui::ChronicleWindow window(history);
     auto& view = window.View();
-    view.SetShown(tg::ChronicleSeries::Culture, true);
+    view.SetShown(tg::ChronicleSeries::Police, true);
     for (std::size_t i = 0; i < view.Marks().size(); ++i)
         if (view.Marks()[i].Events.front()->Kind == tg::ChronicleEventKind::Nobel) view.Chosen = i;
     window.show();
