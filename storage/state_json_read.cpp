@@ -70,7 +70,7 @@ private:
         if (!json.is_string()) return Fail(name, "is not a string");
         value = json.get<std::string>();
         if (std::string_view(name) == "CityName") {
-            if (value.empty() || CityNameProblem(value)) return Fail(name, "is not a city name");
+            if (CityNameProblem(value)) return Fail(name, "is not a city name");
         } else if (value.size() > MaxEnterpriseNameBytes) {
             return Fail(name, "is too long");
         }
