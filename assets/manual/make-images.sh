@@ -11,6 +11,9 @@ mkdir -p "$out"
 convert "$shots/main-menu.png"     -resize 640x480 -strip -quality 84 "$out/main-menu.jpg"
 convert "$shots/naming-screen.png" -resize 640x480 -strip -quality 84 "$out/naming-screen.jpg"
 
+# The chronicle keeps its own size: its curves and small labels blur when scaled.
+convert "$shots/chronicle.png" -strip -quality 88 "$out/chronicle.jpg"
+
 # The city screen with the help window beside it: the 1040x600 area that
 # the two windows take up on the 1280x800 desktop.
 convert "$shots/game-with-help.png" -crop 1040x600+0+100 +repage \
