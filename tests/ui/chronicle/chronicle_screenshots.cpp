@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: chronicle_screenshots OUTPUT.png\n");
         return 2;
     }
-    // Seed 4 under the careful policy: two stages, a prize and a gold,
-    // epidemics, escapes, attacks and seventeen enterprises.
-    const tg::ChronicleHistory history = tg::test::PlayWholeGame(4);
+    // Seed 62 under the careful policy: two stages, a prize and a gold,
+    // epidemics, escapes, attacks, nineteen enterprises and a debt crisis
+    // that ends.
+    const tg::ChronicleHistory history = tg::test::PlayWholeGame(62);
     tg::ui::ChronicleWindow window(history);
     auto& view = window.View();
     view.SetShown(tg::ChronicleSeries::Police, true);

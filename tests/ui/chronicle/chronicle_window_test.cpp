@@ -17,7 +17,7 @@ namespace {
 namespace L = chronicle_layout;
 
 const ChronicleHistory& Game() {
-    static const ChronicleHistory history = test::PlayWholeGame(4);
+    static const ChronicleHistory history = test::PlayWholeGame(62);
     return history;
 }
 
