@@ -1,0 +1,433 @@
+// A game played with its journal, as the simulator and the game window play
+// one, replays exactly through saves and loads; a journal with anything
+// changed, taken away or added is refused, naming the month where it differs.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/month_step.h"
+#include "sim/new_game.h"
+#include "sim/quiet_host.h"
+#include "storage/game_journal.h"
+#include "storage/game_options.h"
+#include "storage/journal_lines.h"
+#include "storage/journal_replay.h"
+#include "storage/saved_game.h"
+#include "storage/state_digest.h"
+#include "tests/tools/fresh_folder.h"
+
+namespace tg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace journal;
+using Json = nlohmann::json;
+using Policy = std::array<std::int32_t, SpinFieldCount>;
+using TextLines = std::vector<std::string>;
+
+// Lives through all 125 years; and one that spends without taxing, whose
+// mayor is dismissed within two years (past one January autosave).
+constexpr Policy Thrifty = {4, 6, 5, 6, 3, 4, 1, 5, 3, 12, 0, 3, 0, 12, 2, 0, 2};
+constexpr Policy Spendthrift = {0, 0, 0, 0, 0, 0, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
+
+// The January autosave and the end of a game as the windows have them; the
+// end draws a little and reseeds, as the high-score table and the record file do.
+class JournalHost final : public QuietHost {
+public:
+    JournalHost(TSity& city, GameJournal& journal, fs::path folder)
+        : city_(city), journal_(journal), folder_(std::move(folder)) {}
+    void AutoSave() override {
+        const FileOutcome saved = AutoSaveGame(city_, journal_.Source(), folder_);
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(journal_.AutoSaved(city_, saved.Path));
+    }
+    void FinishGame(std::int32_t score) override {
+        Score = score;
+        journal_.FinishBegins();
+        journal_.Source().Random(7);
+        journal_.Source().Reseed();
+        journal_.Source().Random(1000);
+        journal_.FinishEnds();
+    }
+    std::optional<std::int32_t> Score;
+
+private:
+    TSity& city_;
+    GameJournal& journal_;
+    fs::path folder_;
+};
+
+struct JournaledGame {
+    TSity City;
+    EnterpriseNameList Names;
+    GameOptions Options;
+    Generator Rng;
+    GameJournal Journal{Rng, "journal_replay_test"};
+    JournalHost Host;
+    PolicyFields Fields{City};
+    GameContext Context{City, Fields, Names, Options.AutoSaveOn, Host, Journal.Source()};
+    fs::path Folder;
+    Policy Inputs;
+    std::int64_t Months = 0;  // month steps played, in every chain
+
+    JournaledGame(const fs::path& folder, std::uint32_t seed, const Policy& inputs)
+        : Rng(SteppingClock(seed * 7919u, 1000), seed), Host(City, Journal, folder), Folder(folder), Inputs(inputs) {
+        Options.AutoSaveOn = 1;
+        City.CityName = "Иван-град";
+        InitNewGame(City, Names, Fields);
+        EXPECT_TRUE(Journal.StartNewGame(LivePath(), City));
+    }
+    fs::path LivePath() const { return Folder / LiveName; }
+
+    // One month step; false once the game is over (its end line written).
+    bool Month() {
+        for (int f = 1; f <= SpinFieldCount; ++f) Fields.Field(f).Type(std::to_string(Inputs[f - 1]));
+        if (++Months % 5 == 0) ++City.Chronicle.PlayMinutes;  // the minute timer runs between steps
+        Journal.BeginMonth(Fields, Options.AutoSaveOn, City);
+        MonthStep(Context);
+        EXPECT_TRUE(Journal.EndMonth(City));
+        const auto end = JournalEndOf(City, Host.Score.has_value());
+        if (!end) return true;
+        EXPECT_TRUE(Journal.Ended(*end, Host.Score));
+        return false;
+    }
+    bool Play(int months) {
+        for (int i = 0; i < months; ++i)
+            if (!Month()) return false;
+        return true;
+    }
+    void PlayToTheEnd() {
+        while (Month()) {
+        }
+    }
+    void Save(const std::string& name) {
+        const FileOutcome saved = SaveGame(City, Journal.Source(), Folder, name);
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(Journal.Saved(City, saved.Path));
+    }
+    void Load(const std::string& file) {
+        ASSERT_TRUE(LoadGameIntoPlay(City, Names, Fields, Host, Folder, file));
+        ASSERT_TRUE(Journal.StartLoadedGame(LivePath(), Folder / file, City));
+    }
+};
+
+struct Counting final : ReplayObserver {
+    int Starts = 0, Months = 0, Loads = 0, Ends = 0;
+    void Started(const StartLine&) override { ++Starts; }
+    void Month(const ReplayedMonth&) override { ++Months; }
+    void Loaded(const LoadLine&, const TSity&) override { ++Loads; }
+    void Ended(const EndLine&) override { ++Ends; }
+};
+
+ReplayOutcome Replay(std::string_view bytes, Counting& seen) {
+    return ReplayJournal(ParseJournal(InflateJournal(bytes)), seen);
+}
+ReplayOutcome Replay(std::string_view bytes) {
+    Counting seen;
+    return Replay(bytes, seen);
+}
+ReplayOutcome ReplayFile(const fs::path& path) {
+    Counting seen;
+    return ReplayJournal(ParseJournal(ReadJournalFile(path)), seen);
+}
+
+class JournalReplay : public FreshFolderTest {
+protected:
+    JournalReplay() : FreshFolderTest("journal-replay-", true) {}
+};
+
+// A whole game: saved in its third year, played on, loaded again; then past
+// a January, loaded from the autosave; then played to its end. The journal
+// in the game folder is one chain from the first month and replays to the
+// very state the game ended in.
+TEST_F(JournalReplay, AWholeGameThroughSavesAndLoadsReplaysAsOneChain) {
+    JournaledGame game(folder_, 1, Thrifty);
+    ASSERT_TRUE(game.Play(30));
+    game.Save("Середина");
+    const std::int64_t savedAt = game.Months;
+    ASSERT_TRUE(game.Play(3));  // lost: the load goes back to the save
+    game.Load("Середина.tgr");
+    EXPECT_TRUE(game.Journal.ContinuedChain());
+    game.Months = savedAt;
+    ASSERT_TRUE(game.Play(14));  // past a January
+    const std::int64_t autoSavedIn = std::get<MonthLine>(
+        ParseJournal(ReadJournalFile(folder_ / "AutoSave.tgj")).Lines.back()).Step;
+    EXPECT_GT(autoSavedIn, savedAt);
+    game.Load("AutoSave.tgr");
+    EXPECT_TRUE(game.Journal.ContinuedChain());
+    game.Months = autoSavedIn - 1;  // the cut month is not counted as played
+    game.PlayToTheEnd();
+    ASSERT_TRUE(game.Host.Score.has_value()) << "the thrifty game lives to 2025";
+
+    Counting seen;
+    const ReplayOutcome outcome = Replay(game.Journal.Bytes(), seen);
+    ASSERT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
+    EXPECT_TRUE(outcome.FromNewGame);
+    EXPECT_EQ(outcome.Months, game.Months);
+    EXPECT_EQ(seen.Months, game.Months);
+    EXPECT_EQ(seen.Starts, 1);
+    EXPECT_EQ(seen.Loads, 2);
+    ASSERT_TRUE(outcome.End.has_value());
+    EXPECT_EQ(outcome.End->How, "finished");
+    EXPECT_EQ(outcome.End->Score, game.Host.Score);
+    EXPECT_EQ(StateDigest(outcome.Final), StateDigest(game.City));
+    EXPECT_EQ(ReplayFile(game.LivePath()).Agrees, true) << "the file holds what the game wrote";
+
+    // The copies beside the saves are journals of their own, and replay too.
+    for (const char* copy : {"Середина.tgj", "AutoSave.tgj"}) {
+        const ReplayOutcome saved = ReplayFile(folder_ / copy);
+        EXPECT_TRUE(saved.Agrees) << copy << ": " << ReplayProblemText(saved);
+    }
+}
+
+struct Unmatched {
+    const char* What;
+    std::function<void(const fs::path& folder)> Spoil;  // of "Save.tgr" and "Save.tgj"
+};
+
+// A save whose journal is not there or does not end where the load begins:
+// the journal starts again, from the loaded state, and says so.
+TEST_F(JournalReplay, ALoadWithoutItsJournalStartsALoadedOne) {
+    const std::vector<Unmatched> cases = {
+        {"no journal beside the save", [](const fs::path& f) { fs::remove(f / "Save.tgj"); }},
+        {"another game saved under the name",
+         [](const fs::path& f) { fs::copy_file(f / "Other.tgr", f / "Save.tgr", fs::copy_options::overwrite_existing); }},
+        {"the journal cut short", [](const fs::path& f) { fs::resize_file(f / "Save.tgj", fs::file_size(f / "Save.tgj") - 9); }},
+        {"the journal of another save", [](const fs::path& f) {
+             fs::copy_file(f / "Other.tgj", f / "Save.tgj", fs::copy_options::overwrite_existing); }},
+    };
+    for (const Unmatched& c : cases) {
+        SCOPED_TRACE(c.What);
+        JournaledGame game(folder_, 2, Thrifty);
+        ASSERT_TRUE(game.Play(4));
+        game.Save("Other");
+        ASSERT_TRUE(game.Play(3));
+        game.Save("Save");
+        c.Spoil(folder_);
+        game.Load("Save.tgr");
+        EXPECT_FALSE(game.Journal.ContinuedChain());
+        ASSERT_TRUE(game.Play(5));
+
+        const Journal journal = ParseJournal(ReadJournalFile(game.LivePath()));
+        ASSERT_EQ(journal.Fault, "");
+        const auto& start = std::get<StartLine>(journal.Lines.front());
+        EXPECT_EQ(start.From, StartLine::Kind::LoadedGame);
+        EXPECT_EQ(start.File, "Save.tgr");
+        EXPECT_EQ(journal.Lines.size(), 6u) << "the start and the five months since the load";
+        Counting seen;
+        const ReplayOutcome outcome = ReplayJournal(journal, seen);
+        EXPECT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
+        EXPECT_FALSE(outcome.FromNewGame);
+        EXPECT_EQ(outcome.Months, 5);
+        EXPECT_EQ(StateDigest(outcome.Final), StateDigest(game.City));
+    }
+}
+
+// --- Tampering: the inflated lines edited one way each, compressed again.
+
+std::string Compressed(const TextLines& lines, const fs::path& path, bool finished = true) {
+    JournalWriter writer;
+    EXPECT_TRUE(writer.Create(path, {}, lines.front()));
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(writer.Append(lines[i]));
+    return finished ? writer.FinishedCopy({}) : writer.Bytes();
+}
+
+// The index of month `step`'s line.
+std::size_t MonthIndex(const TextLines& lines, std::int64_t step) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Json json = Json::parse(lines[i]);
+        if (json.contains("month") && json["month"] == step) return i;
+    }
+    ADD_FAILURE() << "no month " << step;
+    return 0;
+}
+
+void EditMonth(TextLines& lines, std::int64_t step, const std::function<void(Json&)>& edit) {
+    const std::size_t i = MonthIndex(lines, step);
+    Json json = Json::parse(lines[i]);
+    edit(json);
+    lines[i] = json.dump();
+}
+
+// The first month whose draws hold a reseed, and where it lies; followed by
+// draws within the month.
+std::pair<std::int64_t, std::size_t> FirstReseed(const TextLines& lines) {
+    for (const std::string& text : lines) {
+        const Json json = Json::parse(text);
+        if (!json.contains("draws")) continue;
+        const Json& draws = json["draws"];
+        for (std::size_t d = 0; d + 1 < draws.size(); ++d)
+            if (draws[d].size() == 1 && draws[d + 1].size() == 2) return {json["month"].get<std::int64_t>(), d};
+    }
+    ADD_FAILURE() << "no reseed";
+    return {0, 0};
+}
+
+// A draw of month `step` that has more than one possible result.
+std::size_t WideDraw(const TextLines& lines, std::int64_t step) {
+    const Json json = Json::parse(lines[MonthIndex(lines, step)]);
+    for (std::size_t d = 0; d < json["draws"].size(); ++d)
+        if (json["draws"][d].size() == 2 && json["draws"][d][0] > 1) return d;
+    ADD_FAILURE() << "no draw of more than one result in month " << step;
+    return 0;
+}
+
+std::string WithKey(const std::string& line, const char* key, const Json& value) {
+    Json json = Json::parse(line);
+    json[key] = value;
+    return json.dump();
+}
+
+// The first month with an autosave.
+std::int64_t AutoSaveMonth(const TextLines& lines) {
+    for (const std::string& text : lines)
+        if (const Json json = Json::parse(text); json.contains("autosave")) return json["month"].get<std::int64_t>();
+    ADD_FAILURE() << "no autosave";
+    return 0;
+}
+
+struct Tampering {
+    const char* What;
+    std::function<void(TextLines&)> Edit;
+    std::int64_t Step;   // the month named
+    std::string Reason;  // part of the problem told
+};
+
+constexpr std::int64_t Plain = 3;  // a month with neither an autosave nor the end
+
+TEST_F(JournalReplay, AChangedJournalIsRefusedAtTheMonthThatDiffers) {
+    JournaledGame game(folder_, 3, Spendthrift);
+    game.PlayToTheEnd();
+    const TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
+    ASSERT_TRUE(Replay(Compressed(lines, folder_ / "same.tgj")).Agrees) << "the journal agrees unedited";
+    const std::int64_t last = game.Months;
+    ASSERT_EQ(Json::parse(lines.back())["end"], "dismissed");
+    ASSERT_GT(last, 13) << "the game goes past its first January";
+    const auto [reseedMonth, reseedAt] = FirstReseed(lines);
+    const std::int64_t autoSaved = AutoSaveMonth(lines);
+    const std::size_t wide = WideDraw(lines, Plain);
+    const Json lastMonth = Json::parse(lines[lines.size() - 2]);
+
+    const std::vector<Tampering> cases = {
+        {"an input", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["inputs"][6] = 21; }); }, Plain, ""},
+        {"a draw's result", [&](TextLines& l) { EditMonth(l, Plain, [&](Json& j) {
+             auto& d = j["draws"][wide]; d[1] = (d[1].get<int>() + 1) % d[0].get<int>(); }); },
+         Plain, "in the journal but"},
+        {"a draw's range", [&](TextLines& l) { EditMonth(l, Plain, [&](Json& j) {
+             auto& d = j["draws"][wide]; d[0] = d[0].get<int>() + 1; }); },
+         Plain, "where the journal has Random("},
+        {"a draw taken away", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["draws"].erase(j["draws"].size() - 1); }); },
+         Plain, "draws more than the journal holds"},
+        {"a draw added", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["draws"].push_back({2, 1}); }); },
+         Plain, "holds draws the step did not make"},
+        {"a reseed's seed", [&](TextLines& l) { EditMonth(l, reseedMonth, [&](Json& j) {
+             j["draws"][reseedAt][0] = j["draws"][reseedAt][0].get<std::uint32_t>() ^ 0x5555u; }); },
+         reseedMonth, ""},
+        {"a reseed made a draw", [&](TextLines& l) { EditMonth(l, reseedMonth, [&](Json& j) {
+             j["draws"][reseedAt] = {1, 0}; }); },
+         reseedMonth, "reseeds where the journal has a draw"},
+        {"the autosave's place", [&](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
+             j["autosave"]["at"] = j["autosave"]["at"].get<int>() - 1; }); },
+         autoSaved, "the autosave lies elsewhere"},
+        {"the autosave's state", [&](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
+             j["autosave"]["digest"] = std::string(32, '0'); }); },
+         autoSaved, "the autosave holds another state"},
+        {"a digest", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["digest"] = std::string(32, 'a'); }); },
+         Plain, "the state after the step differs"},
+        {"the play minutes", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["minutes"] = 99; }); }, Plain, ""},
+        {"a line cut in the middle", [](TextLines& l) {
+             std::string& text = l[MonthIndex(l, Plain)]; text.resize(text.size() / 2); },
+         Plain, "line 4: the line is not a JSON object"},
+        {"a month taken away", [](TextLines& l) { l.erase(l.begin() + static_cast<long>(MonthIndex(l, Plain))); },
+         Plain + 1, "does not follow"},
+        {"a month number skipped", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["month"] = Plain + 1; }); },
+         Plain + 1, "does not follow"},
+        {"a month after the end line", [&](TextLines& l) {
+             Json next = lastMonth; next["month"] = last + 1; l.push_back(next.dump()); },
+         last, "lines follow the end of the game"},
+        {"a month after the game was over", [&](TextLines& l) {
+             Json next = lastMonth; next["month"] = last + 1; l.back() = next.dump(); },
+         last + 1, "a month is played after the game was over"},
+        {"\"died out\" for a living city", [](TextLines& l) { l.back() = "{\"end\":\"died out\"}"; },
+         last, "the game did not end as the journal says"},
+        {"\"finished\" for a dismissed mayor", [](TextLines& l) { l.back() = "{\"end\":\"finished\",\"score\":0}"; },
+         last, "the game did not end as the journal says"},
+        {"a second start line", [&](TextLines& l) { l.insert(l.begin() + 3, l.front()); },
+         3, "line 4: a second start line"},
+    };
+    for (const Tampering& c : cases) {
+        SCOPED_TRACE(c.What);
+        TextLines edited = lines;
+        c.Edit(edited);
+        ASSERT_NE(edited, lines);
+        const ReplayOutcome outcome = Replay(Compressed(edited, folder_ / "edited.tgj"));
+        EXPECT_FALSE(outcome.Agrees);
+        EXPECT_EQ(outcome.Step, c.Step) << ReplayProblemText(outcome);
+        EXPECT_FALSE(outcome.Problem.empty());
+        EXPECT_NE(outcome.Problem.find(c.Reason), std::string::npos) << outcome.Problem;
+        EXPECT_EQ(ReplayProblemText(outcome).rfind("month " + std::to_string(c.Step), 0), 0u)
+            << ReplayProblemText(outcome);
+        EXPECT_LE(outcome.Months, c.Step) << "no month after the one named agreed";
+    }
+}
+
+// A journal whose last line was being written when the game stopped: the
+// lines before it agree, and the cut one is named.
+TEST_F(JournalReplay, AJournalCutInItsLastLineNamesThatMonth) {
+    JournaledGame game(folder_, 4, Spendthrift);
+    ASSERT_TRUE(game.Play(8));
+    const std::string& bytes = game.Journal.Bytes();
+    ASSERT_TRUE(Replay(bytes).Agrees) << "a journal in play, unfinished, agrees so far";
+    bool cutFound = false;
+    for (std::size_t cut = bytes.size() - 1; cut > bytes.size() / 2 && !cutFound; --cut) {
+        const JournalText text = InflateJournal(std::string_view(bytes).substr(0, cut));
+        if (text.Fault != "the journal's last line is cut" || text.Lines.size() != 8) continue;
+        cutFound = true;
+        Counting seen;
+        const ReplayOutcome outcome = ReplayJournal(ParseJournal(text), seen);
+        EXPECT_FALSE(outcome.Agrees);
+        EXPECT_EQ(outcome.Step, 8);
+        EXPECT_EQ(outcome.Months, 7);
+        EXPECT_EQ(outcome.Problem, "the journal's last line is cut");
+    }
+    EXPECT_TRUE(cutFound) << "some cut falls inside the last month's line";
+}
+
+// The lines of a game that went through a save and a load, edited.
+TEST_F(JournalReplay, AChangedSaveOrLoadIsRefused) {
+    JournaledGame game(folder_, 5, Thrifty);
+    ASSERT_TRUE(game.Play(6));
+    game.Save("X");
+    game.Load("X.tgr");
+    ASSERT_TRUE(game.Journal.ContinuedChain());
+    ASSERT_TRUE(game.Play(2));
+    const TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
+    ASSERT_EQ(lines.size(), 11u);  // start, six months, save, load, two months
+    const std::vector<Tampering> cases = {
+        {"the save's state", [](TextLines& l) { l[7] = WithKey(l[7], "digest", std::string(32, 'b')); },
+         6, "the saved state differs"},
+        {"the save's count", [](TextLines& l) {
+             Json j = Json::parse(l[7]); j["saves"] = j["saves"].get<int>() + 1; l[7] = j.dump(); },
+         6, "the saved state differs"},
+        {"the load's state", [](TextLines& l) { l[8] = WithKey(l[8], "digest", std::string(32, 'c')); },
+         6, "the loaded state differs"},
+        {"the save taken away", [](TextLines& l) { l.erase(l.begin() + 7); }, 6, "a load with no save before it"},
+    };
+    for (const Tampering& c : cases) {
+        SCOPED_TRACE(c.What);
+        TextLines edited = lines;
+        c.Edit(edited);
+        const ReplayOutcome outcome = Replay(Compressed(edited, folder_ / "edited.tgj"));
+        EXPECT_FALSE(outcome.Agrees);
+        EXPECT_EQ(outcome.Step, c.Step) << ReplayProblemText(outcome);
+        EXPECT_NE(outcome.Problem.find(c.Reason), std::string::npos) << outcome.Problem;
+    }
+}
+
+}  // namespace
+}  // namespace tg
