@@ -101,10 +101,10 @@ bool HasEnterprise(const TSity& city, const std::string& name) {
 }
 
 void EnterpriseEvents(const TSity& before, const TSity& after, std::vector<Found>& out) {
-    for (const TPredpriatie& e : before.Enterprises)
-        if (!HasEnterprise(after, e.Name)) out.push_back({ChronicleEventKind::Bankrupt, e.Name});
     for (const TPredpriatie& e : after.Enterprises)
         if (!HasEnterprise(before, e.Name)) out.push_back({ChronicleEventKind::Founded, e.Name});
+    for (const TPredpriatie& e : before.Enterprises)
+        if (!HasEnterprise(after, e.Name)) out.push_back({ChronicleEventKind::Bankrupt, e.Name});
 }
 
 void DebtEvents(const TSity& before, const TSity& after, std::vector<Found>& out) {
@@ -122,15 +122,15 @@ std::vector<Found> FoundEvents(const TSity& before, const TSity& after) {
     std::vector<Found> found;
     for (std::uint8_t s = before.Stage; s < after.Stage; ++s)
         found.push_back({K::Stage, std::to_string(static_cast<int>(s) + 1)});
+    DebtEvents(before, after, found);
     const TTally& b = before.Tally;
     const TTally& a = after.Tally;
-    CountedEvents(b.TerrorCount, a.TerrorCount, K::Terror, found);
-    CountedEvents(b.EscapeCount, a.EscapeCount, K::Escape, found);
     CountedEvents(b.NobelCount, a.NobelCount, K::Nobel, found);
     CountedEvents(b.OlympicCount, a.OlympicCount, K::Olympic, found);
     CountedEvents(b.EpidemicCount, a.EpidemicCount, K::Epidemic, found);
+    CountedEvents(b.TerrorCount, a.TerrorCount, K::Terror, found);
+    CountedEvents(b.EscapeCount, a.EscapeCount, K::Escape, found);
     EnterpriseEvents(before, after, found);
-    DebtEvents(before, after, found);
     if (before.Population > 0 && after.Population == 0) found.push_back({K::DiedOut, {}});
     return found;
 }

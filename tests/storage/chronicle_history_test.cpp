@@ -108,6 +108,22 @@ TEST(ChronicleHistory, AnEventCarriesTheBoxItsMonthShowed) {
     }
 }
 
+// Several events of one month are told in the order their boxes came.
+TEST(ChronicleHistory, TheEventsOfAMonthKeepTheOrderOfItsBoxes) {
+    Chronicled c;
+    TSity& s = c.Game.City;
+    s.Finance = -1000000;
+    s.NobelThreshold = 0;
+    s.OlympicThreshold = 0;
+    s.EpidemicThreshold = 0;
+    c.History.Start(s);
+    c.Step();
+    EXPECT_EQ(Kinds(c.History), (std::vector<K>{K::DebtStarted, K::Nobel, K::Olympic, K::Epidemic}));
+    std::vector<std::string> texts;
+    for (const ChronicleEvent& e : c.History.Events()) texts.push_back(e.Text);
+    EXPECT_EQ(texts, c.Game.Host.Texts());
+}
+
 // Investors come every eligible January; their enterprises pay for a year
 // or so and go bankrupt, each told by its own box, never by another's.
 TEST(ChronicleHistory, EnterprisesFoundedAndGoneAreToldByTheirOwnBoxes) {
