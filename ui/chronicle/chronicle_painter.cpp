@@ -261,9 +261,20 @@ void PaintMessage(QPainter& p, const ChronicleScene& scene) {
         p.setPen(Gold);
         p.drawText(QRect(inner.left(), inner.top(), inner.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
                    MarkHeading(m));
-        p.setFont(SansFont(8));
+        // Several long messages of one month get a smaller face rather than
+        // running out of the panel.
+        const QRect body = inner.adjusted(0, 17, 0, 0);
+        const QString text = MarkText(m);
+        constexpr int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+        for (const double points : {8.0, 7.5, 7.0, 6.5, 6.0}) {
+            p.setFont(SansFont(points));
+            if (p.boundingRect(body, flags, text).height() <= body.height()) break;
+        }
         p.setPen(Ink);
-        p.drawText(inner.adjusted(0, 17, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, MarkText(m));
+        p.save();
+        p.setClipRect(body);
+        p.drawText(body, flags, text);
+        p.restore();
         return;
     }
     p.setFont(SansFont(8.5));
