@@ -398,6 +398,29 @@ TEST_F(JournalReplay, AJournalCutInItsLastLineNamesThatMonth) {
     EXPECT_TRUE(cutFound) << "some cut falls inside the last month's line";
 }
 
+// Bytes with no whole line in them: the reader's reason reaches the player,
+// at the first line.
+TEST_F(JournalReplay, AJournalWithoutAWholeLineIsRefusedForItsReason) {
+    // Known to fail: the replay says "line 0: the journal has no lines" for
+    // all of these, losing the reader's reason. ReplayJournal should take
+    // journal.Fault (and FaultLine) when there are no lines and it has one.
+    GTEST_SKIP() << "waits for the replay to keep the reader's reason";
+    JournaledGame game(folder_, 6, Thrifty);
+    const std::string& bytes = game.Journal.Bytes();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "the journal is empty"},
+        {"{\"journal\":1}\n", "the journal's compressed data is damaged"},
+        {bytes.substr(0, bytes.size() / 2), "the journal's last line is cut"},
+    };
+    for (const auto& [journal, reason] : cases) {
+        SCOPED_TRACE(reason);
+        const ReplayOutcome outcome = Replay(journal);
+        EXPECT_FALSE(outcome.Agrees);
+        EXPECT_EQ(outcome.Problem, reason);
+        EXPECT_EQ(ReplayProblemText(outcome), "line 1: " + reason);
+    }
+}
+
 // The lines of a game that went through a save and a load, edited.
 TEST_F(JournalReplay, AChangedSaveOrLoadIsRefused) {
     JournaledGame game(folder_, 5, Thrifty);
