@@ -136,6 +136,21 @@ ReplayOutcome ReplayFile(const fs::path& path) {
     return ReplayJournal(ParseJournal(ReadJournalFile(path)), seen);
 }
 
+// Journal lines compressed as the game writes them; finished, or as a
+// journal still in play.
+std::string Compressed(const TextLines& lines, const fs::path& path, bool finished = true) {
+    JournalWriter writer;
+    EXPECT_TRUE(writer.Create(path, {}, lines.front()));
+    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(writer.Append(lines[i]));
+    return finished ? writer.FinishedCopy({}) : writer.Bytes();
+}
+
+std::string Text(const EndLine& line) {
+    std::string text;
+    AppendLine(text, line);
+    return text;
+}
+
 class JournalReplay : public FreshFolderTest {
 protected:
     JournalReplay() : FreshFolderTest("journal-replay-", true) {}
@@ -177,6 +192,14 @@ TEST_F(JournalReplay, AWholeGameThroughSavesAndLoadsReplaysAsOneChain) {
     EXPECT_EQ(outcome.End->Score, game.Host.Score);
     EXPECT_EQ(StateDigest(outcome.Final), StateDigest(game.City));
     EXPECT_EQ(ReplayFile(game.LivePath()).Agrees, true) << "the file holds what the game wrote";
+
+    // The same game with its score told otherwise.
+    TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
+    lines.back() = Text(EndLine{"finished", *game.Host.Score + 1});
+    const ReplayOutcome lie = Replay(Compressed(lines, folder_ / "lie.tgj"));
+    EXPECT_FALSE(lie.Agrees);
+    EXPECT_EQ(lie.Step, 1501) << "the step into 2025, the cut month counted";
+    EXPECT_EQ(lie.Problem, "the game did not end as the journal says");
 
     // The copies beside the saves are journals of their own, and replay too.
     for (const char* copy : {"Середина.tgj", "AutoSave.tgj"}) {
@@ -229,13 +252,6 @@ TEST_F(JournalReplay, ALoadWithoutItsJournalStartsALoadedOne) {
 }
 
 // --- Tampering: the inflated lines edited one way each, compressed again.
-
-std::string Compressed(const TextLines& lines, const fs::path& path, bool finished = true) {
-    JournalWriter writer;
-    EXPECT_TRUE(writer.Create(path, {}, lines.front()));
-    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(writer.Append(lines[i]));
-    return finished ? writer.FinishedCopy({}) : writer.Bytes();
-}
 
 // The index of month `step`'s line.
 std::size_t MonthIndex(const TextLines& lines, std::int64_t step) {
@@ -300,41 +316,34 @@ struct Tampering {
 
 constexpr std::int64_t Plain = 3;  // a month with neither an autosave nor the end
 
-TEST_F(JournalReplay, AChangedJournalIsRefusedAtTheMonthThatDiffers) {
-    JournaledGame game(folder_, 3, Spendthrift);
-    game.PlayToTheEnd();
-    const TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
-    ASSERT_TRUE(Replay(Compressed(lines, folder_ / "same.tgj")).Agrees) << "the journal agrees unedited";
-    const std::int64_t last = game.Months;
-    ASSERT_EQ(Json::parse(lines.back())["end"], "dismissed");
-    ASSERT_GT(last, 13) << "the game goes past its first January";
+// Each one edit of the journal of a game that ended after `last` months.
+std::vector<Tampering> MonthTamperings(const TextLines& lines, std::int64_t last) {
     const auto [reseedMonth, reseedAt] = FirstReseed(lines);
     const std::int64_t autoSaved = AutoSaveMonth(lines);
     const std::size_t wide = WideDraw(lines, Plain);
     const Json lastMonth = Json::parse(lines[lines.size() - 2]);
-
-    const std::vector<Tampering> cases = {
+    return {
         {"an input", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["inputs"][6] = 21; }); }, Plain, ""},
-        {"a draw's result", [&](TextLines& l) { EditMonth(l, Plain, [&](Json& j) {
+        {"a draw's result", [=](TextLines& l) { EditMonth(l, Plain, [=](Json& j) {
              auto& d = j["draws"][wide]; d[1] = (d[1].get<int>() + 1) % d[0].get<int>(); }); },
          Plain, "in the journal but"},
-        {"a draw's range", [&](TextLines& l) { EditMonth(l, Plain, [&](Json& j) {
+        {"a draw's range", [=](TextLines& l) { EditMonth(l, Plain, [=](Json& j) {
              auto& d = j["draws"][wide]; d[0] = d[0].get<int>() + 1; }); },
          Plain, "where the journal has Random("},
         {"a draw taken away", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["draws"].erase(j["draws"].size() - 1); }); },
          Plain, "draws more than the journal holds"},
         {"a draw added", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["draws"].push_back({2, 1}); }); },
          Plain, "holds draws the step did not make"},
-        {"a reseed's seed", [&](TextLines& l) { EditMonth(l, reseedMonth, [&](Json& j) {
+        {"a reseed's seed", [=](TextLines& l) { EditMonth(l, reseedMonth, [=](Json& j) {
              j["draws"][reseedAt][0] = j["draws"][reseedAt][0].get<std::uint32_t>() ^ 0x5555u; }); },
          reseedMonth, ""},
-        {"a reseed made a draw", [&](TextLines& l) { EditMonth(l, reseedMonth, [&](Json& j) {
+        {"a reseed made a draw", [=](TextLines& l) { EditMonth(l, reseedMonth, [=](Json& j) {
              j["draws"][reseedAt] = {1, 0}; }); },
          reseedMonth, "reseeds where the journal has a draw"},
-        {"the autosave's place", [&](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
+        {"the autosave's place", [=](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
              j["autosave"]["at"] = j["autosave"]["at"].get<int>() - 1; }); },
          autoSaved, "the autosave lies elsewhere"},
-        {"the autosave's state", [&](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
+        {"the autosave's state", [=](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
              j["autosave"]["digest"] = std::string(32, '0'); }); },
          autoSaved, "the autosave holds another state"},
         {"a digest", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["digest"] = std::string(32, 'a'); }); },
@@ -347,20 +356,29 @@ TEST_F(JournalReplay, AChangedJournalIsRefusedAtTheMonthThatDiffers) {
          Plain + 1, "does not follow"},
         {"a month number skipped", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["month"] = Plain + 1; }); },
          Plain + 1, "does not follow"},
-        {"a month after the end line", [&](TextLines& l) {
+        {"a month after the end line", [=](TextLines& l) {
              Json next = lastMonth; next["month"] = last + 1; l.push_back(next.dump()); },
          last, "lines follow the end of the game"},
-        {"a month after the game was over", [&](TextLines& l) {
+        {"a month after the game was over", [=](TextLines& l) {
              Json next = lastMonth; next["month"] = last + 1; l.back() = next.dump(); },
          last + 1, "a month is played after the game was over"},
         {"\"died out\" for a living city", [](TextLines& l) { l.back() = "{\"end\":\"died out\"}"; },
          last, "the game did not end as the journal says"},
         {"\"finished\" for a dismissed mayor", [](TextLines& l) { l.back() = "{\"end\":\"finished\",\"score\":0}"; },
          last, "the game did not end as the journal says"},
-        {"a second start line", [&](TextLines& l) { l.insert(l.begin() + 3, l.front()); },
+        {"a second start line", [=](TextLines& l) { l.insert(l.begin() + 3, l.front()); },
          3, "line 4: a second start line"},
     };
-    for (const Tampering& c : cases) {
+}
+
+TEST_F(JournalReplay, AChangedJournalIsRefusedAtTheMonthThatDiffers) {
+    JournaledGame game(folder_, 3, Spendthrift);
+    game.PlayToTheEnd();
+    const TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
+    ASSERT_TRUE(Replay(Compressed(lines, folder_ / "same.tgj")).Agrees) << "the journal agrees unedited";
+    ASSERT_EQ(Json::parse(lines.back())["end"], "dismissed");
+    ASSERT_GT(game.Months, 13) << "the game goes past its first January";
+    for (const Tampering& c : MonthTamperings(lines, game.Months)) {
         SCOPED_TRACE(c.What);
         TextLines edited = lines;
         c.Edit(edited);
