@@ -138,8 +138,8 @@ struct Malformed {
 const std::string MonthText = Text(Month(true));
 const std::string StartText = Text(Start(StartLine::Kind::LoadedGame));
 
-TEST(JournalLines, MalformedLinesAreRefusedWithAReason) {
-    const std::vector<Malformed> cases = {
+std::vector<Malformed> MalformedLines() {
+    return {
         {"month without inputs", MonthText, [](Json& j) { j.erase("inputs"); }, "\"inputs\" is missing"},
         {"month without its digest", MonthText, [](Json& j) { j.erase("digest"); }, "\"digest\" is missing"},
         {"inputs as text", MonthText, [](Json& j) { j["inputs"] = "4 6 5"; }, "\"inputs\" is not a list of 17"},
@@ -190,7 +190,10 @@ TEST(JournalLines, MalformedLinesAreRefusedWithAReason) {
         {"a line of no kind", "{\"month_\":1}", [](Json&) {}, "of no kind a journal has"},
         {"an array", "[1,2]", [](Json&) {}, "not a JSON object"},
     };
-    for (const Malformed& c : cases) {
+}
+
+TEST(JournalLines, MalformedLinesAreRefusedWithAReason) {
+    for (const Malformed& c : MalformedLines()) {
         SCOPED_TRACE(c.What);
         Json json = Json::parse(c.Base);
         c.Edit(json);
