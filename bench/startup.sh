@@ -5,18 +5,22 @@
 # bench/startup_watch, round by round in turn under one X server, each run
 # with a fresh HOME (so the game makes its folder as on a first start).
 # Also the resident memory once the screen is quiet and the CPU time until then.
-#   bench/startup.sh [--sound none|off|pulse] [--rounds N] [build folder]
+#   bench/startup.sh [--sound none|off|pulse] [--warm] [--rounds N] [build folder]
 #     none   no sound server and no card (as in a container): the default
 #     off    the same machine with the sound card switched off in Option.txt
 #     pulse  a private PulseAudio with a null sink, so the jingle plays
+#   --warm   the game finds its folder made already, as on every start but
+#            the first (the difference is what making the folder costs)
 set -euo pipefail
 sound=none
+warm=0
 rounds=12
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --sound) sound=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    -*) echo "usage: $0 [--sound none|off|pulse] [--rounds N] [build folder]" >&2; exit 2 ;;
+    --warm) warm=1; shift ;;
+    -*) echo "usage: $0 [--sound none|off|pulse] [--warm] [--rounds N] [build folder]" >&2; exit 2 ;;
     *) break ;;
   esac
 done
@@ -42,13 +46,23 @@ if [[ $sound == pulse ]]; then
   trap 'kill $server 2>/dev/null || true' EXIT
   for _ in $(seq 50); do [[ -S $XDG_RUNTIME_DIR/pulse/native ]] && break; sleep 0.1; done
 fi
+if [[ $warm == 1 ]]; then
+  # One start, not timed, makes the folder every timed start then finds.
+  mkdir -p "$work/made/.local/share/tikhograd"
+  if [[ $sound == off ]]; then
+    sed '/^SoundCart:/{n;s/yes/no/}' "$build/share/tikhograd/Option.txt" >"$work/made/.local/share/tikhograd/Option.txt"
+  fi
+  HOME=$work/made "$watch" -- "$build/bin/tikhograd" >/dev/null 2>&1 || true
+fi
 for round in $(seq "$rounds"); do
   for kind in bare game; do
     home=$(mktemp -d "$work/home.XXXXXX")
     if [[ $kind == bare ]]; then
       line=$(HOME=$home "$watch" -- "$build/bench/startup_bare" "$source_dir/assets/pictures/menu.jpg") || line=failed
     else
-      if [[ $sound == off ]]; then
+      if [[ $warm == 1 ]]; then
+        cp -a "$work/made/." "$home/"
+      elif [[ $sound == off ]]; then
         mkdir -p "$home/.local/share/tikhograd"
         sed '/^SoundCart:/{n;s/yes/no/}' "$build/share/tikhograd/Option.txt" >"$home/.local/share/tikhograd/Option.txt"
       fi
@@ -59,13 +73,13 @@ for round in $(seq "$rounds"); do
   done
 done
 EOF
-results=$(work=$work sound=$sound rounds=$rounds watch=$watch build=$build source_dir=$source_dir \
+results=$(work=$work sound=$sound warm=$warm rounds=$rounds watch=$watch build=$build source_dir=$source_dir \
   xvfb-run -a -s '-screen 0 1280x800x24' bash "$work/rounds.sh" 2>/dev/null)
 [[ -n $results ]] || { echo "$0: no run finished (is xvfb-run installed?)" >&2; exit 1; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { grep "^$1 " <<<"$results" | awk -v f="$2" '{ for (i = 2; i < NF; i += 2) if ($i == f) print $(i + 1) }'; }
-echo "sound: $sound, $(grep -c '^game ' <<<"$results") rounds"
+echo "sound: $sound, $([[ $warm == 1 ]] && echo "folder made already" || echo "fresh folder"), $(grep -c '^game ' <<<"$results") rounds"
 for kind in bare game; do
   printf '%-4s drawn %6.1f ms  mapped %6.1f ms  RSS %6.1f MiB  CPU %4.0f ms  (medians)\n' "$kind" \
     "$(field "$kind" ms | median)" "$(field "$kind" map | median)" \

@@ -60,6 +60,38 @@ std::string Because(const std::string& error) {
     return error.empty() ? std::string() : ": " + error;
 }
 
+// The game's choices for the synthesizer, then the setup's own overrides.
+void ApplySettings(fluid_settings_t* settings, const SynthSetup& setup) {
+    Fluid().fluid_settings_setnum(settings, "synth.gain", setup.Gain);
+    // Locking the samples in memory fails for ordinary users and buys nothing here.
+    Fluid().fluid_settings_setint(settings, "synth.lock-memory", 0);
+    // Only the instruments a track uses are loaded, not the whole soundfont:
+    // the game keeps two synthesizers (jingle and background music).
+    Fluid().fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // Background music needs no low latency. Most of what playing costs is
+    // not the synthesis (about 1 % of a core) but waking up for each audio
+    // period, in the game and in the sound server alike: periods of 4096
+    // frames (93 ms) wake both ten times a second. Two of them make ALSA's
+    // buffer 0.19 s, so music still stops at once to the ear.
+    Fluid().fluid_settings_setint(settings, "audio.period-size", 4096);
+    Fluid().fluid_settings_setint(settings, "audio.periods", 2);
+    Fluid().fluid_settings_setint(settings, "audio.realtime-prio", 0);
+    Fluid().fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // The busiest moments of the tracks hold 60 to 70 voices, most of them
+    // notes dying away, and the splash tune's last chord about a hundred:
+    // with 64 at most every file renders alike to FluidSynth's 256
+    // (bench/music_compare), and the cost of a pile-up stays bounded.
+    Fluid().fluid_settings_setint(settings, "synth.polyphony", 64);
+    if (setup.SampleTiming) Fluid().fluid_settings_setstr(settings, "player.timing-source", "sample");
+    for (const auto& [name, value] : setup.Overrides) {
+        switch (Fluid().fluid_settings_get_type(settings, name.c_str())) {
+        case FLUID_INT_TYPE: Fluid().fluid_settings_setint(settings, name.c_str(), std::stoi(value)); break;
+        case FLUID_NUM_TYPE: Fluid().fluid_settings_setnum(settings, name.c_str(), std::stod(value)); break;
+        default: Fluid().fluid_settings_setstr(settings, name.c_str(), value.c_str()); break;
+        }
+    }
+}
+
 }  // namespace
 
 void QuietFluidSynthLog() {
@@ -111,20 +143,7 @@ std::unique_ptr<FluidSynthEngine> FluidSynthEngine::CreateWithoutSounds(const Sy
         problem = "FluidSynth could not start" + Because(TakeFluidSynthError()) + "; the game plays no music";
         return nullptr;
     }
-    Fluid().fluid_settings_setnum(engine->settings_, "synth.gain", setup.Gain);
-    // Locking the samples in memory fails for ordinary users and buys nothing here.
-    Fluid().fluid_settings_setint(engine->settings_, "synth.lock-memory", 0);
-    // Only the instruments a track uses are loaded, not the whole soundfont:
-    // the game keeps two synthesizers (jingle and background music).
-    Fluid().fluid_settings_setint(engine->settings_, "synth.dynamic-sample-loading", 1);
-    // Background music needs no low latency: large audio periods wake the
-    // audio thread some forty times a second instead of seven hundred, and
-    // without real-time priority it never competes with the game.
-    Fluid().fluid_settings_setint(engine->settings_, "audio.period-size", 1024);
-    Fluid().fluid_settings_setint(engine->settings_, "audio.periods", 4);
-    Fluid().fluid_settings_setint(engine->settings_, "audio.realtime-prio", 0);
-    Fluid().fluid_settings_setint(engine->settings_, "synth.cpu-cores", 1);
-    if (setup.SampleTiming) Fluid().fluid_settings_setstr(engine->settings_, "player.timing-source", "sample");
+    ApplySettings(engine->settings_, setup);
     engine->synth_ = Fluid().new_fluid_synth(engine->settings_);
     if (engine->synth_ == nullptr) {
         problem = "FluidSynth could not start" + Because(TakeFluidSynthError()) + "; the game plays no music";

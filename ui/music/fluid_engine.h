@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fluidsynth.h>
@@ -28,6 +29,9 @@ struct SynthSetup {
     // Offline rendering: the MIDI player advances with the rendered samples
     // instead of the wall clock, so a render is exact and as fast as the CPU.
     bool SampleTiming = false;
+    // FluidSynth settings by name, applied after the game's own: the bench
+    // compares the game's choices against FluidSynth's defaults with them.
+    std::vector<std::pair<std::string, std::string>> Overrides;
 };
 
 // Where live sound goes. Debian's FluidSynth has no PipeWire driver and does

@@ -18,7 +18,8 @@ namespace tg {
     X(fluid_synth_write_float) X(new_fluid_audio_driver) X(delete_fluid_audio_driver) X(new_fluid_player)   \
     X(delete_fluid_player) X(fluid_player_add) X(fluid_player_play) X(fluid_player_stop)                    \
     X(fluid_player_seek) X(fluid_player_get_status) X(fluid_player_get_current_tick)                        \
-    X(fluid_player_get_total_ticks) X(fluid_is_midifile) X(fluid_is_soundfont) X(fluid_set_log_function)
+    X(fluid_player_get_total_ticks) X(fluid_is_midifile) X(fluid_is_soundfont) X(fluid_set_log_function)      \
+    X(fluid_settings_get_type) X(fluid_synth_get_active_voice_count)
 
 struct FluidLibrary {
 #define TG_FLUID_POINTER(name) decltype(&::name) name = nullptr;
