@@ -141,6 +141,10 @@ void GameJournal::FinishEnds() {
 }
 
 FileOutcome GameJournal::Saved(const TSity& city, const std::filesystem::path& savePath) {
+    // A game saved after its end: its journal, end line and all, goes beside the save.
+    if (writer_.IsFinished())
+        return WriteFileAtomically(savePath.parent_path() / JournalNameOfSave(savePath.filename().string()),
+                                   writer_.Bytes());
     if (!writer_.IsOpen()) return FileOutcome{};
     SaveLine save{savePath.filename().string(), city.Chronicle.PlayMinutes, city.Chronicle.SaveCount,
                   StateDigest(StateAsSaved(city))};

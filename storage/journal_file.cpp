@@ -74,6 +74,7 @@ FileOutcome JournalWriter::Create(const std::filesystem::path& path, std::string
                                   std::string_view firstLine) {
     Close();
     path_ = path;
+    finished_ = false;
     stream_ = std::make_unique<Stream>();
     if (!stream_->Ready) {
         stream_.reset();
@@ -130,6 +131,7 @@ FileOutcome JournalWriter::Finish(std::string_view lastLine) {
     if (!stream_) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
     const FileOutcome written = Write(Compress(lastLine, true));
     Close();
+    finished_ = static_cast<bool>(written);
     return written;
 }
 

@@ -39,6 +39,8 @@ public:
     FileOutcome Finish(std::string_view lastLine);
 
     bool IsOpen() const { return fd_ >= 0; }
+    // Finish went through: the bytes are a whole journal.
+    bool IsFinished() const { return finished_; }
     const std::filesystem::path& Path() const { return path_; }
     // Every byte of the file (a whole game is about 150 KB).
     const std::string& Bytes() const { return bytes_; }
@@ -53,6 +55,7 @@ private:
     std::filesystem::path path_;
     std::string bytes_;
     int fd_ = -1;
+    bool finished_ = false;
 };
 
 struct JournalText {

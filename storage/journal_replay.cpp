@@ -4,6 +4,7 @@
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
+#include "storage/game_journal.h"
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
 
@@ -251,10 +252,9 @@ bool Replay::Load(const LoadLine& line) {
 bool Replay::End(const EndLine& line, bool last) {
     if (!last) return Fail("lines follow the end of the game");
     if (cut_) return Fail("the game ends in a month cut at its autosave");
-    const bool agrees = line.How == "finished"    ? host_.Score && line.Score == host_.Score
-                        : line.How == "died out"  ? city_.Population <= 0
-                                                  : city_.DebtTimer == 1 && !host_.Score;
-    if (!agrees) return Fail("the game did not end as the journal says");
+    // The one way the game names its end, and the score it gave.
+    const auto end = JournalEndOf(city_, host_.Score.has_value());
+    if (!end || line.How != *end || line.Score != host_.Score) return Fail("the game did not end as the journal says");
     out_.End = line;
     observer_.Ended(line);
     return true;
@@ -277,14 +277,17 @@ ReplayOutcome Replay::Run() {
             },
             lines[i]);
     }
-    if (ok && !journal_.Fault.empty()) {
+    if ((ok || lines.empty()) && !journal_.Fault.empty()) {
         // Everything read agreed, but the journal does not read to its end.
         out_.Line = journal_.FaultLine;
-        out_.Step = step_ + 1;
+        out_.Step = lines.empty() ? 0 : step_ + 1;
         out_.Year = out_.Month = 0;
         ok = Fail(journal_.Fault);
     }
-    if (lines.empty() && out_.Problem.empty()) Fail("the journal has no lines");
+    if (lines.empty() && out_.Problem.empty()) {
+        out_.Line = 1;
+        Fail("the journal has no lines");
+    }
     out_.Agrees = ok;
     if (ok) out_.Step = 0, out_.Line = 0;
     out_.Final = city_;

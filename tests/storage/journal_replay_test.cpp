@@ -419,10 +419,6 @@ TEST_F(JournalReplay, AJournalCutInItsLastLineNamesThatMonth) {
 // Bytes with no whole line in them: the reader's reason reaches the player,
 // at the first line.
 TEST_F(JournalReplay, AJournalWithoutAWholeLineIsRefusedForItsReason) {
-    // Known to fail: the replay says "line 0: the journal has no lines" for
-    // all of these, losing the reader's reason. ReplayJournal should take
-    // journal.Fault (and FaultLine) when there are no lines and it has one.
-    GTEST_SKIP() << "waits for the replay to keep the reader's reason";
     JournaledGame game(folder_, 6, Thrifty);
     const std::string& bytes = game.Journal.Bytes();
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -442,9 +438,6 @@ TEST_F(JournalReplay, AJournalWithoutAWholeLineIsRefusedForItsReason) {
 // The end line names the one way the game ended, as the game itself names
 // it: a city both empty and out of time died out.
 TEST_F(JournalReplay, AnEndLineMustNameTheWayTheGameEnded) {
-    // Known to fail: the replay takes "dismissed" here as well. Its end check
-    // should ask JournalEndOf(city, scored) and compare the score too.
-    GTEST_SKIP() << "waits for the replay's end check to follow JournalEndOf";
     StartLine start;
     start.Program = "journal_replay_test";
     start.From = StartLine::Kind::LoadedGame;
@@ -467,10 +460,6 @@ TEST_F(JournalReplay, AnEndLineMustNameTheWayTheGameEnded) {
 // A game saved after its end (tikhograd-sim --save after the last month)
 // gets its journal beside the save as well.
 TEST_F(JournalReplay, ASaveAfterTheEndHasItsJournalBesideIt) {
-    // Known to fail: Ended() closes the writer, and Saved() then writes no
-    // copy and says nothing. GameJournal should keep the finished journal
-    // and write it (it ends with the end line) beside a later save.
-    GTEST_SKIP() << "waits for Saved() to write the finished journal beside the save";
     JournaledGame game(folder_, 3, Spendthrift);
     game.PlayToTheEnd();
     game.Save("End");
