@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "help/fonts_and_colours.h"
 
@@ -100,21 +101,57 @@ void PaintDebts(QPainter& p, const ChronicleView& v) {
     }
 }
 
+// The months that fall into one column of pixels are drawn as their first,
+// lowest, highest and last values: the curve keeps its shape with a few
+// segments a column, however many years are shown.
+struct Column {
+    int At = 0;
+    QPointF First, Low, High, Last;
+};
+
+void FlushColumn(const Column& c, QVector<QPointF>& points) {
+    points << c.First;
+    if (c.Low.x() <= c.High.x()) points << c.Low << c.High;
+    else points << c.High << c.Low;
+    points << c.Last;
+}
+
+QVector<QLineF> CurveLines(const ChronicleView& v, ChronicleSeries s) {
+    const ChronicleView::Scale scale = v.ScaleOf(s);
+    QVector<QPointF> points;
+    std::optional<Column> column;
+    for (const ChronicleMonth& m : v.History().Months()) {
+        const std::int64_t o = MonthOrdinal(m.Year, m.Month);
+        if (o < v.SpanStart() || o >= v.SpanEnd()) continue;
+        const QPointF pt(v.X(o), v.Y(scale, m.Value(s)));
+        const int at = static_cast<int>(std::floor(pt.x()));
+        if (column && column->At != at) FlushColumn(*column, points);
+        if (!column || column->At != at) {
+            column = Column{at, pt, pt, pt, pt};
+            continue;
+        }
+        if (pt.y() > column->Low.y()) column->Low = pt;  // rows grow downwards
+        if (pt.y() < column->High.y()) column->High = pt;
+        column->Last = pt;
+    }
+    if (column) FlushColumn(*column, points);
+    QVector<QLineF> lines;
+    lines.reserve(points.size());
+    for (qsizetype k = 1; k < points.size(); ++k)
+        if (points[k] != points[k - 1]) lines << QLineF(points[k - 1], points[k]);
+    return lines;
+}
+
 void PaintCurves(QPainter& p, const ChronicleView& v) {
-    const auto& months = v.History().Months();
     p.save();
     p.setClipRect(L::Plot.adjusted(-1, -1, 1, 1));
     for (std::size_t i = 0; i < ChronicleSeriesCount; ++i) {
         const auto s = static_cast<ChronicleSeries>(i);
         if (!v.Shown(s)) continue;
-        const ChronicleView::Scale scale = v.ScaleOf(s);
-        QPolygonF line;
-        for (const ChronicleMonth& m : months) {
-            const std::int64_t o = MonthOrdinal(m.Year, m.Month);
-            if (o >= v.SpanStart() && o < v.SpanEnd()) line << QPointF(v.X(o), v.Y(scale, m.Value(s)));
-        }
+        // Separate segments stroke far faster than one long polyline whose
+        // joins the stroker has to work out.
         p.setPen(QPen(SeriesColour(s), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(line);
+        p.drawLines(CurveLines(v, s));
     }
     p.restore();
 }
@@ -139,8 +176,7 @@ void PaintMarkShape(QPainter& p, ChronicleEventKind kind, QPointF c, double r) {
     }
 }
 
-void PaintLanes(QPainter& p, const ChronicleScene& scene) {
-    const ChronicleView& v = scene.View;
+void PaintLanes(QPainter& p, const ChronicleView& v) {
     p.setFont(SansFont(8));
     for (std::size_t i = 0; i < ChronicleLaneCount; ++i) {
         const int top = L::LaneTop + static_cast<int>(i) * L::LaneHeight;
@@ -150,17 +186,18 @@ void PaintLanes(QPainter& p, const ChronicleScene& scene) {
         p.drawText(QRect(L::ChartPanel.left() + 8, top, L::Plot.left() - L::ChartPanel.left() - 12, L::LaneHeight),
                    Qt::AlignVCenter | Qt::AlignRight, LaneName(static_cast<ChronicleLane>(i)));
     }
-    const auto told = scene.ForPicture ? std::nullopt : v.ToldMark();
-    for (std::size_t i = 0; i < v.Marks().size(); ++i) {
-        const ChronicleMark& m = v.Marks()[i];
-        if (told == i) {
-            p.setPen(QPen(Gold, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(m.Centre, 9, 9);
-            p.drawLine(QPointF(m.Centre.x(), L::Plot.top()), QPointF(m.Centre.x(), m.Centre.y() - 9));
-        }
-        PaintMarkShape(p, m.Events.back()->Kind, m.Centre, 4);
-    }
+    for (const ChronicleMark& m : v.Marks()) PaintMarkShape(p, m.Events.back()->Kind, m.Centre, 4);
+}
+
+void PaintToldMark(QPainter& p, const ChronicleView& v) {
+    const auto told = v.ToldMark();
+    if (!told) return;
+    const ChronicleMark& m = v.Marks()[*told];
+    p.setPen(QPen(Gold, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(m.Centre, 9, 9);
+    p.drawLine(QPointF(m.Centre.x(), L::Plot.top()), QPointF(m.Centre.x(), m.Centre.y() - 9));
+    PaintMarkShape(p, m.Events.back()->Kind, m.Centre, 4);
 }
 
 void PaintCursor(QPainter& p, const ChronicleView& v) {
@@ -231,13 +268,17 @@ void PaintLegend(QPainter& p, const ChronicleScene& scene) {
                               "меняют их число."));
 }
 
-void PaintChart(QPainter& p, const ChronicleScene& scene) {
+void PaintChart(QPainter& p, const ChronicleView& v) {
     PaintPanel(p, L::ChartPanel);
-    PaintDebts(p, scene.View);
-    PaintAxis(p, scene.View);
-    PaintCurves(p, scene.View);
-    PaintLanes(p, scene);
-    if (scene.ForPicture) return;
+    PaintDebts(p, v);
+    PaintAxis(p, v);
+    PaintCurves(p, v);
+    PaintLanes(p, v);
+}
+
+// What the pointer and the keys change, drawn over the chart.
+void PaintChartOverlay(QPainter& p, const ChronicleScene& scene) {
+    PaintToldMark(p, scene.View);
     if (scene.Dragging) {
         p.fillRect(*scene.Dragging, QColor(0xE6, 0xC0, 0x6A, 0x40));
         p.setPen(QPen(Gold, 1));
@@ -328,16 +369,29 @@ QString MarkText(const ChronicleMark& mark) {
     return texts.join(' ');
 }
 
-void PaintChronicleScene(QPainter& p, const ChronicleScene& scene) {
+void PaintChronicleBase(QPainter& p, const ChronicleView& view) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     PaintBackground(p);
-    PaintTitle(p, scene.View);
-    PaintChart(p, scene);
+    PaintTitle(p, view);
+    PaintChart(p, view);
+    p.restore();
+}
+
+void PaintChronicleOverlay(QPainter& p, const ChronicleScene& scene) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (!scene.ForPicture) PaintChartOverlay(p, scene);
     PaintLegend(p, scene);
     if (!scene.ForPicture) PaintMessage(p, scene);
     p.restore();
+}
+
+void PaintChronicleScene(QPainter& p, const ChronicleScene& scene) {
+    PaintChronicleBase(p, scene.View);
+    PaintChronicleOverlay(p, scene);
 }
 
 void PaintButtonPlate(QPainter& p, const TGameBut& b) {

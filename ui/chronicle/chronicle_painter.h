@@ -31,6 +31,12 @@ struct ChronicleScene {
 };
 
 void PaintChronicleScene(QPainter& painter, const ChronicleScene& scene);
+// The scene in two layers: what only the series shown and the span of years
+// change (the background, the heading, the curves and the marks), and what
+// the pointer and the keys change over it (the mark told, the cursor, the
+// legend's values, the message, the focus frames).
+void PaintChronicleBase(QPainter& painter, const ChronicleView& view);
+void PaintChronicleOverlay(QPainter& painter, const ChronicleScene& scene);
 
 // A painted button's plate; its caption is the button painter's.
 void PaintButtonPlate(QPainter& painter, const TGameBut& button);

@@ -61,6 +61,7 @@ public:
     bool Shown(ChronicleSeries s) const { return shown_[static_cast<std::size_t>(s)]; }
     void SetShown(ChronicleSeries s, bool on) { shown_[static_cast<std::size_t>(s)] = on; }
     void Toggle(ChronicleSeries s) { SetShown(s, !Shown(s)); }
+    const std::array<bool, ChronicleSeriesCount>& ShownSeries() const { return shown_; }
 
     // The time axis: months [SpanStart, SpanEnd) since January 1900. The
     // whole game runs from 1900 to the month in play.

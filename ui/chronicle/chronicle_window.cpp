@@ -143,15 +143,32 @@ void ChronicleWindow::SceneChanged() {
     RequestRepaint();
 }
 
+void ChronicleWindow::ChartChanged() {
+    baseDirty_ = true;
+    SceneChanged();
+}
+
 void ChronicleWindow::PaintPass(QImage& buffer, bool freshBuffer) {
+    const bool baseFits = base_.size() == buffer.size() && base_.devicePixelRatio() == buffer.devicePixelRatio();
+    const auto key = std::make_tuple(view_.ShownSeries(), view_.SpanStart(), view_.SpanEnd());
+    if (baseDirty_ || !baseFits || key != baseKey_) {
+        baseDirty_ = false;
+        baseKey_ = key;
+        base_ = QImage(buffer.size(), QImage::Format_RGB32);
+        base_.setDevicePixelRatio(buffer.devicePixelRatio());
+        QPainter painter(&base_);
+        PaintChronicleBase(painter, view_);
+        sceneDirty_ = true;
+    }
     if (sceneDirty_ || freshBuffer) {
         sceneDirty_ = false;
         QPainter painter(&buffer);
+        painter.drawImage(QPoint(0, 0), base_);
         std::optional<QRect> drag;
         if (dragFrom_ && std::abs(dragTo_ - *dragFrom_) >= DragSlack)
             drag = QRect(QPoint(std::min(*dragFrom_, dragTo_), L::Plot.top()),
                          QPoint(std::max(*dragFrom_, dragTo_), L::Plot.bottom()));
-        PaintChronicleScene(painter, {view_, false, note_, FocusedToggle(), chart_->hasFocus(), drag});
+        PaintChronicleOverlay(painter, {view_, false, note_, FocusedToggle(), chart_->hasFocus(), drag});
         for (std::size_t i = 0; i <= LastButtonIndex(buttons_); ++i) PaintButtonPlate(painter, buttons_.Buttons[i]);
     }
     // Closed before the buttons: an action may open a dialog, inside which
@@ -171,7 +188,7 @@ QImage ChronicleWindow::ChartPicture() const {
 
 void ChronicleWindow::FireButton(int index) {
     switch (index) {
-        case ChronicleWhole: view_.ShowWhole(); SceneChanged(); break;
+        case ChronicleWhole: view_.ShowWhole(); ChartChanged(); break;
         case ChroniclePicture: SavePicture(); break;
         case ChronicleTable: SaveTable(); break;
         case ChronicleClose: close(); break;
@@ -256,7 +273,7 @@ void ChronicleWindow::mouseReleaseEvent(QMouseEvent* event) {
         if (to - from >= DragSlack) {
             view_.ShowYears(static_cast<int>(1900 + view_.OrdinalAt(from) / 12),
                             static_cast<int>(1900 + view_.OrdinalAt(to) / 12));
-            SceneChanged();
+            ChartChanged();
             return;
         }
     }
@@ -267,7 +284,7 @@ void ChronicleWindow::mouseReleaseEvent(QMouseEvent* event) {
 void ChronicleWindow::Clicked(QPoint p) {
     if (const auto s = ChronicleView::ToggleAt(p)) {
         view_.Toggle(*s);
-        SceneChanged();
+        ChartChanged();
         return;
     }
     if (const auto mark = view_.MarkAt(p)) {
@@ -282,7 +299,7 @@ void ChronicleWindow::wheelEvent(QWheelEvent* event) {
     const std::int64_t at = view_.OrdinalAt(p.x());
     if (event->angleDelta().y() > 0) view_.ZoomIn(at);
     else view_.ZoomOut(at);
-    SceneChanged();
+    ChartChanged();
 }
 
 void ChronicleWindow::leaveEvent(QEvent* event) {
@@ -301,14 +318,14 @@ bool ChronicleWindow::ZoomKey(int key) {
     else if (key == Qt::Key_Minus || key == Qt::Key_Underscore) view_.ZoomOut(middle);
     else if (key == Qt::Key_Home) view_.ShowWhole();
     else return false;
-    SceneChanged();
+    ChartChanged();
     return true;
 }
 
 bool ChronicleWindow::ToggleKey(std::size_t index, int key) {
     if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
         view_.Toggle(static_cast<ChronicleSeries>(index));
-        SceneChanged();
+        ChartChanged();
         return true;
     }
     const int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
@@ -321,8 +338,10 @@ bool ChronicleWindow::ToggleKey(std::size_t index, int key) {
 bool ChronicleWindow::ChartKey(int key) {
     const int step = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
     if (step == 0) return false;
+    const auto span = std::make_pair(view_.SpanStart(), view_.SpanEnd());
     view_.ChooseNext(step);
-    SceneChanged();
+    if (span != std::make_pair(view_.SpanStart(), view_.SpanEnd())) ChartChanged();
+    else SceneChanged();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "storage/chronicle_history.h"
 #include "ui/buttons/buffered_window.h"
@@ -74,7 +75,10 @@ protected:
 private:
     void LayOutButtons();
     void FireButton(int index);
+    // The pointer or the keys changed what lies over the chart; the series
+    // or the years changed the chart itself.
     void SceneChanged();
+    void ChartChanged();
     bool ZoomKey(int key);
     bool ToggleKey(std::size_t index, int key);
     bool ChartKey(int key);
@@ -95,6 +99,10 @@ private:
     std::optional<int> dragFrom_;
     int dragTo_ = 0;
     bool sceneDirty_ = true;
+    QImage base_;  // the chart without what the pointer changes, at the buffer's ratio
+    bool baseDirty_ = true;
+    // What the base was painted for: a view changed from outside shows too.
+    std::tuple<std::array<bool, ChronicleSeriesCount>, std::int64_t, std::int64_t> baseKey_;
     QEventLoop* loop_ = nullptr;
     FileChooser choose_;
     MessageFunction message_ = ShowMessage;

@@ -4,7 +4,11 @@
 //   QT_QPA_PLATFORM=offscreen chronicle_screenshots docs/screenshots/chronicle.png
 //   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 chronicle_screenshots docs/screenshots/chronicle-2x.png
 //   QT_QPA_PLATFORM=offscreen chronicle_screenshots zoomed.png 1950 1960
+// It also tells how long the game and its history took, and a repaint of
+// the window as the pointer moves over the chart (the mean of 200).
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <cstdio>
@@ -22,7 +26,10 @@ int main(int argc, char** argv) {
     // Seed 62 under the careful policy: two stages, a prize and a gold,
     // epidemics, escapes, attacks, nineteen enterprises and a debt crisis
     // that ends.
+    QElapsedTimer clock;
+    clock.start();
     const tg::ChronicleHistory history = tg::test::PlayWholeGame(62);
+    const double playMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     tg::ui::ChronicleWindow window(history);
     auto& view = window.View();
     view.SetShown(tg::ChronicleSeries::Police, true);
@@ -38,5 +45,15 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %dx%d, %zu months, %zu events\n", argv[1], shot.width(), shot.height(), history.Months().size(),
                 history.Events().size());
+    constexpr int moves = 200;
+    clock.restart();
+    for (int i = 0; i < moves; ++i) {
+        const QPointF at(100 + (i * 517) % 510, 200);
+        QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+        window.FlushRepaint();
+    }
+    std::printf("whole game and its history: %.1f ms; a repaint on a pointer move: %.2f ms\n", playMs,
+                static_cast<double>(clock.nsecsElapsed()) / 1e6 / moves);
     return 0;
 }
