@@ -5,7 +5,8 @@
 //   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 chronicle_screenshots docs/screenshots/chronicle-2x.png
 //   QT_QPA_PLATFORM=offscreen chronicle_screenshots zoomed.png 1950 1960
 // It also tells how long the game and its history took, and a repaint of
-// the window as the pointer moves over the chart (the mean of 200).
+// the window as the pointer moves over the chart (the mean of 200) and as a
+// series is shown or hidden (the mean of 40).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -53,7 +54,18 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(&window, &move);
         window.FlushRepaint();
     }
-    std::printf("whole game and its history: %.1f ms; a repaint on a pointer move: %.2f ms\n", playMs,
-                static_cast<double>(clock.nsecsElapsed()) / 1e6 / moves);
+    const double moveMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / moves;
+    // A click on a toggle paints the whole chart anew.
+    constexpr int clicks = 40;
+    const QPointF toggle = tg::ui::ChronicleView::ToggleRect(tg::ChronicleSeries::Crime).center();
+    clock.restart();
+    for (int i = 0; i < clicks; ++i) {
+        QMouseEvent release(QEvent::MouseButtonRelease, toggle, window.mapToGlobal(toggle), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &release);
+        window.FlushRepaint();
+    }
+    std::printf("whole game and its history: %.1f ms; a repaint on a pointer move: %.2f ms, on a toggle: %.1f ms\n",
+                playMs, moveMs, static_cast<double>(clock.nsecsElapsed()) / 1e6 / clicks);
     return 0;
 }
