@@ -109,12 +109,36 @@ std::unique_ptr<Game> WholeGame() {
     return game;
 }
 
+// The same game without a journal, the autosave on all the same: the
+// difference is what the journal costs a whole game, its copies beside the
+// autosave included.
+void BM_WholeGameWithoutJournal(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game(false, 1);
+        for (int month = 0; month < 1501 && !game.Host.Score; ++month) MonthStep(game.Context);
+        if (!game.Host.Score) std::abort();
+    }
+}
+BENCHMARK(BM_WholeGameWithoutJournal)->Unit(benchmark::kMillisecond);
+
 void BM_WholeGameWithJournal(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) bytes = WholeGame()->Journal.Bytes().size();
     state.counters["journal_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_WholeGameWithJournal)->Unit(benchmark::kMillisecond);
+
+// The journal's part of a January at the end of a game: the copy of the
+// journal so far (about 150 KB) written beside AutoSave.tgr.
+void BM_CopyBesideTheLastAutoSave(benchmark::State& state) {
+    auto game = std::make_unique<Game>(true, 1);
+    for (int month = 0; month < 1500; ++month) game->JournaledMonth();
+    const std::filesystem::path save = Folder() / "AutoSave.tgr";
+    for (auto _ : state)
+        if (!game->Journal.AutoSaved(game->City, save)) std::abort();
+    state.counters["journal_bytes"] = static_cast<double>(game->Journal.Bytes().size());
+}
+BENCHMARK(BM_CopyBesideTheLastAutoSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The whole game's journal from its bytes: inflated, parsed, replayed.
 void BM_ReplayWholeGame(benchmark::State& state) {
