@@ -180,6 +180,23 @@ TEST_F(ChronicleWindowTest, TheKeyboardTogglesSeriesWalksTheEventsAndCloses) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// A game not a month old: nothing to draw, and the window says so.
+TEST(ChronicleWindowEmpty, AGameWithoutMonthsSaysItsChronicleIsEmpty) {
+    ChronicleHistory history;
+    history.Start(TSity{});
+    ChronicleWindow window(history);
+    window.show();
+    window.FlushRepaint();
+    EXPECT_TRUE(window.MessageText().contains(QStringLiteral("пуста"))) << window.MessageText().toStdString();
+    QTest::mouseMove(&window, L::Plot.center());
+    QTest::keyClick(&window.ChartStandIn(), Qt::Key_Right);
+    QTest::keyClick(&window, Qt::Key_Plus);
+    window.FlushRepaint();
+    EXPECT_FALSE(window.View().CursorMonth.has_value());
+    EXPECT_FALSE(window.View().ToldMark().has_value());
+    EXPECT_EQ(window.ChartPicture().size(), QSize(L::Picture.width(), L::Picture.height()));
+}
+
 TEST(ChronicleKey, LOrTheKeyInItsPlace) {
     EXPECT_TRUE(IsChronicleKey(Qt::Key_L, 0));
     EXPECT_TRUE(IsChronicleKey(0x414, 46));  // Д on a Russian layout
