@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "storage/journal_replay.h"
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
+#include "tests/storage/storage_fixtures.h"
 #include "tests/tools/fresh_folder.h"
 
 namespace tg {
@@ -466,6 +468,26 @@ TEST_F(JournalReplay, ASaveAfterTheEndHasItsJournalBesideIt) {
     const ReplayOutcome outcome = ReplayFile(folder_ / "End.tgj");
     EXPECT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
     EXPECT_TRUE(outcome.End.has_value());
+}
+
+// A journal beside a save whose month numbers do not follow one another
+// is no chain to go on from: its numbers would carry on into the new one
+// (here past the largest a step can have).
+TEST_F(JournalReplay, ASavesJournalWithMonthsOutOfOrderIsNotGoneOnFrom) {
+    // Known to fail: ChainEnd only parses the earlier journal and takes its
+    // last month's number as it stands; the next BeginMonth then overflows
+    // the step count. ChainEnd should refuse a journal whose months do not
+    // go 1, 2, 3, ... (each one after the one before, loads included).
+    GTEST_SKIP() << "waits for ChainEnd to check that the months follow";
+    JournaledGame game(folder_, 8, Thrifty);
+    ASSERT_TRUE(game.Play(2));
+    game.Save("X");
+    TextLines lines = InflateJournal(test::ReadAll(folder_ / "X.tgj")).Lines;
+    ASSERT_EQ(lines.size(), 4u);  // start, two months, the save
+    EditMonth(lines, 2, [](Json& j) { j["month"] = std::numeric_limits<std::int64_t>::max(); });
+    test::WriteAll(folder_ / "X.tgj", Compressed(lines, folder_ / "edited.tgj"));
+    game.Load("X.tgr");
+    EXPECT_FALSE(game.Journal.ContinuedChain());
 }
 
 // The lines of a game that went through a save and a load, edited.
