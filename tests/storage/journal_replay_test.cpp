@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
@@ -207,6 +209,30 @@ TEST_F(JournalReplay, AWholeGameThroughSavesAndLoadsReplaysAsOneChain) {
     for (const char* copy : {"Середина.tgj", "AutoSave.tgj"}) {
         const ReplayOutcome saved = ReplayFile(folder_ / copy);
         EXPECT_TRUE(saved.Agrees) << copy << ": " << ReplayProblemText(saved);
+    }
+}
+
+// Between any two months the journal on disk is what the game has played:
+// the same file, only ever appended to, replaying to the month just ended.
+TEST_F(JournalReplay, BetweenMonthsTheFileReplaysToTheMonthJustPlayed) {
+    JournaledGame game(folder_, 9, Spendthrift);
+    std::string before = test::ReadAll(game.LivePath());
+    struct stat first {};
+    ASSERT_EQ(::stat(game.LivePath().c_str(), &first), 0);
+    for (bool goesOn = true; goesOn;) {
+        goesOn = game.Month();
+        SCOPED_TRACE("after month " + std::to_string(game.Months));
+        const std::string now = test::ReadAll(game.LivePath());
+        EXPECT_GT(now.size(), before.size());
+        EXPECT_EQ(now.compare(0, before.size(), before), 0) << "the file was rewritten";
+        struct stat same {};
+        ASSERT_EQ(::stat(game.LivePath().c_str(), &same), 0);
+        EXPECT_EQ(same.st_ino, first.st_ino) << "the file was replaced";
+        const ReplayOutcome outcome = ReplayFile(game.LivePath());
+        EXPECT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
+        EXPECT_EQ(outcome.Months, game.Months);
+        EXPECT_EQ(outcome.End.has_value(), !goesOn);
+        before = now;
     }
 }
 
@@ -474,11 +500,6 @@ TEST_F(JournalReplay, ASaveAfterTheEndHasItsJournalBesideIt) {
 // is no chain to go on from: its numbers would carry on into the new one
 // (here past the largest a step can have).
 TEST_F(JournalReplay, ASavesJournalWithMonthsOutOfOrderIsNotGoneOnFrom) {
-    // Known to fail: ChainEnd only parses the earlier journal and takes its
-    // last month's number as it stands; the next BeginMonth then overflows
-    // the step count. ChainEnd should refuse a journal whose months do not
-    // go 1, 2, 3, ... (each one after the one before, loads included).
-    GTEST_SKIP() << "waits for ChainEnd to check that the months follow";
     JournaledGame game(folder_, 8, Thrifty);
     ASSERT_TRUE(game.Play(2));
     game.Save("X");

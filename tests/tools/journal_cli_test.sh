@@ -62,5 +62,9 @@ for other in "--seed 1" "--journal x.tgj" "--load Mid.tgr" "--months 3"; do
     [ $? -eq 2 ] && [ -z "$out" ] || fail "--replay with $other is not refused with exit 2"
 done
 
+# A journal that cannot be written is told on stderr, and the run exits 1.
+"$sim" --months 2 --journal folder.tgj > /dev/null 2> err.txt
+[ $? -eq 1 ] && grep -q 'cannot write "folder.tgj"' err.txt || fail "an unwritable journal: $(cat err.txt)"
+
 [ $fails -eq 0 ] && echo "all journal checks passed"
 exit $fails
