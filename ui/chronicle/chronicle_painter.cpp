@@ -148,9 +148,9 @@ void PaintCurves(QPainter& p, const ChronicleView& v) {
     for (std::size_t i = 0; i < ChronicleSeriesCount; ++i) {
         const auto s = static_cast<ChronicleSeries>(i);
         if (!v.Shown(s)) continue;
-        // Separate segments stroke far faster than one long polyline whose
-        // joins the stroker has to work out.
-        p.setPen(QPen(SeriesColour(s), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        // Separate segments with square ends stroke far faster than one long
+        // polyline whose joins the stroker has to work out, or round ends.
+        p.setPen(QPen(SeriesColour(s), 1.6, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         p.drawLines(CurveLines(v, s));
     }
     p.restore();
