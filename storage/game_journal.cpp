@@ -3,6 +3,7 @@
 #include "storage/atomic_file.h"
 #include "storage/file_read.h"
 #include "storage/journal_lines.h"
+#include "storage/journal_replay.h"
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
 
@@ -53,9 +54,12 @@ FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const T
 namespace {
 
 // The step the journal's last line ends on, when it ends where a load of
-// `digest` begins: a save, or a month cut at its autosave.
+// `digest` begins (a save, or a month cut at its autosave) and replays
+// exactly: a chain goes on only from a journal that is one.
 std::optional<std::int64_t> ChainEnd(const Journal& journal, const std::string& digest) {
     if (!journal.Fault.empty() || !journal.Finished || journal.Lines.empty()) return std::nullopt;
+    ReplayObserver quiet;
+    if (!ReplayJournal(journal, quiet).Agrees) return std::nullopt;
     std::int64_t step = 0;
     for (const Line& line : journal.Lines)
         if (const auto* month = std::get_if<MonthLine>(&line)) step = month->Step;
