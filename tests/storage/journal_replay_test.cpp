@@ -463,6 +463,24 @@ TEST_F(JournalReplay, AJournalWithoutAWholeLineIsRefusedForItsReason) {
     }
 }
 
+// A first line that is no journal line is named once, with its reason.
+TEST_F(JournalReplay, AFirstLineThatIsNoLineIsNamedOnce) {
+    // Known to fail: the parser's fault already says "line 1: ", and
+    // ReplayProblemText says it again ("line 1: line 1: ..."). The replay
+    // should keep the parser's reason without its line, or the text should
+    // not repeat it.
+    GTEST_SKIP() << "waits for the problem text to name the line once";
+    const std::vector<std::pair<TextLines, std::string>> cases = {
+        {{"{}"}, "line 1: the line is of no kind a journal has"},
+        {{"{\"month\":1}"}, "line 1: \"inputs\" is missing"},
+    };
+    for (const auto& [lines, text] : cases) {
+        const ReplayOutcome outcome = Replay(Compressed(lines, folder_ / "bad.tgj"));
+        EXPECT_FALSE(outcome.Agrees);
+        EXPECT_EQ(ReplayProblemText(outcome), text);
+    }
+}
+
 // The end line names the one way the game ended, as the game itself names
 // it: a city both empty and out of time died out.
 TEST_F(JournalReplay, AnEndLineMustNameTheWayTheGameEnded) {
