@@ -251,6 +251,12 @@ TEST_F(JournalReplay, ALoadWithoutItsJournalStartsALoadedOne) {
         {"the journal cut short", [](const fs::path& f) { fs::resize_file(f / "Save.tgj", fs::file_size(f / "Save.tgj") - 9); }},
         {"the journal of another save", [](const fs::path& f) {
              fs::copy_file(f / "Other.tgj", f / "Save.tgj", fs::copy_options::overwrite_existing); }},
+        {"the journal edited in a month", [](const fs::path& f) {
+             TextLines lines = InflateJournal(test::ReadAll(f / "Save.tgj")).Lines;
+             Json month = Json::parse(lines.at(2));
+             month["inputs"][0] = 9;
+             lines[2] = month.dump();
+             test::WriteAll(f / "Save.tgj", Compressed(lines, f / "edited.tgj")); }},
     };
     for (const Unmatched& c : cases) {
         SCOPED_TRACE(c.What);
