@@ -132,8 +132,10 @@ TEST(JournalFile, ACutAtEveryByteIsReportedOrReadsAsAnUnfinishedPrefix) {
 }
 
 struct BadFile {
+    enum class Made { File, Folder, Pipe, Nothing };
     const char* What;
-    std::string Bytes;          // the file's bytes; ignored for a folder or a pipe
+    Made As;
+    std::string Bytes;          // the file's bytes
     FileOutcome::Status Status;
     std::string Fault;          // part of the fault text (empty: none expected)
 };
@@ -149,22 +151,24 @@ TEST(JournalFile, BadFilesAreReported) {
     const std::string journal = FinishedJournal();
     std::string flipped = journal;
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+    using Made = BadFile::Made;
     const std::vector<BadFile> cases = {
-        {"trailing garbage", journal + "garbage", FileOutcome::Status::Damaged, "damaged"},
-        {"not gzip", "{\"journal\":1}\n", FileOutcome::Status::Damaged, "damaged"},
-        {"a byte changed", flipped, FileOutcome::Status::Damaged, "damaged"},
-        {"larger than the cap", std::string(MaxFileBytes + 1, '\0'), FileOutcome::Status::Damaged, "larger"},
-        {"a folder", "", FileOutcome::Status::NotRegular, ""},
-        {"a pipe", "", FileOutcome::Status::NotRegular, ""},
-        {"missing", "", FileOutcome::Status::Missing, ""},
+        {"trailing garbage", Made::File, journal + "garbage", FileOutcome::Status::Damaged, "damaged"},
+        {"not gzip", Made::File, "{\"journal\":1}\n", FileOutcome::Status::Damaged, "damaged"},
+        {"a byte changed", Made::File, flipped, FileOutcome::Status::Damaged, "damaged"},
+        {"larger than the cap", Made::File, std::string(MaxFileBytes + 1, '\0'), FileOutcome::Status::Damaged,
+         "larger"},
+        {"a folder", Made::Folder, "", FileOutcome::Status::NotRegular, ""},
+        {"a pipe", Made::Pipe, "", FileOutcome::Status::NotRegular, ""},
+        {"missing", Made::Nothing, "", FileOutcome::Status::Missing, ""},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.What);
         test::TempFolder folder;
         const auto path = folder / "J.tgj";
-        if (std::string_view(c.What) == "a folder") std::filesystem::create_directory(path);
-        else if (std::string_view(c.What) == "a pipe") ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        else if (std::string_view(c.What) != "missing") test::WriteAll(path, c.Bytes);
+        if (c.As == Made::Folder) std::filesystem::create_directory(path);
+        else if (c.As == Made::Pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else if (c.As == Made::File) test::WriteAll(path, c.Bytes);
         const JournalText text = ReadJournalFile(path);
         EXPECT_EQ(text.Outcome.State, c.Status);
         EXPECT_FALSE(text.Finished);
