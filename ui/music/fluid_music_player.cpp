@@ -32,11 +32,34 @@ std::string MidiFileProblem(const std::filesystem::path& file) {
     return {};
 }
 
+// The soundfont as a file, checked before any thread is started for it:
+// missing, or something FluidSynth's blocking fopen would wait on forever.
+std::string SoundFontFileProblem(const std::filesystem::path& soundFont) {
+    ReadableFile check;
+    const FileOutcome opened = check.Open(soundFont);
+    if (opened.State == FileOutcome::Status::NotRegular) {
+        return "the soundfont " + soundFont.string() + " is not a regular file; the game plays no music";
+    }
+    if (!opened) {
+        return "no General MIDI soundfont at " + soundFont.string() +
+               " (Debian package timgm6mb-soundfont); the game plays no music";
+    }
+    return {};
+}
+
 }  // namespace
 
 FluidMusicPlayer::FluidMusicPlayer(FluidPlayerSetup setup) : setup_(std::move(setup)) {}
 
-FluidMusicPlayer::~FluidMusicPlayer() { CloseFilePlayer(); }
+FluidMusicPlayer::~FluidMusicPlayer() {
+    {
+        const std::lock_guard lock(mutex_);
+        pending_ = false;
+    }
+    if (maker_.joinable()) maker_.join();
+    const std::lock_guard lock(mutex_);
+    CloseFilePlayer();
+}
 
 void FluidMusicPlayer::Report(const std::string& problem) {
     (setup_.Problems != nullptr ? *setup_.Problems : ProgramMusicLog()).Report(problem);
@@ -47,11 +70,14 @@ SoundOutputFinding& FluidMusicPlayer::OutputFinding() {
 }
 
 void FluidMusicPlayer::LookForSoundAgain() {
+    const std::lock_guard lock(mutex_);
     engineFailed_ = false;
     OutputFinding().Forget();
 }
 
 void FluidMusicPlayer::Open(const std::filesystem::path& file) {
+    const std::lock_guard lock(mutex_);
+    pending_ = false;
     CloseFilePlayer();
     file_ = file;
     // FluidSynth accepts any name into its play list and fails later, on its
@@ -61,38 +87,44 @@ void FluidMusicPlayer::Open(const std::filesystem::path& file) {
 }
 
 void FluidMusicPlayer::Play() {
+    const std::lock_guard lock(mutex_);
     if (!fileProblem_.empty()) {
         Report(fileProblem_);
         return;
     }
-    if (IsPlaying() || !EnsureEngine() || !EnsureFilePlayer()) return;
-    Fluid().fluid_player_play(filePlayer_);
-    started_ = Fluid().fluid_player_get_status(filePlayer_) == FLUID_PLAYER_PLAYING;
-    pastLastEvent_.reset();
+    Update();
+    if (started_ || pending_) return;
+    if (engine_ != nullptr) {
+        StartFile();
+    } else if (making_ || BeginMaking()) {
+        pending_ = true;
+    }
 }
 
 void FluidMusicPlayer::Stop() {
+    const std::lock_guard lock(mutex_);
     started_ = false;
+    pending_ = false;
     if (filePlayer_ == nullptr) return;
     Fluid().fluid_player_stop(filePlayer_);
     Fluid().fluid_synth_all_sounds_off(engine_->Synth(), -1);
 }
 
 bool FluidMusicPlayer::IsPlaying() {
+    const std::lock_guard lock(mutex_);
     Update();
-    return started_;
+    return started_ || pending_;
 }
 
 bool FluidMusicPlayer::TakeCompletion() {
+    const std::lock_guard lock(mutex_);
     Update();
     return std::exchange(completed_, false);
 }
 
-// The output is opened before the soundfont is loaded: on a machine without
-// sound that saves the loading (most of the time and memory) altogether.
-// A machine plainly without sound does not load FluidSynth at all.
-bool FluidMusicPlayer::EnsureEngine() {
-    if (engine_ != nullptr) return true;
+// What can be told without FluidSynth is told at once; the rest is made on
+// a thread of its own. False when nothing is to be made.
+bool FluidMusicPlayer::BeginMaking() {
     if (engineFailed_ || OutputFinding().KnownMissing()) return false;
     // Without a sound server or a card, FluidSynth is not even loaded.
     std::string problem = NoSoundOutputReason(setup_.Output.Drivers, setup_.Output.Places);
@@ -101,23 +133,56 @@ bool FluidMusicPlayer::EnsureEngine() {
         Report(problem);
         return false;
     }
-    std::unique_ptr<FluidSynthEngine> engine = FluidSynthEngine::CreateWithoutSounds(setup_.Synth, problem);
-    const bool opened = engine != nullptr && engine->OpenOutput(setup_.Output, problem);
-    if (opened && engine->LoadSoundFont(problem)) {
-        engine_ = std::move(engine);
-        return true;
+    problem = SoundFontFileProblem(setup_.Synth.SoundFont);
+    if (!problem.empty()) {
+        engineFailed_ = true;
+        Report(problem);
+        return false;
     }
-    if (engine != nullptr && !opened) {
+    if (maker_.joinable()) maker_.join();  // the last one is done: making_ is false
+    making_ = true;
+    maker_ = std::thread([this] { Install(Make(setup_.Synth, setup_.Output)); });
+    return true;
+}
+
+// The output is opened before the soundfont is loaded: on a machine without
+// sound that saves the loading (most of the time and memory) altogether.
+FluidMusicPlayer::Made FluidMusicPlayer::Make(const SynthSetup& synth, const OutputSetup& output) {
+    Made made;
+    made.Engine = FluidSynthEngine::CreateWithoutSounds(synth, made.Problem);
+    const bool opened = made.Engine != nullptr && made.Engine->OpenOutput(output, made.Problem);
+    if (opened && made.Engine->LoadSoundFont(made.Problem)) return made;
+    made.OutputMissing = made.Engine != nullptr && !opened;
+    made.Engine.reset();
+    // The synthesizer's voices and buffers went back to the heap; hand them
+    // back to the system, or they stay with the process for good.
+    malloc_trim(0);
+    return made;
+}
+
+// On the making thread, when it is done.
+void FluidMusicPlayer::Install(Made made) {
+    const std::lock_guard lock(mutex_);
+    making_ = false;
+    if (made.Engine != nullptr) {
+        engine_ = std::move(made.Engine);
+        if (std::exchange(pending_, false)) StartFile();
+        return;
+    }
+    pending_ = false;
+    if (made.OutputMissing) {
         OutputFinding().NoteMissing();
     } else {
         engineFailed_ = true;
     }
-    engine.reset();
-    // The synthesizer's voices and buffers went back to the heap; hand them
-    // back to the system, or they stay with the process for good.
-    malloc_trim(0);
-    Report(problem);
-    return false;
+    Report(made.Problem);
+}
+
+void FluidMusicPlayer::StartFile() {
+    if (!EnsureFilePlayer()) return;
+    Fluid().fluid_player_play(filePlayer_);
+    started_ = Fluid().fluid_player_get_status(filePlayer_) == FLUID_PLAYER_PLAYING;
+    pastLastEvent_.reset();
 }
 
 bool FluidMusicPlayer::EnsureFilePlayer() {

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "ui/music/fluid_engine.h"
 #include "ui/music/music_player.h"
@@ -46,7 +49,18 @@ public:
     bool TakeCompletion() override;
 
 private:
-    bool EnsureEngine();
+    // What the thread that makes a synthesizer hands back.
+    struct Made {
+        std::unique_ptr<FluidSynthEngine> Engine;
+        std::string Problem;
+        bool OutputMissing = false;
+    };
+    static Made Make(const SynthSetup& synth, const OutputSetup& output);
+
+    // All of these with mutex_ held.
+    bool BeginMaking();
+    void Install(Made made);
+    void StartFile();
     bool EnsureFilePlayer();
     void CloseFilePlayer();
     void Update();
@@ -55,12 +69,20 @@ private:
     SoundOutputFinding& OutputFinding();
 
     FluidPlayerSetup setup_;
+    // The GUI thread's calls and the making thread's hand-over take turns.
+    std::mutex mutex_;
     // The synthesizer and its output are made at the first Play, so a game
     // without a sound card never opens a sound device. A failure stands
     // until the options turn music on again: retrying every second would
     // only repeat it.
     std::unique_ptr<FluidSynthEngine> engine_;
     bool engineFailed_ = false;
+    // Loading FluidSynth, opening the output and loading the soundfont take
+    // some 40 ms: on a thread of their own, so that the menu is drawn and
+    // answers meanwhile. Play asked for meanwhile starts once it is made.
+    std::thread maker_;
+    bool making_ = false;
+    bool pending_ = false;
     // FluidSynth's player keeps a play list that cannot be emptied, so every
     // opened file gets a player of its own.
     fluid_player_t* filePlayer_ = nullptr;

@@ -12,6 +12,7 @@ MusicProblemLog::MusicProblemLog(Sink sink) : sink_(std::move(sink)) {
 }
 
 void MusicProblemLog::Report(const std::string& problem) {
+    const std::lock_guard lock(mutex_);
     if (!seen_.insert(problem).second) return;
     sink_("tikhograd: music: " + problem);
 }

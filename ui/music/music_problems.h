@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -15,11 +16,13 @@ public:
     // The default sink writes the line and a newline to stderr.
     explicit MusicProblemLog(Sink sink = {});
     // Writes "tikhograd: music: " + problem, unless the same problem was
-    // reported before.
+    // reported before. Players report from the threads that make their
+    // synthesizers too.
     void Report(const std::string& problem);
 
 private:
     Sink sink_;
+    std::mutex mutex_;
     std::set<std::string> seen_;
 };
 

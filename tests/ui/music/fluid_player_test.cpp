@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -47,6 +48,22 @@ struct PlayerFixture : ::testing::Test {
         setup.Problems = &log;
         setup.Finding = &finding;
         return setup;
+    }
+
+    // Polls as the GUI thread would until `done` holds.
+    template <typename Done>
+    static bool WaitFor(Done done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    // The synthesizer is made on a thread of its own: a player that cannot
+    // play says so once it has tried.
+    static bool WaitUntilSilent(MusicPlayer& player) {
+        return WaitFor([&] { return !player.IsPlaying(); }, 20s);
     }
 
     // Polls as the GUI thread would until the player reports the end.
@@ -153,26 +170,48 @@ TEST_F(PlayerFixture, NoSoundOutputIsReportedOnce) {
     for (int tick = 0; tick < 3; ++tick) {
         player.Open(Music / "Track1.mid");
         player.Play();
-        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_TRUE(WaitUntilSilent(player));
     }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no sound output could be opened (no-such-driver"), std::string::npos) << lines[0];
 }
 
+// Reads the 16-bit samples of the WAV the file driver wrote; the largest magnitude.
+int PeakOfWav(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t data = bytes.find("data");
+    if (data == std::string::npos) return -1;
+    int peak = 0;
+    for (std::size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, bytes.data() + i, 2);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
 // Stand-ins for two of FluidSynth's functions: the output's opening, which
 // fails while `OutputFails`, and the soundfont's loading, both counted.
+// The loading can be held back, to see the game go on meanwhile. They are
+// called on the thread that makes the synthesizer.
 struct FluidStandIns {
     static inline FluidLibrary Real;
-    static inline int DriverOpenings = 0;
-    static inline int SoundFontLoads = 0;
-    static inline bool OutputFails = true;
+    static inline std::atomic<int> DriverOpenings = 0;
+    static inline std::atomic<int> SoundFontLoads = 0;
+    static inline std::atomic<int> SoundFontsLoaded = 0;
+    static inline std::atomic<bool> OutputFails = true;
+    static inline std::atomic<bool> HoldLoading = false;
 
     FluidStandIns() {
         std::string problem;
         if (LoadFluidLibrary(problem) == nullptr) throw std::runtime_error(problem);
         Real = Fluid();
-        DriverOpenings = SoundFontLoads = 0;
+        DriverOpenings = 0;
+        SoundFontLoads = 0;
+        SoundFontsLoaded = 0;
         OutputFails = true;
+        HoldLoading = false;
         ReplaceableFluid().new_fluid_audio_driver = [](fluid_settings_t* settings,
                                                        fluid_synth_t* synth) -> fluid_audio_driver_t* {
             ++DriverOpenings;
@@ -180,7 +219,10 @@ struct FluidStandIns {
         };
         ReplaceableFluid().fluid_synth_sfload = [](fluid_synth_t* synth, const char* file, int reset) {
             ++SoundFontLoads;
-            return Real.fluid_synth_sfload(synth, file, reset);
+            PlayerFixture::WaitFor([] { return !HoldLoading; }, 20s);
+            const int id = Real.fluid_synth_sfload(synth, file, reset);
+            ++SoundFontsLoaded;
+            return id;
         };
     }
     ~FluidStandIns() { ReplaceableFluid() = Real; }
@@ -197,7 +239,7 @@ TEST_F(PlayerFixture, NoOutputIsLookedForOnceForEveryPlayerAndNoSoundFontIsLoade
         for (int tick = 0; tick < 3; ++tick) {
             player->Open(Music / "Track1.mid");
             player->Play();
-            EXPECT_FALSE(player->IsPlaying());
+            EXPECT_TRUE(WaitUntilSilent(*player));
         }
     }
     EXPECT_EQ(FluidStandIns::DriverOpenings, 1);
@@ -235,7 +277,7 @@ TEST_F(PlayerFixture, MusicTurnedOnAgainLooksForTheOutputAgain) {
     FluidMusicPlayer splash(Setup()), main(Setup());
     splash.Open(Music / "logo.mid");
     splash.Play();
-    EXPECT_FALSE(splash.IsPlaying());
+    EXPECT_TRUE(WaitUntilSilent(splash));
     FluidStandIns::OutputFails = false;  // a sound server has started since
     main.Open(Music / "Track1.mid");
     main.Play();
@@ -245,25 +287,52 @@ TEST_F(PlayerFixture, MusicTurnedOnAgainLooksForTheOutputAgain) {
     EXPECT_FALSE(finding.KnownMissing());
     main.Play();
     EXPECT_TRUE(main.IsPlaying());
+    EXPECT_TRUE(WaitFor([] { return FluidStandIns::SoundFontsLoaded == 1; }, 20s));
+    EXPECT_TRUE(main.IsPlaying());
     EXPECT_EQ(FluidStandIns::DriverOpenings, 2);
     EXPECT_EQ(FluidStandIns::SoundFontLoads, 1);
     EXPECT_EQ(lines.size(), 1u);  // only the first failure was told
     main.Stop();
 }
 
-// Reads the 16-bit samples of the WAV the file driver wrote; the largest magnitude.
-int PeakOfWav(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t data = bytes.find("data");
-    if (data == std::string::npos) return -1;
-    int peak = 0;
-    for (std::size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
-        std::int16_t sample;
-        std::memcpy(&sample, bytes.data() + i, 2);
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+
+// The synthesizer is made while the game goes on: Play returns with the
+// soundfont still loading, the player counts as playing meanwhile (so the
+// music timer starts nothing else), and the tune sounds once it is loaded.
+// Asked to stop meanwhile, it stays silent.
+TEST_F(PlayerFixture, MakesTheSynthesizerWhileTheGameGoesOn) {
+    const FluidStandIns fluid;
+    FluidStandIns::OutputFails = false;
+    FluidStandIns::HoldLoading = true;
+    {
+        FluidMusicPlayer player(Setup());
+        player.Open(Music / "logo.mid");
+        player.Play();
+        EXPECT_EQ(FluidStandIns::SoundFontsLoaded, 0);
+        EXPECT_TRUE(player.IsPlaying());
+        player.Play();  // asked again meanwhile: nothing more is made
+        FluidStandIns::HoldLoading = false;
+        EXPECT_TRUE(WaitFor([] { return FluidStandIns::SoundFontsLoaded == 1; }, 20s));
+        EXPECT_TRUE(player.IsPlaying());
+        std::this_thread::sleep_for(700ms);
+        player.Stop();
     }
-    return peak;
+    EXPECT_EQ(FluidStandIns::SoundFontLoads, 1);
+    EXPECT_GT(PeakOfWav(folder / "out.wav"), 1000);
+    FluidStandIns::HoldLoading = true;
+    {
+        FluidMusicPlayer player(Setup("stopped.wav"));
+        player.Open(Music / "logo.mid");
+        player.Play();
+        player.Stop();
+        EXPECT_FALSE(player.IsPlaying());
+        FluidStandIns::HoldLoading = false;
+        EXPECT_TRUE(WaitFor([] { return FluidStandIns::SoundFontsLoaded == 2; }, 20s));
+        std::this_thread::sleep_for(300ms);
+        EXPECT_FALSE(player.IsPlaying());
+    }
+    EXPECT_LT(PeakOfWav(folder / "stopped.wav"), 10);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(PlayerFixture, PlaysStopsAndGoesOn) {
