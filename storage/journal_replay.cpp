@@ -306,6 +306,8 @@ std::string ReplayProblemText(const ReplayOutcome& outcome) {
     if (outcome.Step > 0) {
         text = "month " + std::to_string(outcome.Step);
         if (outcome.Year != 0) text += " (" + std::to_string(outcome.Month) + "." + std::to_string(outcome.Year) + ")";
+    } else if (outcome.Problem.starts_with("line ")) {
+        return outcome.Problem;  // the reader's fault names its line already
     } else {
         text = "line " + std::to_string(outcome.Line);
     }

@@ -471,11 +471,6 @@ TEST_F(JournalReplay, AJournalWithoutAWholeLineIsRefusedForItsReason) {
 
 // A first line that is no journal line is named once, with its reason.
 TEST_F(JournalReplay, AFirstLineThatIsNoLineIsNamedOnce) {
-    // Known to fail: the parser's fault already says "line 1: ", and
-    // ReplayProblemText says it again ("line 1: line 1: ..."). The replay
-    // should keep the parser's reason without its line, or the text should
-    // not repeat it.
-    GTEST_SKIP() << "waits for the problem text to name the line once";
     const std::vector<std::pair<TextLines, std::string>> cases = {
         {{"{}"}, "line 1: the line is of no kind a journal has"},
         {{"{\"month\":1}"}, "line 1: \"inputs\" is missing"},
