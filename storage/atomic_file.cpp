@@ -23,10 +23,10 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// Writes, flushes and closes; 0 or the first errno.
-int WriteSyncClose(int fd, std::string_view bytes) {
+// Writes, flushes (when asked) and closes; 0 or the first errno.
+int WriteSyncClose(int fd, std::string_view bytes, Flush flush) {
     int error = WriteAllBytes(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && flush == Flush::ToDisk && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
 }
@@ -51,11 +51,12 @@ constexpr int Unavailable = -1;
 
 // The nameless way: 0 with `temp` named and flushed, an errno when the write
 // itself failed, or Unavailable when this file system or kernel cannot do it.
-int WriteAnonymous(const std::filesystem::path& target, std::string_view bytes, std::filesystem::path& temp) {
+int WriteAnonymous(const std::filesystem::path& target, std::string_view bytes, std::filesystem::path& temp,
+                   Flush flush) {
     const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, ModeFor(target));
     if (fd < 0) return Unavailable;
     int error = WriteAllBytes(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && flush == Flush::ToDisk && ::fsync(fd) != 0) error = errno;
     if (error == 0 && !LinkAnonymous(fd, target, temp)) error = Unavailable;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0 && !temp.empty()) ::unlink(temp.c_str());
@@ -64,14 +65,15 @@ int WriteAnonymous(const std::filesystem::path& target, std::string_view bytes, 
 
 // The named way: a new file that no one else uses, in the folder of the
 // target, so that the rename stays within one file system.
-int WriteNamed(const std::filesystem::path& target, std::string_view bytes, std::filesystem::path& temp) {
+int WriteNamed(const std::filesystem::path& target, std::string_view bytes, std::filesystem::path& temp,
+               Flush flush) {
     const mode_t mode = ModeFor(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = TemporaryFileName(target, ::getpid(), temporaryCounter++);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) break;
-        const int error = WriteSyncClose(fd, bytes);
+        const int error = WriteSyncClose(fd, bytes, flush);
         if (error != 0) ::unlink(temp.c_str());
         return error;
     }
@@ -109,18 +111,18 @@ std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid
     return temp;
 }
 
-FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
     FileOutcome result;
     result.Path = path;
     std::filesystem::path temp;
-    int error = WriteAnonymous(path, bytes, temp);
-    if (error == Unavailable) error = WriteNamed(path, bytes, temp);
+    int error = WriteAnonymous(path, bytes, temp, flush);
+    if (error == Unavailable) error = WriteNamed(path, bytes, temp, flush);
     if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
         error = errno;
         ::unlink(temp.c_str());
     }
     if (error != 0) return FileProblem(FileOutcome::Status::WriteFailed, path, error);
-    SyncFolder(path);
+    if (flush == Flush::ToDisk) SyncFolder(path);
     return result;
 }
 

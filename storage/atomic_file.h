@@ -19,7 +19,14 @@ namespace tg {
 // a crash simply drops; it gets its temporary name only just before the
 // rename. Elsewhere the temporary file is named from the start.
 // Done, or WriteFailed with the system's error.
-FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+//
+// ToDisk waits until the file and its name are on the disk. ToSystem hands
+// them to the system only: still whole or not at all after a crash of the
+// program, but a power cut may lose the new file. It serves copies that are
+// cheap to lose and written often (the journal beside each autosave).
+enum class Flush { ToDisk, ToSystem };
+FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                Flush flush = Flush::ToDisk);
 
 // Writes every byte to `fd`, again after an interruption or a short write;
 // 0 or the errno of the write that failed.

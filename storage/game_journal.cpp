@@ -123,9 +123,10 @@ FileOutcome GameJournal::EndMonth(const TSity& city) {
     return writer_.Append(line_);
 }
 
-FileOutcome GameJournal::WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine) const {
+FileOutcome GameJournal::WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine,
+                                   Flush flush) const {
     const std::filesystem::path copy = savePath.parent_path() / JournalNameOfSave(savePath.filename().string());
-    return WriteFileAtomically(copy, writer_.FinishedCopy(lastLine));
+    return WriteFileAtomically(copy, writer_.FinishedCopy(lastLine), flush);
 }
 
 FileOutcome GameJournal::AutoSaved(const TSity& city, const std::filesystem::path& savePath) {
@@ -135,7 +136,9 @@ FileOutcome GameJournal::AutoSaved(const TSity& city, const std::filesystem::pat
     partial.Partial = true;
     std::string line;
     AppendLine(line, partial);
-    return WriteCopy(savePath, line);
+    // Made every January inside the month step: a copy lost to a power cut
+    // only means that a load of the autosave starts a journal of its own.
+    return WriteCopy(savePath, line, Flush::ToSystem);
 }
 
 void GameJournal::FinishBegins() { month_.Finish = std::pair{month_.Draws.size(), month_.Draws.size()}; }
@@ -155,7 +158,7 @@ FileOutcome GameJournal::Saved(const TSity& city, const std::filesystem::path& s
     line_.clear();
     AppendLine(line_, save);
     if (FileOutcome appended = writer_.Append(line_); !appended) return appended;
-    return WriteCopy(savePath, {});
+    return WriteCopy(savePath, {}, Flush::ToDisk);
 }
 
 FileOutcome GameJournal::KeepCopy(const std::filesystem::path& path) const {

@@ -12,6 +12,7 @@
 #include "sim/city_state.h"
 #include "sim/policy_inputs.h"
 #include "sim/random.h"
+#include "storage/atomic_file.h"
 #include "storage/file_outcome.h"
 #include "storage/journal_file.h"
 #include "storage/journal_format.h"
@@ -81,7 +82,7 @@ private:
     };
 
     FileOutcome Start(const std::filesystem::path& path, std::string_view earlier, const std::string& firstLine);
-    FileOutcome WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine) const;
+    FileOutcome WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine, Flush flush) const;
 
     Recorder recorder_;
     std::string program_;

@@ -82,7 +82,8 @@ FileOutcome JournalWriter::Create(const std::filesystem::path& path, std::string
     }
     bytes_.assign(earlier);
     bytes_ += Compress(firstLine, false);
-    FileOutcome written = WriteFileAtomically(path, bytes_);
+    // The journal grows unflushed month by month; its start is no different.
+    FileOutcome written = WriteFileAtomically(path, bytes_, Flush::ToSystem);
     if (!written) {
         Close();
         return written;
