@@ -3,6 +3,8 @@
 // leaves one journal that replays exactly, month by month.
 #include <QFileDialog>
 
+#include <sstream>
+
 #include "sim/month_step.h"
 #include "storage/journal_file.h"
 #include "storage/journal_history.h"
@@ -11,6 +13,7 @@
 #include "storage/state_digest.h"
 #include "tests/ui/app/game_app_fixture.h"
 #include "tests/ui/dialogs/modal_driver.h"
+#include "tools/sim_replay.h"
 #include "ui/app/game_window.h"
 #include "ui/chronicle/chronicle_window.h"
 #include "ui/dialogs/victory_window.h"
@@ -139,6 +142,14 @@ TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
     EXPECT_EQ(replay.End->How, "finished");
     EXPECT_TRUE(victoryShown);
     EXPECT_EQ(StateDigest(replay.Final), StateDigest(app_->State().City));
+
+    // The simulator's --replay says the same, as a player would run it.
+    simtool::SimOptions replayOptions;
+    replayOptions.Replay = (folder_ / std::string(LiveName)).string();
+    replayOptions.Lines = simtool::SimOptions::Output::End;
+    std::ostringstream printed, problems;
+    EXPECT_EQ(simtool::RunReplay(replayOptions, printed, problems), 0) << problems.str();
+    EXPECT_EQ(printed.str(), "{\"end\":\"finished\",\"score\":" + std::to_string(*replay.End->Score) + "}\n");
 
     // The chronicle the victory window showed is the whole game's.
     ChronicleHistory whole;
