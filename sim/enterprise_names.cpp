@@ -13,4 +13,13 @@ void FillEnterpriseNames(EnterpriseNameList& names, NameFill fill) {
     };
 }
 
+std::string QuotedEnterpriseName(std::string_view name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    quoted += name;
+    quoted += '"';
+    return quoted;
+}
+
 }  // namespace tg

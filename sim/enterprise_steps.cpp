@@ -12,15 +12,6 @@ namespace tg::steps {
 
 namespace {
 
-std::string Quoted(std::string_view name) {
-    std::string quoted;
-    quoted.reserve(name.size() + 2);
-    quoted += '"';
-    quoted += name;
-    quoted += '"';
-    return quoted;
-}
-
 bool InvestorsCome(const TSity& c, RandomSource& rng) {
     // The draw is taken only in an eligible January.
     return c.Month == 1 && c.NextEnterprise < EnterpriseNameCount && c.EnterpriseCount < MaxEnterprises &&
@@ -43,7 +34,7 @@ void Investors(Recomputation& m) {
     e.MonthsLeft = Round(luck / 5 + 12 + Real(m.SizeFactor) * 8);
     c.Enterprises.push_back(e);
     ShowEventMessage(m.Game.Host,
-                     std::string(text::Founded1) + Quoted(e.Name) + std::string(text::Founded2) +
+                     std::string(text::Founded1) + QuotedEnterpriseName(e.Name) + std::string(text::Founded2) +
                          std::to_string(e.Income) + std::string(text::Founded3),
                      help::Enterprise);
     ++c.EnterpriseCount;
@@ -66,7 +57,7 @@ void Bankruptcies(Recomputation& m) {
             continue;
         }
         ShowEventMessage(m.Game.Host,
-                         std::string(text::Bankrupt1) + Quoted(c.Enterprises[i].Name) +
+                         std::string(text::Bankrupt1) + QuotedEnterpriseName(c.Enterprises[i].Name) +
                              std::string(text::Bankrupt2),
                          help::Enterprise);
         // The entry that moves up into this place is examined next.

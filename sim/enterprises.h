@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tg {
 
@@ -26,5 +27,8 @@ inline constexpr std::size_t EnterpriseNameCount = 20;
 using EnterpriseNameList = std::array<std::string, EnterpriseNameCount>;
 enum class NameFill { NewGame, BeforeLoad };
 void FillEnterpriseNames(EnterpriseNameList& names, NameFill fill);
+
+// An enterprise's name as the game's boxes give it: in straight quotes.
+std::string QuotedEnterpriseName(std::string_view name);
 
 }  // namespace tg

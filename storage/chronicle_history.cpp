@@ -22,20 +22,10 @@ constexpr std::array<std::string_view, ChronicleEventKindCount> KindNames = {
     "Город опустел",
 };
 
-// An enterprise's name as the boxes give it.
-std::string Quoted(std::string_view name) {
-    std::string quoted;
-    quoted.reserve(name.size() + 2);
-    quoted += '"';
-    quoted += name;
-    quoted += '"';
-    return quoted;
-}
-
 // What a month's events are told by when none of its boxes speaks of them.
 std::string Description(ChronicleEventKind kind, std::string_view detail) {
     using K = ChronicleEventKind;
-    const std::string d = Quoted(detail);
+    const std::string d = QuotedEnterpriseName(detail);
     switch (kind) {
         case K::Nobel: return "Учёный города получил Нобелевскую премию.";
         case K::Olympic: return "Спортсмен города завоевал олимпийское золото.";
@@ -61,7 +51,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 // Whether a box's text is the one the game shows for this event.
 bool Belongs(ChronicleEventKind kind, std::string_view detail, std::string_view text) {
     using K = ChronicleEventKind;
-    const std::string quoted = Quoted(detail);
+    const std::string quoted = QuotedEnterpriseName(detail);
     switch (kind) {
         case K::Nobel: return StartsWith(text, text::NobelPrize1);
         case K::Olympic: return StartsWith(text, text::OlympicGold1);
