@@ -29,15 +29,15 @@ struct PlayerDeleter {
     void operator()(fluid_player_t* player) const { Fluid().delete_fluid_player(player); }
 };
 
-struct Render {
+struct Playback {
     std::unique_ptr<FluidSynthEngine> Engine;
     std::unique_ptr<fluid_player_t, PlayerDeleter> Player;
 };
 
-std::optional<Render> Start(const std::filesystem::path& midi, const SynthSetup& setup, std::string& problem) {
+std::optional<Playback> Start(const std::filesystem::path& midi, const SynthSetup& setup, std::string& problem) {
     SynthSetup offline = setup;
     offline.SampleTiming = true;
-    Render render;
+    Playback render;
     render.Engine = FluidSynthEngine::Create(offline, problem);
     if (render.Engine == nullptr) return std::nullopt;
     render.Player.reset(Fluid().new_fluid_player(render.Engine->Synth()));
@@ -156,7 +156,7 @@ const std::vector<double>& BandCentres() {
 
 std::optional<Sound> RenderTrack(const std::filesystem::path& midi, const SynthSetup& setup, double limitSeconds,
                                  std::string& problem) {
-    std::optional<Render> render = Start(midi, setup, problem);
+    std::optional<Playback> render = Start(midi, setup, problem);
     if (!render) return std::nullopt;
     const double rate = render->Engine->SampleRate();
     const auto limit = static_cast<std::size_t>(limitSeconds * rate);
@@ -174,15 +174,31 @@ std::optional<Sound> RenderTrack(const std::filesystem::path& midi, const SynthS
     return sound;
 }
 
-bool RenderSeconds(const std::filesystem::path& midi, const SynthSetup& setup, double seconds, std::string& problem) {
-    std::optional<Render> render = Start(midi, setup, problem);
-    if (!render) return false;
-    std::vector<float> left(Block), right(Block);
-    const auto blocks = static_cast<long>(seconds * render->Engine->SampleRate() / Block);
+struct Rendering::Parts {
+    Playback Playing;
+    double Rate = 44100;
+    std::vector<float> Left = std::vector<float>(Block), Right = std::vector<float>(Block);
+};
+
+Rendering::Rendering(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+Rendering::~Rendering() = default;
+
+std::unique_ptr<Rendering> Rendering::Start(const std::filesystem::path& midi, const SynthSetup& setup,
+                                            std::string& problem) {
+    std::optional<Playback> render = bench::Start(midi, setup, problem);
+    if (!render) return nullptr;
+    auto parts = std::make_unique<Parts>();
+    parts->Rate = render->Engine->SampleRate();
+    parts->Playing = std::move(*render);
+    return std::unique_ptr<Rendering>(new Rendering(std::move(parts)));
+}
+
+void Rendering::Render(double seconds) {
+    const auto blocks = static_cast<long>(seconds * parts_->Rate / Block);
     for (long i = 0; i < blocks; ++i) {
-        Fluid().fluid_synth_write_float(render->Engine->Synth(), Block, left.data(), 0, 1, right.data(), 0, 1);
+        Fluid().fluid_synth_write_float(parts_->Playing.Engine->Synth(), Block, parts_->Left.data(), 0, 1,
+                                        parts_->Right.data(), 0, 1);
     }
-    return true;
 }
 
 }  // namespace tg::bench

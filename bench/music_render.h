@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,7 +43,23 @@ struct Sound {
 std::optional<Sound> RenderTrack(const std::filesystem::path& midi, const SynthSetup& setup, double limitSeconds,
                                  std::string& problem);
 
-// Renders `seconds` of the file and nothing else, for timing.
-bool RenderSeconds(const std::filesystem::path& midi, const SynthSetup& setup, double seconds, std::string& problem);
+// A file being rendered, for timing: the synthesizer is made once, then the
+// music is rendered piece by piece, as the audio thread does.
+class Rendering {
+public:
+    // Null, with `problem` set, when the synthesizer cannot start or the file cannot be played.
+    static std::unique_ptr<Rendering> Start(const std::filesystem::path& midi, const SynthSetup& setup,
+                                            std::string& problem);
+    ~Rendering();
+    Rendering(const Rendering&) = delete;
+    Rendering& operator=(const Rendering&) = delete;
+    // The next `seconds` of the music (silence once it has ended).
+    void Render(double seconds);
+
+private:
+    struct Parts;
+    explicit Rendering(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace tg::bench
