@@ -3,6 +3,8 @@
 // only resource to release.
 #include "ui/pictures/jpeg_decoder.h"
 
+#include <bit>
+
 #include <turbojpeg.h>
 
 #include <memory>
@@ -50,7 +52,7 @@ JpegOutcome FailedDecoding(void* handle) {
 }  // namespace
 
 JpegOutcome DecodeJpegInto(std::span<const std::uint8_t> bytes,
-                           const std::function<RgbRows(int width, int height)>& allocate) {
+                           const std::function<RgbRows(int width, int height)>& allocate, JpegPixels pixels) {
     if (bytes.empty()) return Failure(Status::Empty, "Картинка пуста: в ней нет ни одного байта.");
 
     DecompressorHandle handle(tjInitDecompress());
@@ -73,8 +75,11 @@ JpegOutcome DecodeJpegInto(std::span<const std::uint8_t> bytes,
     // Stop at the first warning: the picture is thrown away anyway. Limiting
     // the progressive scans keeps a hostile file from taking minutes.
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    // The library fills the unused byte of a 32-bit pixel with 0xFF.
+    const bool littleEndian = std::endian::native == std::endian::little;
+    const int format = pixels == JpegPixels::Rgb ? TJPF_RGB : littleEndian ? TJPF_BGRX : TJPF_XRGB;
     if (tjDecompress2(handle.get(), bytes.data(), size, rows.First, width, static_cast<int>(rows.RowBytes), height,
-                      TJPF_RGB, flags) != 0) {
+                      format, flags) != 0) {
         return FailedDecoding(handle.get());
     }
     return {Status::Decoded, {}};

@@ -30,12 +30,18 @@ struct JpegOutcome {
     bool Ok() const { return State == Status::Decoded; }
 };
 
-// Where the pixels go: Height rows of Width * 3 bytes (R, G, B), RowBytes
-// apart. A null First means there was no memory for them.
+// Where the pixels go: Height rows of Width * 3 bytes (R, G, B), or of
+// Width * 4 for 32-bit pixels, RowBytes apart. A null First means there was
+// no memory for them.
 struct RgbRows {
     std::uint8_t* First = nullptr;
-    std::size_t RowBytes = 0;  // at least Width * 3
+    std::size_t RowBytes = 0;  // at least Width * 3 (or 4)
 };
+
+// How a pixel is laid out in the rows: three bytes R, G, B; or one 32-bit
+// word 0xFFRRGGBB in the machine's byte order (Qt's RGB32), which the
+// screen takes without a conversion.
+enum class JpegPixels : std::uint8_t { Rgb, Rgb32 };
 
 // Reads the header, checks the size, asks `allocate(width, height)` for the
 // rows, and decodes into them. Decoding straight into the caller's buffer (a
@@ -44,7 +50,8 @@ struct RgbRows {
 // Never throws for bad input and never crashes on it: anything that is not a
 // complete, undamaged JPEG is an error.
 JpegOutcome DecodeJpegInto(std::span<const std::uint8_t> bytes,
-                           const std::function<RgbRows(int width, int height)>& allocate);
+                           const std::function<RgbRows(int width, int height)>& allocate,
+                           JpegPixels pixels = JpegPixels::Rgb);
 
 // Rows top to bottom, three bytes (R, G, B) per pixel, no padding between rows.
 struct RgbImage {

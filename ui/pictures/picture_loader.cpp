@@ -60,26 +60,31 @@ QString PictureResourcePath(Picture picture, PictureScale scale) {
     return QStringLiteral(":/pictures/") + QString::fromLatin1(PictureFileName(picture, scale));
 }
 
-PictureLoad DecodePicture(const QByteArray& jpeg, const QString& name) {
-    // Decoded straight into the QImage's own rows (padded to four bytes).
+namespace {
+
+// Decoded straight into the QImage's own rows (padded to four bytes), as
+// RGB888 or as RGB32, the screen's own format.
+PictureLoad DecodeAs(const QByteArray& jpeg, const QString& name, QImage::Format format) {
     QImage image;
-    const auto allocate = [&image](int width, int height) -> RgbRows {
-        image = QImage(width, height, QImage::Format_RGB888);
+    const auto allocate = [&image, format](int width, int height) -> RgbRows {
+        image = QImage(width, height, format);
         if (image.isNull()) return {};
         return {image.bits(), static_cast<std::size_t>(image.bytesPerLine())};
     };
     const auto* data = reinterpret_cast<const std::uint8_t*>(jpeg.constData());
-    const JpegOutcome outcome = DecodeJpegInto(std::span(data, static_cast<std::size_t>(jpeg.size())), allocate);
+    const JpegPixels pixels = format == QImage::Format_RGB32 ? JpegPixels::Rgb32 : JpegPixels::Rgb;
+    const JpegOutcome outcome =
+        DecodeJpegInto(std::span(data, static_cast<std::size_t>(jpeg.size())), allocate, pixels);
     if (!outcome.Ok()) return {QImage(), LoadError(name, QString::fromStdString(outcome.Message))};
     return {image, QString()};
 }
 
-PictureLoad LoadPicture(Picture picture, PictureScale scale) {
+PictureLoad LoadAs(Picture picture, PictureScale scale, QImage::Format format) {
     const QString name = QString::fromLatin1(PictureFileName(picture, scale));
     const QResource resource(PictureResourcePath(picture, scale));
     if (!resource.isValid()) return {QImage(), LoadError(name, QStringLiteral("Её нет среди данных программы."))};
     // The bytes are stored uncompressed, so this reads them in place, uncopied.
-    PictureLoad load = DecodePicture(resource.uncompressedData(), name);
+    PictureLoad load = DecodeAs(resource.uncompressedData(), name, format);
     const QSize expected = PictureSize(picture) * static_cast<int>(scale);
     if (load.Ok() && load.Image.size() != expected)
         return {QImage(), LoadError(name, QStringLiteral("У неё не тот размер: %1 × %2 вместо %3 × %4.")
@@ -89,6 +94,14 @@ PictureLoad LoadPicture(Picture picture, PictureScale scale) {
                                               .arg(expected.height()))};
     return load;
 }
+
+}  // namespace
+
+PictureLoad DecodePicture(const QByteArray& jpeg, const QString& name) {
+    return DecodeAs(jpeg, name, QImage::Format_RGB888);
+}
+
+PictureLoad LoadPicture(Picture picture, PictureScale scale) { return LoadAs(picture, scale, QImage::Format_RGB888); }
 
 namespace {
 
@@ -107,14 +120,11 @@ QImage AtRatio(const QImage& image, Picture picture, qreal ratio) {
 
 PictureLoad LoadPictureAtRatio(Picture picture, qreal ratio) {
     // A ratio that is not a number, or none at all, is taken for 1.
-    if (!(ratio > 1.0) || !std::isfinite(ratio)) {
-        PictureLoad single = LoadPicture(picture);
-        if (single.Ok()) single.Image = single.Image.convertToFormat(QImage::Format_RGB32);
-        return single;
-    }
-    PictureLoad doubled = LoadPicture(picture, PictureScale::Double);
+    // Decoded as RGB32 at once: no second pass to convert, no second copy.
+    if (!(ratio > 1.0) || !std::isfinite(ratio)) return LoadAs(picture, PictureScale::Single, QImage::Format_RGB32);
+    PictureLoad doubled = LoadAs(picture, PictureScale::Double, QImage::Format_RGB32);
     if (doubled.Ok()) return {AtRatio(doubled.Image, picture, ratio), QString()};
-    const PictureLoad single = LoadPicture(picture);
+    const PictureLoad single = LoadAs(picture, PictureScale::Single, QImage::Format_RGB32);
     if (!single.Ok()) return single;
     return {AtRatio(single.Image, picture, ratio), doubled.Error};
 }
