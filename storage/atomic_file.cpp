@@ -105,6 +105,13 @@ int WriteAllBytes(int fd, std::string_view bytes) {
     return 0;
 }
 
+void SyncFileSystemOf(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid_t pid, unsigned n) {
     std::filesystem::path temp = target;
     temp += ".tmp" + std::to_string(pid) + "-" + std::to_string(n);

@@ -28,6 +28,10 @@ enum class Flush { ToDisk, ToSystem };
 FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 Flush flush = Flush::ToDisk);
 
+// Waits until everything written to the file system that holds `folder` is
+// on the disk (after several ToSystem writes that must last).
+void SyncFileSystemOf(const std::filesystem::path& folder);
+
 // Writes every byte to `fd`, again after an interruption or a short write;
 // 0 or the errno of the write that failed.
 int WriteAllBytes(int fd, std::string_view bytes);

@@ -61,6 +61,9 @@ Step Decide(const fs::path& name, const fs::path& target, const std::string& shi
     const std::optional<std::string> copy = ReadShippedFile(target);
     if (!copy) return Step::Keep;  // nothing the game can read is something it shipped
     if (*copy == shipped) return Step::Same;
+    // No file the game ships is empty: an empty copy is one a power cut
+    // caught before the system had written it (the copies are not waited for).
+    if (copy->empty()) return Step::Refresh;
     const std::string sum = Checksum(*copy);
     for (const ShippedChecksums* list : {&known.Earlier, &known.Record}) {
         const auto found = list->find(name.generic_string());
@@ -70,11 +73,12 @@ Step Decide(const fs::path& name, const fs::path& target, const std::string& shi
 }
 
 // Written whole or not at all, so an interrupted refresh leaves the old file.
+// The disk is waited for once, after all the copies (see PrepareGameFolder).
 std::error_code Put(const std::string& bytes, const fs::path& target) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec) return ec;
-    return WriteFileAtomically(target, bytes).Error;
+    return WriteFileAtomically(target, bytes, Flush::ToSystem).Error;
 }
 
 std::string CurrentChecksum(const fs::path& name, const std::string& bytes, const Known& known) {
@@ -140,6 +144,9 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
         if (!it->is_regular_file(type) || type || IsList(it->path().lexically_relative(shipped))) continue;
         Bring(shipped, it->path(), known, setup, record, failed);
     }
+    // One wait for the disk for all the copies instead of one for each: a
+    // fresh folder gets two dozen files.
+    if (!setup.Copied.empty() || !setup.Refreshed.empty()) SyncFileSystemOf(folder);
     if (record != known.Record) {
         if (const FileOutcome written = WriteFileAtomically(folder / CopiesRecordName, FormatChecksums(record));
             !written)

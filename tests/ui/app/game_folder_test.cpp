@@ -108,6 +108,7 @@ TEST(GameFolder, AShippedFileIsRefreshedOnlyWhenThePlayersCopyIsOneTheGameShippe
         {"Top7.top", "old Top7.top", "old Top7.top", "untouched"},        // when they are as once
         {"Start.tgr", "old Start.tgr", "old Start.tgr", "untouched"},      // shipped
         {"Track3.mid", "old Track3.mid", "new Track3.mid", "refreshed"},
+        {"Track4.mid", "", "new Track4.mid", "refreshed"},  // emptied by a power cut before the disk had it
     };
     const fs::path root = FreshRoot("refresh");
     const fs::path shipped = root / "share", folder = root / "tikhograd";
