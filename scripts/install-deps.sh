@@ -13,13 +13,14 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   fonts-paratype fonts-dejavu-core
 )
-# The tests: GoogleTest, the benchmarks, clang with its sanitizer and fuzzer
-# runtime, a virtual X server for the tests that start the game, and Python
-# for the test that rebuilds the music from its note data.
+# The tests: GoogleTest, the benchmarks (the start-up watcher speaks XCB),
+# clang with its sanitizer and fuzzer runtime, a virtual X server for the
+# tests that start the game, and Python for the test that rebuilds the music
+# from its note data.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils libxcb1-dev
   python3
 )
 case "${1:-}" in
