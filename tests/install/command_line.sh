@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game's command line in a terminal: --help and --version need no
-# display, an unknown option is refused, Qt's own options pass.
+# display, an unknown option is refused, Qt's own options pass, a missing
+# display is told.
 #   command_line.sh TIKHOGRAD
 set -euo pipefail
 game=$1
@@ -22,4 +23,9 @@ grep -q bogus <<<"$err" || fail "the unknown option is not named: $err"
 status=0
 "$game" -platform offscreen Загорск.tgr 2>/dev/null || status=$?
 [[ $status -eq 2 ]] || fail "a stray argument gave $status"
+# No display at all: a sentence and exit status 1, not Qt's abort.
+status=0
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" 2>&1 >/dev/null) || status=$?
+[[ $status -eq 1 ]] || fail "no display gave $status: $err"
+grep -q "no display" <<<"$err" || fail "no display is not told: $err"
 echo "command line as expected"

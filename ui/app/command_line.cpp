@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace tg::ui {
 namespace {
@@ -35,6 +37,20 @@ void SetUp(QCommandLineParser& parser, const Options& o) {
     parser.addOptions({o.Here, o.Manual, o.Help, o.Version});
 }
 
+// Whether Qt may find a screen: one is named in the environment, or the
+// command line chooses a platform or display of its own.
+bool DisplayMayExist(int argc, char** argv) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') return true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        for (const std::string_view option : {"-platform", "--platform", "-display", "--display"})
+            if (word == option || (word.starts_with(option) && word.substr(option.size()).starts_with("=")))
+                return true;
+    }
+    return false;
+}
+
 QStringList Arguments(int argc, char** argv) {
     QStringList list;
     for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
@@ -63,6 +79,13 @@ std::optional<int> AnswerWithoutDisplay(int argc, char** argv) {
     if (parser.isSet(o.Version)) {
         std::fputs("Тихоград " TG_VERSION "\n", stdout);
         return 0;
+    }
+    if (!DisplayMayExist(argc, argv)) {
+        // Qt would end the program with an abort of its own.
+        std::fputs("tikhograd: there is no display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                   "(start it on a desktop, or name one with -display or -platform)\n",
+                   stderr);
+        return 1;
     }
     return std::nullopt;
 }
