@@ -39,11 +39,8 @@ FileOutcome GameJournal::Start(const std::filesystem::path& path, std::string_vi
     return writer_.Create(path, earlier, firstLine);
 }
 
-FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const TSity& city) {
-    StartLine start;
+FileOutcome GameJournal::StartFresh(const std::filesystem::path& path, StartLine start) {
     start.Program = program_;
-    start.State = city;
-    start.Digest = StateDigest(city);
     line_.clear();
     AppendLine(line_, start);
     step_ = 0;
@@ -51,7 +48,19 @@ FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const T
     return Start(path, {}, line_);
 }
 
+FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const TSity& city) {
+    StartLine start;
+    start.State = city;
+    start.Digest = StateDigest(city);
+    return StartFresh(path, std::move(start));
+}
+
 namespace {
+
+// The journal beside a saved game: "X.tgr" → "X.tgj" in the same folder.
+std::filesystem::path JournalBeside(const std::filesystem::path& savePath) {
+    return savePath.parent_path() / JournalNameOfSave(savePath.filename().string());
+}
 
 // The step the journal's last line ends on, when it ends where a load of
 // `digest` begins (a save, or a month cut at its autosave) and replays
@@ -77,8 +86,7 @@ FileOutcome GameJournal::StartLoadedGame(const std::filesystem::path& path, cons
                                          const TSity& city) {
     const std::string digest = StateDigest(city);
     const std::string file = savePath.filename().string();
-    const FileBytes earlier = ReadFileHead(savePath.parent_path() / JournalNameOfSave(file), MaxFileBytes);
-    continued_ = false;
+    const FileBytes earlier = ReadFileHead(JournalBeside(savePath), MaxFileBytes);
     if (earlier.Outcome && !earlier.Capped) {
         // The earlier journal's bytes are taken over as they are: its members
         // are finished, and the new one follows them.
@@ -91,15 +99,11 @@ FileOutcome GameJournal::StartLoadedGame(const std::filesystem::path& path, cons
         }
     }
     StartLine start;
-    start.Program = program_;
     start.From = StartLine::Kind::LoadedGame;
     start.File = file;
     start.State = city;
     start.Digest = digest;
-    line_.clear();
-    AppendLine(line_, start);
-    step_ = 0;
-    return Start(path, {}, line_);
+    return StartFresh(path, std::move(start));
 }
 
 void GameJournal::BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn, const TSity& city) {
@@ -125,8 +129,7 @@ FileOutcome GameJournal::EndMonth(const TSity& city) {
 
 FileOutcome GameJournal::WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine,
                                    Flush flush) const {
-    const std::filesystem::path copy = savePath.parent_path() / JournalNameOfSave(savePath.filename().string());
-    return WriteFileAtomically(copy, writer_.FinishedCopy(lastLine), flush);
+    return WriteFileAtomically(JournalBeside(savePath), writer_.FinishedCopy(lastLine), flush);
 }
 
 FileOutcome GameJournal::AutoSaved(const TSity& city, const std::filesystem::path& savePath) {
@@ -149,9 +152,7 @@ void GameJournal::FinishEnds() {
 
 FileOutcome GameJournal::Saved(const TSity& city, const std::filesystem::path& savePath) {
     // A game saved after its end: its journal, end line and all, goes beside the save.
-    if (writer_.IsFinished())
-        return WriteFileAtomically(savePath.parent_path() / JournalNameOfSave(savePath.filename().string()),
-                                   writer_.Bytes());
+    if (writer_.IsFinished()) return KeepCopy(JournalBeside(savePath));
     if (!writer_.IsOpen()) return FileOutcome{};
     SaveLine save{savePath.filename().string(), city.Chronicle.PlayMinutes, city.Chronicle.SaveCount,
                   StateDigest(StateAsSaved(city))};

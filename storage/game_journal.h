@@ -82,6 +82,8 @@ private:
     };
 
     FileOutcome Start(const std::filesystem::path& path, std::string_view earlier, const std::string& firstLine);
+    // A journal of its own from `start` (this program's name filled in).
+    FileOutcome StartFresh(const std::filesystem::path& path, journal::StartLine start);
     FileOutcome WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine, Flush flush) const;
 
     Recorder recorder_;

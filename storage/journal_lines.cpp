@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <limits>
 
 #include "storage/json_text.h"
+#include "storage/json_whole.h"
 #include "storage/state_json.h"
 
 namespace tg::journal {
@@ -162,22 +162,11 @@ public:
     template <typename T>
     bool WholeOf(const Json& item, const char* key, T& value) {
         if (!ok_) return false;
-        if (item.is_number_unsigned()) {
-            const auto n = item.get<std::uint64_t>();
-            if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return Fail(key, "is out of range");
-            value = static_cast<T>(n);
-            return true;
-        }
         if (!item.is_number_integer()) return Fail(key, "is not a whole number");
-        const auto n = item.get<std::int64_t>();
-        if constexpr (std::is_unsigned_v<T>) {
-            return Fail(key, "is out of range");  // negative
-        } else {
-            if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-                return Fail(key, "is out of range");
-            value = static_cast<T>(n);
-            return true;
-        }
+        const std::optional<T> n = WholeNumberOf<T>(item);
+        if (!n) return Fail(key, "is out of range");
+        value = *n;
+        return true;
     }
     bool Fail(const char* key, const char* why) {
         if (ok_) problem_ = std::string("\"") + key + "\" " + why;

@@ -1,10 +1,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <limits>
 #include <type_traits>
 
 #include "storage/city_name.h"
+#include "storage/json_whole.h"
 #include "storage/state_fields.h"
 #include "storage/state_json.h"
 
@@ -50,14 +50,9 @@ private:
         requires std::is_integral_v<T>
     bool Read(const Json& json, T& value, const char* name) {
         if (!json.is_number_integer()) return Fail(name, "is not a whole number");
-        const std::int64_t n = json.is_number_unsigned()
-                                   ? (json.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())
-                                          ? std::numeric_limits<std::int64_t>::max()
-                                          : static_cast<std::int64_t>(json.get<std::uint64_t>()))
-                                   : json.get<std::int64_t>();
-        if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-            return Fail(name, "is out of range");
-        value = static_cast<T>(n);
+        const std::optional<T> n = WholeNumberOf<T>(json);
+        if (!n) return Fail(name, "is out of range");
+        value = *n;
         return true;
     }
     bool Read(const Json& json, double& value, const char* name) {

@@ -173,17 +173,10 @@ namespace {
 // must not take the machine's memory.
 constexpr std::size_t MaxPolicyBytes = 1024 * 1024;
 
-std::string EnglishReason(const FileOutcome& problem) {
-    if (problem.State == FileOutcome::Status::NotRegular)
-        return problem.Error.value() == EISDIR ? "it is a folder" : "not a regular file";
-    if (problem.State == FileOutcome::Status::Missing) return "no such file";
-    return problem.Error.message();
-}
-
 bool ReadPolicyFile(const std::string& path, SimOptions& options, UsageError& error) {
     const FileBytes file = ReadFileHead(path, MaxPolicyBytes);
     if (!file.Outcome)
-        return Fail(error, "--policy: cannot read \"" + path + "\": " + EnglishReason(file.Outcome));
+        return Fail(error, "--policy: cannot read \"" + path + "\": " + EnglishFileReason(file.Outcome));
     if (file.Capped) return Fail(error, "--policy: \"" + path + "\" is larger than 1 MiB");
     return ParsePolicy(file.Bytes, path, options.Policy, error);
 }
@@ -348,6 +341,13 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
     }
     if (!CheckReplayOptions(options, given, error)) return std::nullopt;
     return options;
+}
+
+std::string EnglishFileReason(const FileOutcome& problem) {
+    if (problem.State == FileOutcome::Status::NotRegular)
+        return problem.Error.value() == EISDIR ? "it is a folder" : "not a regular file";
+    if (problem.State == FileOutcome::Status::Missing) return "no such file";
+    return problem.Error.message();
 }
 
 }  // namespace tg::simtool

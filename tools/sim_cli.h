@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/file_outcome.h"
+
 namespace tg::simtool {
 
 // The seventeen texts typed into the seventeen policy fields before one month.
@@ -49,6 +51,10 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
 // Parses a policy file's text; the file name only serves the messages.
 bool ParsePolicy(const std::string& text, const std::string& fileName, std::vector<PolicyLine>& lines,
                  UsageError& error);
+
+// Why a file the simulator was given could not be read, for its messages:
+// "no such file", "it is a folder", "not a regular file", or the system's words.
+std::string EnglishFileReason(const FileOutcome& problem);
 
 extern const char* const UsageText;
 extern const char* const VersionText;  // "tikhograd-sim <version>\n"

@@ -91,6 +91,18 @@ void AppendEndLine(std::string& line, const std::string& end, const std::optiona
     line += '}';
 }
 
+void AppendStartLineAs(std::string& line, SimOptions::Output lines, const TSity& city) {
+    if (lines == SimOptions::Output::Full) AppendStartLine(line, city);
+    else if (lines == SimOptions::Output::Summary) AppendSummaryLine(line, 0, city);
+}
+
+void AppendMonthLineAs(std::string& line, SimOptions::Output lines, std::int64_t step, const journal::MonthLine& month,
+                       const TSity& city, const std::vector<std::string>& messages,
+                       const std::vector<std::uint8_t>& help) {
+    if (lines == SimOptions::Output::Full) AppendFullLine(line, step, month.Values, city, messages, help, month.Draws);
+    else if (lines == SimOptions::Output::Summary) AppendSummaryLine(line, step, city);
+}
+
 void Emit(std::ostream& out, std::string& line) {
     line += '\n';
     out.write(line.data(), static_cast<std::streamsize>(line.size()));

@@ -10,6 +10,7 @@
 
 #include "sim/city_state.h"
 #include "storage/journal_format.h"
+#include "tools/sim_cli.h"
 
 namespace tg::simtool {
 
@@ -25,6 +26,13 @@ void AppendSummaryLine(std::string& line, std::int64_t step, const TSity& city);
 void AppendStartLine(std::string& line, const TSity& city);
 
 void AppendEndLine(std::string& line, const std::string& end, const std::optional<std::int32_t>& score);
+
+// What `lines` asks to print for line 0 (the starting state) and for month
+// step `step` (nothing for the end line alone).
+void AppendStartLineAs(std::string& line, SimOptions::Output lines, const TSity& city);
+void AppendMonthLineAs(std::string& line, SimOptions::Output lines, std::int64_t step, const journal::MonthLine& month,
+                       const TSity& city, const std::vector<std::string>& messages,
+                       const std::vector<std::uint8_t>& help);
 
 // Writes the line with its newline and empties it (keeping its storage).
 void Emit(std::ostream& out, std::string& line);

@@ -18,16 +18,11 @@ public:
     PrintingObserver(std::ostream& out, SimOptions::Output lines) : out_(out), lines_(lines) {}
 
     void Started(const StartLine& start) override {
-        if (lines_ == SimOptions::Output::Full) AppendStartLine(line_, start.State);
-        else if (lines_ == SimOptions::Output::Summary) AppendSummaryLine(line_, 0, start.State);
+        AppendStartLineAs(line_, lines_, start.State);
         Flush();
     }
     void Month(const ReplayedMonth& month) override {
-        if (lines_ == SimOptions::Output::Full)
-            AppendFullLine(line_, month.Line.Step, month.Line.Values, month.City, month.Messages, month.Help,
-                           month.Line.Draws);
-        else if (lines_ == SimOptions::Output::Summary)
-            AppendSummaryLine(line_, month.Line.Step, month.City);
+        AppendMonthLineAs(line_, lines_, month.Line.Step, month.Line, month.City, month.Messages, month.Help);
         Flush();
     }
     void Loaded(const LoadLine& load, const TSity& city) override {
@@ -49,19 +44,13 @@ private:
     std::string line_;
 };
 
-std::string EnglishReason(const FileOutcome& problem) {
-    if (problem.State == FileOutcome::Status::Missing) return "no such file";
-    if (problem.State == FileOutcome::Status::NotRegular) return "not a regular file";
-    return problem.Error.message();
-}
-
 }  // namespace
 
 int RunReplay(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const std::string& path = *options.Replay;
     const JournalText text = ReadJournalFile(path);
     if (text.Outcome.NotRead()) {
-        err << "tikhograd-sim: cannot read \"" << path << "\": " << EnglishReason(text.Outcome) << '\n';
+        err << "tikhograd-sim: cannot read \"" << path << "\": " << EnglishFileReason(text.Outcome) << '\n';
         return 3;
     }
     const Journal journal = ParseJournal(text);

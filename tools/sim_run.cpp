@@ -107,20 +107,10 @@ bool StartGame(const SimOptions& options, GameContext& game, EnterpriseNameList&
     return true;
 }
 
-void PrintMonth(std::string& line, const SimOptions& options, std::int64_t step, const TSity& city,
-                const PrintingHost& host, const journal::MonthLine& month) {
-    using Output = SimOptions::Output;
-    if (options.Lines == Output::Full)
-        AppendFullLine(line, step, month.Values, city, host.Messages, host.Help, month.Draws);
-    else if (options.Lines == Output::Summary)
-        AppendSummaryLine(line, step, city);
-}
-
 }  // namespace
 
 int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (options.Replay) return RunReplay(options, out, err);
-    using Output = SimOptions::Output;
     // What a killed run of ours (or of the game) left halfway is of no use.
     RemoveStaleTemporaryFiles(WorkingFolder);
     TSity city;
@@ -135,8 +125,7 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
 
     if (!StartGame(options, game, names, journal, host)) return 3;
     std::string line;
-    if (options.Lines == Output::Full) AppendStartLine(line, city);
-    else if (options.Lines == Output::Summary) AppendSummaryLine(line, 0, city);
+    AppendStartLineAs(line, options.Lines, city);
     if (!line.empty()) Emit(out, line);
 
     std::string end = "months";
@@ -146,7 +135,7 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         journal.BeginMonth(fields, gameOptions.AutoSaveOn, city);
         MonthStep(game);
         host.Report(journal.EndMonth(city));
-        PrintMonth(line, options, step, city, host, journal.Month());
+        AppendMonthLineAs(line, options.Lines, step, journal.Month(), city, host.Messages, host.Help);
         if (!line.empty()) Emit(out, line);
         if (const auto reason = JournalEndOf(city, host.Score.has_value())) {
             end = *reason;

@@ -118,17 +118,17 @@ void GameWindow::PlayMonth() {
     s_.Journal.BeginMonth(s_.Fields, s_.Options.AutoSaveOn, s_.City);
     inMonth_ = true;
     monthMessages_.clear();
-    finished_ = false;
+    finalScore_.reset();
     MonthStep(context_);
     inMonth_ = false;
     ReportJournal(s_.Journal.EndMonth(s_.City));
-    const auto end = JournalEndOf(s_.City, finished_);
+    const auto end = JournalEndOf(s_.City, finalScore_.has_value());
     if (!end) return;
-    ReportJournal(s_.Journal.Ended(*end, finished_ ? std::optional(score_) : std::nullopt));
+    ReportJournal(s_.Journal.Ended(*end, finalScore_));
     // A finished game's journal stays beside its record file; the next game
     // takes the place of the one in play.
-    if (!finished_ || s_.Journal.Bytes().empty()) return;
-    const FileOutcome kept = s_.Journal.KeepCopy(s_.Folder / RecordJournalFileName(s_.City.CityName, score_));
+    if (!finalScore_ || s_.Journal.Bytes().empty()) return;
+    const FileOutcome kept = s_.Journal.KeepCopy(s_.Folder / RecordJournalFileName(s_.City.CityName, *finalScore_));
     if (!kept) ShowMessage(BoxKind::Error, FinishedJournalProblemText(kept), false);
 }
 
@@ -180,8 +180,7 @@ void GameWindow::RequestFullRepaint() {
 }
 
 void GameWindow::FinishGame(std::int32_t score) {
-    finished_ = true;
-    score_ = score;
+    finalScore_ = score;
     s_.Journal.FinishBegins();
     if (links_.Victory) links_.Victory(score);
     s_.Journal.FinishEnds();

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "sim/game_context.h"
 #include "sim/game_host.h"
@@ -122,8 +123,7 @@ private:
     // The month step in play: the boxes it has shown, and its end of the game.
     bool inMonth_ = false;
     std::vector<std::string> monthMessages_;
-    bool finished_ = false;
-    std::int32_t score_ = 0;
+    std::optional<std::int32_t> finalScore_;  // the step finished the game with it
     bool journalProblemTold_ = false;
 };
 
