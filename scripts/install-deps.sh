@@ -12,16 +12,21 @@ packages=(
   qt6-base-dev qt6-translations-l10n libturbojpeg0-dev
   libfluidsynth-dev timgm6mb-soundfont
   fonts-paratype fonts-dejavu-core
+  libcpp-httplib-dev
 )
+# The hall of fame server (tikhograd-hall): SQLite and PostgreSQL's client library.
+packages+=(libsqlite3-dev libpq-dev)
 # The tests: GoogleTest, the benchmarks (the start-up watcher speaks XCB),
 # clang with its sanitizer and fuzzer runtime, a virtual X server for the
-# tests that start the game, and Python for the test that rebuilds the music
-# from its note data.
+# tests that start the game, Python for the test that rebuilds the music
+# from its note data, a real PostgreSQL for the hall's suites and a browser
+# that loads the hall's pages.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils libxcb1-dev
   python3
+  postgresql-15 chromium
 )
 case "${1:-}" in
   "") packages+=("${test_packages[@]}") ;;

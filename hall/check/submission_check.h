@@ -1,0 +1,31 @@
+// Proves a submission: the record file must pass every check of its format,
+// and the journal must replay exactly, from a new game in January 1900 to a
+// finished game, ending where the record file says (city, score, figures).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hall/entry.h"
+
+namespace tg::hall {
+
+struct SubmissionLimits {
+    std::size_t MaxRecordBytes = 8 * 1024;
+    std::size_t MaxJournalBytes = 4u << 20;
+    double MaxReplayCpuSeconds = 5.0;  // CPU time of the calling thread for one replay
+    std::int64_t MaxMonths = 20000;    // month lines in the journal (loads go back in time)
+};
+
+struct SubmissionVerdict {
+    bool Accepted = false;
+    HallEntry Entry;     // when accepted: every field but Id and AcceptedAt
+    std::string Reason;  // when refused: why, in Russian, one sentence for the player
+};
+
+SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view journal,
+                                  const SubmissionLimits& limits = {});
+
+}  // namespace tg::hall
