@@ -26,8 +26,8 @@ struct HallEntry {
     std::int64_t AcceptedAt = 0;  // Unix time (UTC seconds) the hall accepted it
 };
 
-// An entry with its place in the table by score (1 = the best; equal scores
-// are placed by the earlier acceptance, then the lower id).
+// An entry with its place in the table by score (1 = the best; of equal
+// scores the lower id, the earlier accepted, stands higher).
 struct RankedEntry {
     std::int64_t Place = 0;
     HallEntry Entry;

@@ -1,0 +1,46 @@
+// The hall of fame's HTTP server: the routes, the limits, and one store per
+// worker thread. It keeps nothing between requests but what the database
+// holds, so any number of processes can serve one PostgreSQL.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hall/check/submission_check.h"
+
+namespace tg::hall {
+
+struct HallSettings {
+    std::string Database = "hall.sqlite";  // a SQLite file, or a postgresql:// address
+    std::string ListenAddress = "127.0.0.1";
+    int Port = 8080;                       // 0: any free port (Port() tells which)
+    int Threads = 0;                       // worker threads; 0: one per core, at least 4
+    std::size_t MaxRequestBytes = 5u << 20;  // a whole request, body and headers
+    int SubmissionsPerMinute = 20;         // per client address, in this process; 0: no limit
+    int PageSize = 50;                     // entries on a page of the table
+    SubmissionLimits Limits;
+};
+
+class HallServer {
+public:
+    explicit HallServer(HallSettings settings);
+    ~HallServer();
+    HallServer(const HallServer&) = delete;
+    HallServer& operator=(const HallServer&) = delete;
+
+    // Opens the database (applying its migrations), binds and starts serving
+    // on a thread of its own; false with `error` set (English, for the log)
+    // when it cannot.
+    bool Start(std::string& error);
+    int Port() const;
+    // Stops accepting, finishes the requests in hand and returns.
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tg::hall
