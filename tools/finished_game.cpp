@@ -1,1 +1,133 @@
-// (being written)
+#include "tools/finished_game.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include <stdlib.h>
+
+#include "sim/month_step.h"
+#include "sim/new_game.h"
+#include "sim/quiet_host.h"
+#include "storage/file_read.h"
+#include "storage/game_journal.h"
+#include "storage/journal_format.h"
+#include "storage/record_file.h"
+#include "tools/score_table.h"
+
+namespace tg::simtool {
+
+namespace {
+
+// Low spending and moderate taxes: the city grows slowly and lives to 2025
+// for most seeds.
+constexpr std::array<std::string_view, SpinFieldCount> ThriftyPolicy = {
+    "4", "6", "5", "6", "3", "4", "1", "5", "3", "12", "0", "3", "0", "12", "2", "0", "2",
+};
+
+// Far more months than 1900..2024 holds: a game that is still going by then
+// is a fault of the month step, not a game to hand out.
+constexpr std::int64_t MonthCap = 2000;
+
+// A private folder for the journal's and the record file's writes, removed
+// with all it holds; each call has its own, so calls may run side by side.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::string pattern = (Base() / "tikhograd-finished-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;  // only our own files are in there
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    bool Made() const { return !path_.empty(); }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    static std::filesystem::path Base() {
+        std::error_code code;
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime != nullptr && *runtime == '/' && std::filesystem::is_directory(runtime, code)) return runtime;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(code);
+        return code ? std::filesystem::path("/tmp") : temp;
+    }
+    std::filesystem::path path_;
+};
+
+// The end of the game as tikhograd-sim --record has it: the score into a
+// throw-away table, then the record file, both inside the journal's finish.
+class FinishingHost final : public QuietHost {
+public:
+    FinishingHost(TSity& city, GameJournal& journal, const std::filesystem::path& folder)
+        : city_(city), journal_(journal), folder_(folder) {}
+
+    std::optional<std::int32_t> Score;
+    std::filesystem::path RecordPath;
+    bool Failed = false;
+
+    void FinishGame(std::int32_t score) override {
+        Score = score;
+        journal_.FinishBegins();
+        RandomSource& rng = journal_.Source();
+        std::ostringstream ignored;  // a failure shows as Failed
+        if (!EnterScoreIntoTable(std::nullopt, score, city_.CityName, rng, *this, ignored)) Failed = true;
+        const FileOutcome saved =
+            SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng, folder_);
+        if (saved) RecordPath = saved.Path;
+        else Failed = true;
+        journal_.FinishEnds();
+    }
+
+private:
+    TSity& city_;
+    GameJournal& journal_;
+    const std::filesystem::path& folder_;
+};
+
+// The simulator's clock: a time of day picked by the seed, moving on about
+// a second a reading, so that a seed gives the same game as --seed does.
+Clock SimulatedClock(std::uint32_t seed) {
+    Generator pick([] { return 0u; }, seed);
+    return SteppingClock(static_cast<std::uint32_t>(pick.Random(24 * 60 * 60 * 1000)), 1000);
+}
+
+}  // namespace
+
+std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed) {
+    PrivateFolder folder;
+    if (!folder.Made()) return std::nullopt;
+    TSity city;
+    EnterpriseNameList names;
+    const std::uint8_t autoSaveOn = 0;
+    Generator generator(SimulatedClock(seed), seed);
+    GameJournal journal(generator, "tikhograd-sim " TG_VERSION);
+    FinishingHost host(city, journal, folder.Path());
+    PolicyFields fields(city);
+    GameContext game{city, fields, names, autoSaveOn, host, journal.Source()};
+
+    city.CityName = cityName;
+    InitNewGame(city, names, fields);
+    if (!journal.StartNewGame(folder.Path() / std::string(journal::LiveName), city)) return std::nullopt;
+    for (std::int64_t step = 1; step <= MonthCap; ++step) {
+        for (int f = 1; f <= SpinFieldCount; ++f) fields.Field(f).Type(ThriftyPolicy[static_cast<std::size_t>(f - 1)]);
+        journal.BeginMonth(fields, autoSaveOn, city);
+        MonthStep(game);
+        if (!journal.EndMonth(city)) return std::nullopt;
+        const auto end = JournalEndOf(city, host.Score.has_value());
+        if (!end) continue;
+        if (!host.Score || host.Failed || !journal.Ended(*end, host.Score)) return std::nullopt;
+        const FileBytes record = ReadFileHead(host.RecordPath, 64 * 1024);
+        if (!record.Outcome || record.Capped) return std::nullopt;
+        return FinishedGame{city.CityName, *host.Score, record.Bytes, journal.Bytes()};
+    }
+    return std::nullopt;
+}
+
+}  // namespace tg::simtool
