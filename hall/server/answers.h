@@ -1,0 +1,27 @@
+// How every answer of the hall is sent: the content type, the headers that
+// keep a page from running anything it did not come with, and the JSON of
+// the API.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace tg::hall {
+
+void SendHtml(httplib::Response& res, int status, std::string html);
+void SendJson(httplib::Response& res, int status, const nlohmann::json& body);
+// An API refusal: {"reason": "..."}.
+void SendReason(httplib::Response& res, int status, std::string_view reason);
+// A page for an error, in the hall's look.
+void SendErrorPage(httplib::Response& res, int status, std::string_view message);
+// A file to save, under the name the game gave it.
+void SendDownload(httplib::Response& res, std::string bytes, std::string_view contentType, std::string_view fileName);
+
+// "attachment; filename=...; filename*=UTF-8''..." for any UTF-8 name: the
+// plain name keeps only safe ASCII, the other is percent-encoded.
+std::string ContentDisposition(std::string_view fileName);
+
+}  // namespace tg::hall

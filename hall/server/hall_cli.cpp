@@ -1,0 +1,140 @@
+#include "hall/server/hall_cli.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "hall/store/entry_store.h"
+
+namespace tg::hall {
+
+const char* const HallUsageText =
+    "Usage: tikhograd-hall [OPTION]...\n"
+    "Serves the hall of fame of Tikhograd: every submitted game is replayed with\n"
+    "the game's own month step, and only a score it proves enters the table.\n"
+    "\n"
+    "  --database ADDRESS     a SQLite file (default hall.sqlite), or\n"
+    "                         postgresql://USER@HOST:PORT/DATABASE; when not given,\n"
+    "                         TIKHOGRAD_HALL_DATABASE (which keeps a password off\n"
+    "                         the command line; libpq also reads ~/.pgpass)\n"
+    "  --listen ADDRESS       the address to listen on (default 127.0.0.1)\n"
+    "  --port N               the port (default 8080; 0: any free port)\n"
+    "  --threads N            worker threads (default: one per core, at least 4)\n"
+    "  --max-request-bytes N  the largest request taken (default 5242880)\n"
+    "  --submissions-per-minute N\n"
+    "                         submissions one client address may make a minute\n"
+    "                         in this process (default 20; 0: no limit)\n"
+    "  --replay-cpu-seconds S CPU time one replay may take (default 5)\n"
+    "  --page-size N          entries on a page of the table (10 to 500, default 50)\n"
+    "  --help                 print this and exit\n"
+    "  --version              print the version and exit\n"
+    "\n"
+    "When it listens it prints \"listening on http://ADDRESS:PORT/\"; SIGINT or\n"
+    "SIGTERM stops it after the requests in hand. Exit status: 0 stopped,\n"
+    "1 could not start, 2 bad arguments.\n";
+
+namespace {
+
+enum Option { Database = 1, Listen, Port, Threads, MaxRequest, PerMinute, CpuSeconds, PageSize, HelpOption, VersionOption };
+
+const option LongOptions[] = {
+    {"database", required_argument, nullptr, Database},
+    {"listen", required_argument, nullptr, Listen},
+    {"port", required_argument, nullptr, Port},
+    {"threads", required_argument, nullptr, Threads},
+    {"max-request-bytes", required_argument, nullptr, MaxRequest},
+    {"submissions-per-minute", required_argument, nullptr, PerMinute},
+    {"replay-cpu-seconds", required_argument, nullptr, CpuSeconds},
+    {"page-size", required_argument, nullptr, PageSize},
+    {"help", no_argument, nullptr, HelpOption},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool Whole(const char* text, std::int64_t min, std::int64_t max, std::int64_t& value) {
+    const std::string_view s(text);
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return error == std::errc{} && end == s.data() + s.size() && value >= min && value <= max;
+}
+
+bool HasPassword(const std::string& address) { return AddressForLog(address) != address; }
+
+bool Take(int option, const char* value, HallCommand& command, std::string& error) {
+    HallSettings& s = command.Settings;
+    std::int64_t n = 0;
+    switch (option) {
+        case Database:
+            s.Database = value;
+            if (HasPassword(s.Database))
+                command.Warnings.push_back(
+                    "the password in --database can be read by every user of this machine; "
+                    "give the address in TIKHOGRAD_HALL_DATABASE or the password in ~/.pgpass");
+            return !s.Database.empty() || (error = "--database: the address is empty", false);
+        case Listen:
+            s.ListenAddress = value;
+            return !s.ListenAddress.empty() || (error = "--listen: the address is empty", false);
+        case Port:
+            if (!Whole(value, 0, 65535, n)) return error = "--port: a whole number from 0 to 65535", false;
+            s.Port = static_cast<int>(n);
+            return true;
+        case Threads:
+            if (!Whole(value, 1, 1024, n)) return error = "--threads: a whole number from 1 to 1024", false;
+            s.Threads = static_cast<int>(n);
+            return true;
+        case MaxRequest:
+            if (!Whole(value, 64 * 1024, std::int64_t{1} << 30, n))
+                return error = "--max-request-bytes: a whole number from 65536 to 1073741824", false;
+            s.MaxRequestBytes = static_cast<std::size_t>(n);
+            return true;
+        case PerMinute:
+            if (!Whole(value, 0, 1000000, n)) return error = "--submissions-per-minute: a whole number from 0 to 1000000", false;
+            s.SubmissionsPerMinute = static_cast<int>(n);
+            return true;
+        case CpuSeconds:
+            if (!Whole(value, 1, 600, n)) return error = "--replay-cpu-seconds: a whole number from 1 to 600", false;
+            s.Limits.MaxReplayCpuSeconds = static_cast<double>(n);
+            return true;
+        case PageSize:
+            if (!Whole(value, 10, 500, n)) return error = "--page-size: a whole number from 10 to 500", false;
+            s.PageSize = static_cast<int>(n);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::optional<HallCommand> ParseHallArguments(const std::vector<std::string>& args, const char* environmentDatabase,
+                                              std::string& error) {
+    HallCommand command;
+    if (environmentDatabase && *environmentDatabase) command.Settings.Database = environmentDatabase;
+    std::vector<std::string> storage{"tikhograd-hall"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    optind = 0;  // getopt starts afresh (and takes no options after "--")
+    opterr = 0;
+    for (;;) {
+        const int option = getopt_long(static_cast<int>(storage.size()), argv.data(), ":", LongOptions, nullptr);
+        if (option == -1) break;
+        if (option == '?' || option == ':') {
+            const std::string given = optind - 1 < static_cast<int>(storage.size()) ? storage[static_cast<std::size_t>(optind - 1)] : "";
+            error = option == ':' ? "option \"" + given + "\" needs a value"
+                                  : "unknown option \"" + given + "\" (see --help)";
+            return std::nullopt;
+        }
+        if (option == HelpOption) command.Help = true;
+        else if (option == VersionOption) command.Version = true;
+        else if (!Take(option, optarg, command, error)) return std::nullopt;
+    }
+    if (optind < static_cast<int>(storage.size())) {
+        error = "unexpected argument \"" + storage[static_cast<std::size_t>(optind)] + "\" (see --help)";
+        return std::nullopt;
+    }
+    return command;
+}
+
+}  // namespace tg::hall

@@ -1,0 +1,154 @@
+// The hall's pages and its read-only API. Every page is made from the
+// database on each request: a process holds nothing a second one lacks.
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "hall/pages/pages.h"
+#include "hall/server/answers.h"
+#include "hall/server/routes.h"
+#include "storage/journal_history.h"
+#include "storage/record_file.h"
+
+namespace tg::hall {
+namespace {
+
+constexpr std::int64_t MaxTopLimit = 100;
+
+// A whole number parameter in [1, max], its default when absent; nothing
+// when it is there but not such a number.
+std::optional<std::int64_t> NumberParam(const httplib::Request& req, const char* name, std::int64_t fallback,
+                                        std::int64_t max) {
+    if (!req.has_param(name)) return fallback;
+    const std::string text = req.get_param_value(name);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> GameId(const httplib::Request& req) {
+    const std::string text = req.matches[1];
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc{} || end != text.data() + text.size() || id < 1) return std::nullopt;
+    return id;
+}
+
+// Runs `work` with a store of the pool; a failing database becomes a 503 page
+// (or a JSON reason for the API) and a line in the log.
+template <typename Work>
+void WithStore(ServerContext& context, const httplib::Request& req, httplib::Response& res, bool api, Work work) {
+    try {
+        auto store = context.Stores.Borrow();
+        try {
+            work(*store);
+        } catch (...) {
+            store.Failed();
+            throw;
+        }
+    } catch (const StoreError& failure) {
+        LogStoreFailure(req, failure);
+        constexpr std::string_view text = "Зал славы временно недоступен: база данных не отвечает. Попробуйте позже.";
+        if (api) {
+            SendReason(res, 503, text);
+        } else {
+            SendErrorPage(res, 503, text);
+        }
+    }
+}
+
+void ServeTable(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+    const std::string order = req.has_param("order") ? req.get_param_value("order") : "score";
+    const auto page = NumberParam(req, "page", 1, std::int64_t{1} << 40);
+    if ((order != "score" && order != "date") || !page) {
+        SendErrorPage(res, 400, "Такой страницы таблицы нет: порядок бывает «score» или «date», номер страницы — целое число от 1.");
+        return;
+    }
+    WithStore(context, req, res, false, [&](EntryStore& store) {
+        TableView view;
+        view.Order = order == "date" ? EntryOrder::ByDate : EntryOrder::ByScore;
+        view.Page = *page;
+        view.PageSize = context.Settings.PageSize;
+        view.Total = store.Count();
+        view.Rows = store.Page(view.Order, (view.Page - 1) * view.PageSize, view.PageSize);
+        res.set_header("Cache-Control", "no-cache");
+        SendHtml(res, 200, TablePageHtml(view));
+    });
+}
+
+void ServeGame(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+    const auto id = GameId(req);
+    if (!id) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+    WithStore(context, req, res, false, [&](EntryStore& store) {
+        const auto entry = store.Find(*id);
+        const auto files = entry ? store.Files(*id) : std::nullopt;
+        if (!entry || !files) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+        // The journal replayed when it was accepted; it is drawn from again.
+        ChronicleHistory history;
+        journal::ReplayIntoHistory(files->Journal, history);
+        const std::string base = "/game/" + std::to_string(*id);
+        SendHtml(res, 200, GamePageHtml(*entry, history, base + "/record", base + "/journal"));
+    });
+}
+
+void ServeFile(ServerContext& context, const httplib::Request& req, httplib::Response& res, bool record) {
+    const auto id = GameId(req);
+    if (!id) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+    WithStore(context, req, res, false, [&](EntryStore& store) {
+        const auto entry = store.Find(*id);
+        auto files = entry ? store.Files(*id) : std::nullopt;
+        if (!entry || !files) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+        const HallEntry& e = entry->Entry;
+        res.set_header("Cache-Control", "public, max-age=86400, immutable");
+        if (record) {
+            SendDownload(res, std::move(files->RecordFile), "text/plain; charset=windows-1251",
+                         RecordFileName(e.CityName, e.Score));
+        } else {
+            SendDownload(res, std::move(files->Journal), "application/gzip",
+                         RecordJournalFileName(e.CityName, e.Score));
+        }
+    });
+}
+
+void ServeTop(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+    const auto limit = NumberParam(req, "limit", 10, MaxTopLimit);
+    if (!limit) return SendReason(res, 400, "Параметр limit — целое число от 1 до 100.");
+    WithStore(context, req, res, true, [&](EntryStore& store) {
+        const std::vector<RankedEntry> top = store.Page(EntryOrder::ByScore, 0, *limit);
+        res.status = 200;
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_content(TopJson(top), "application/json; charset=utf-8");
+    });
+}
+
+void ServeHealth(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+    WithStore(context, req, res, true, [&](EntryStore& store) {
+        const bool healthy = store.Healthy();
+        res.status = healthy ? 200 : 503;
+        res.set_content(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");
+    });
+}
+
+}  // namespace
+
+void AddPageRoutes(httplib::Server& server, ServerContext& context) {
+    server.Get("/", [&context](const httplib::Request& req, httplib::Response& res) { ServeTable(context, req, res); });
+    server.Get(R"(/game/([0-9]{1,18}))",
+               [&context](const httplib::Request& req, httplib::Response& res) { ServeGame(context, req, res); });
+    server.Get(R"(/game/([0-9]{1,18})/record)",
+               [&context](const httplib::Request& req, httplib::Response& res) { ServeFile(context, req, res, true); });
+    server.Get(R"(/game/([0-9]{1,18})/journal)", [&context](const httplib::Request& req, httplib::Response& res) {
+        ServeFile(context, req, res, false);
+    });
+    server.Get("/api/top", [&context](const httplib::Request& req, httplib::Response& res) { ServeTop(context, req, res); });
+    server.Get("/healthz",
+               [&context](const httplib::Request& req, httplib::Response& res) { ServeHealth(context, req, res); });
+    server.Get("/style.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "public, max-age=3600");
+        res.set_header("X-Content-Type-Options", "nosniff");
+        res.set_content(std::string(StyleSheet()), "text/css; charset=utf-8");
+    });
+}
+
+}  // namespace tg::hall

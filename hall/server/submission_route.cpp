@@ -1,0 +1,86 @@
+// POST /api/submissions: prove the game, then store it in one transaction.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "hall/check/submission_check.h"
+#include "hall/server/answers.h"
+#include "hall/server/routes.h"
+#include "storage/hall_protocol.h"
+
+namespace tg::hall {
+namespace {
+
+namespace protocol = tg::hall_protocol;
+
+std::string GameAddress(std::int64_t id) { return "/game/" + std::to_string(id); }
+
+// The two files of the form, or false with the answer sent.
+bool TakeFiles(const httplib::Request& req, httplib::Response& res, std::string& record, std::string& journal) {
+    const std::string recordField(protocol::RecordField), journalField(protocol::JournalField);
+    if (!req.is_multipart_form_data() || !req.has_file(recordField) || !req.has_file(journalField)) {
+        SendReason(res, 400,
+                   "Запрос должен быть формой multipart/form-data с двумя файлами: «record» (файл рекорда) и "
+                   "«journal» (летопись игры).");
+        return false;
+    }
+    if (req.files.count(recordField) != 1 || req.files.count(journalField) != 1) {
+        SendReason(res, 400, "В запросе должно быть по одному файлу рекорда и летописи игры.");
+        return false;
+    }
+    record = req.get_file_value(recordField).content;
+    journal = req.get_file_value(journalField).content;
+    return true;
+}
+
+void Store(ServerContext& context, const httplib::Request& req, httplib::Response& res, HallEntry entry,
+           const std::string& record, const std::string& journal) {
+    entry.AcceptedAt = static_cast<std::int64_t>(std::time(nullptr));
+    try {
+        auto store = context.Stores.Borrow();
+        try {
+            const InsertResult stored = store->Insert(entry, record, journal);
+            const std::string address = GameAddress(stored.Id);
+            if (stored.Outcome == InsertResult::Kind::Duplicate) {
+                SendJson(res, 409, {{std::string(protocol::ReasonKey), "Эта партия уже есть в Зале славы."},
+                                    {std::string(protocol::AddressKey), address}});
+                return;
+            }
+            const auto placed = store->Find(stored.Id);
+            res.set_header("Location", address);
+            SendJson(res, 201, {{std::string(protocol::IdKey), stored.Id},
+                                {std::string(protocol::PlaceKey), placed ? placed->Place : 0},
+                                {std::string(protocol::AddressKey), address}});
+        } catch (...) {
+            store.Failed();
+            throw;
+        }
+    } catch (const StoreError& failure) {
+        LogStoreFailure(req, failure);
+        SendReason(res, 503, "Зал славы сейчас не может сохранить рекорд: база данных не отвечает. Попробуйте позже.");
+    }
+}
+
+}  // namespace
+
+void AddSubmissionRoute(httplib::Server& server, ServerContext& context) {
+    server.Post(std::string(protocol::SubmissionsPath), [&context](const httplib::Request& req,
+                                                                   httplib::Response& res) {
+        int retryAfter = 0;
+        if (!context.Submissions.Admit(req.remote_addr, RateLimit::Clock::now(), retryAfter)) {
+            res.set_header("Retry-After", std::to_string(retryAfter));
+            SendReason(res, 429, "Слишком много рекордов с одного адреса за минуту. Попробуйте позже.");
+            return;
+        }
+        std::string record, journal;
+        if (!TakeFiles(req, res, record, journal)) return;
+        SubmissionVerdict verdict = CheckSubmission(record, journal, context.Settings.Limits);
+        if (!verdict.Accepted) {
+            SendReason(res, 422, verdict.Reason);
+            return;
+        }
+        Store(context, req, res, std::move(verdict.Entry), record, journal);
+    });
+}
+
+}  // namespace tg::hall

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "hall/server/hall_cli.h"
+
+namespace tg::hall {
+namespace {
+
+std::optional<HallCommand> Parse(std::vector<std::string> args, const char* environment, std::string& error) {
+    return ParseHallArguments(args, environment, error);
+}
+
+TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
+    std::string error;
+    auto defaults = Parse({}, nullptr, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->Settings.ListenAddress, "127.0.0.1");
+    EXPECT_EQ(defaults->Settings.Database, "hall.sqlite");
+
+    auto all = Parse({"--database", "x.db", "--listen=::1", "--port", "0", "--threads", "3", "--max-request-bytes",
+                      "65536", "--submissions-per-minute", "0", "--replay-cpu-seconds", "2", "--page-size", "20"},
+                     "postgresql://h@127.0.0.1/hall", error);
+    ASSERT_TRUE(all) << error;
+    EXPECT_EQ(all->Settings.Database, "x.db");  // the command line wins
+    EXPECT_EQ(all->Settings.ListenAddress, "::1");
+    EXPECT_EQ(all->Settings.Port, 0);
+    EXPECT_EQ(all->Settings.Threads, 3);
+    EXPECT_EQ(all->Settings.MaxRequestBytes, 65536u);
+    EXPECT_EQ(all->Settings.SubmissionsPerMinute, 0);
+    EXPECT_EQ(all->Settings.Limits.MaxReplayCpuSeconds, 2.0);
+    EXPECT_EQ(all->Settings.PageSize, 20);
+    EXPECT_TRUE(all->Warnings.empty());
+
+    auto fromEnvironment = Parse({}, "postgresql://h@127.0.0.1/hall", error);
+    EXPECT_EQ(fromEnvironment->Settings.Database, "postgresql://h@127.0.0.1/hall");
+}
+
+TEST(HallCommandLine, WarnsOfAPasswordOnTheCommandLine) {
+    std::string error;
+    auto command = Parse({"--database", "postgresql://hall:secret@127.0.0.1/hall"}, nullptr, error);
+    ASSERT_TRUE(command);
+    ASSERT_EQ(command->Warnings.size(), 1u);
+    EXPECT_EQ(command->Warnings[0].find("secret"), std::string::npos);
+}
+
+TEST(HallCommandLine, RefusesBadArgumentsNamingThem) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--port", "65536"}, {"--port", "-1"},  {"--port", "80x"},   {"--threads", "0"}, {"--page-size", "5"},
+        {"--database", ""},  {"--frobnicate"}, {"extra"},           {"--port"},         {"--max-request-bytes", "10"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        SCOPED_TRACE(args[0]);
+        EXPECT_FALSE(Parse(args, nullptr, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace tg::hall

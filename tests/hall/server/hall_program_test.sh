@@ -1,0 +1,50 @@
+#!/bin/sh
+# tikhograd-hall as a service runs it: started on a free loopback port, it
+# says where it listens, answers, stops on SIGTERM with status 0, and its
+# log holds no password. The systemd unit in the repository is checked too.
+set -eu
+hall=$1
+unit=$2
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+"$hall" --version | grep -q '^tikhograd-hall '
+"$hall" --help | grep -q -- '--database'
+if "$hall" --port nope 2>"$work/err"; then echo "a bad port was taken"; exit 1; fi
+grep -q -- '--port' "$work/err"
+
+TIKHOGRAD_HALL_DATABASE="$work/hall.sqlite" "$hall" --port 0 >"$work/out" 2>"$work/log" &
+pid=$!
+for _ in $(seq 1 100); do
+    grep -q '^listening on ' "$work/out" 2>/dev/null && break
+    sleep 0.1
+done
+url=$(sed -n 's/^listening on //p' "$work/out")
+case "$url" in http://127.0.0.1:*/) ;; *) echo "unexpected address: '$url'"; cat "$work/log"; exit 1 ;; esac
+[ "$(curl -s "${url}healthz")" = "ok" ]
+curl -s "${url}" | grep -q 'Зал славы'
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || { echo "exit status $status after SIGTERM"; cat "$work/log"; exit 1; }
+grep -q 'GET /healthz 200' "$work/log"
+
+# A database it cannot open: exit 1 with the reason, and no password shown.
+if "$hall" --port 0 --database 'postgresql://hall:hunter2@127.0.0.1:1/none' >"$work/out" 2>"$work/log"; then
+    echo "started without its database"; exit 1
+fi
+if grep -q hunter2 "$work/log"; then echo "the password reached the log"; cat "$work/log"; exit 1; fi
+[ -s "$work/log" ]
+
+# The unit file, pointed at this build's program.
+if command -v systemd-analyze >/dev/null 2>&1; then
+    sed "s#/usr/local/bin/tikhograd-hall#$hall#" "$unit" >"$work/tikhograd-hall.service"
+    systemd-analyze verify "$work/tikhograd-hall.service"
+fi
+echo "tikhograd-hall starts, serves and stops"
