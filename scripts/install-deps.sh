@@ -14,8 +14,6 @@ packages=(
   fonts-paratype fonts-dejavu-core
   libcpp-httplib-dev
 )
-# The hall of fame server (tikhograd-hall): SQLite and PostgreSQL's client library.
-packages+=(libsqlite3-dev libpq-dev)
 # The tests: GoogleTest, the benchmarks (the start-up watcher speaks XCB),
 # clang with its sanitizer and fuzzer runtime, a virtual X server for the
 # tests that start the game, Python for the test that rebuilds the music
@@ -27,6 +25,8 @@ test_packages=(
   xvfb xauth x11-utils libxcb1-dev
   python3
   postgresql-15 chromium
+  # The hall of fame server (tikhograd-hall): SQLite and PostgreSQL's client library.
+  libsqlite3-dev libpq-dev
 )
 case "${1:-}" in
   "") packages+=("${test_packages[@]}") ;;
