@@ -1,0 +1,107 @@
+#include "hall/pages/html.h"
+#include "hall/pages/page_parts.h"
+#include "hall/pages/pages.h"
+
+namespace tg::hall {
+
+namespace {
+
+using html::Html;
+using html::Literal;
+
+void Figure(Html& out, Literal name, std::string_view value) {
+    out.Raw("<tr><th scope=\"row\">").Raw(name).Raw("</th><td>").Text(value).Raw("</td></tr>\n");
+}
+
+void Figure(Html& out, Literal name, std::int64_t value) { Figure(out, name, html::GroupedNumber(value)); }
+
+void Figures(Html& out, const RankedEntry& ranked) {
+    const HallEntry& e = ranked.Entry;
+    out.Raw("<section class=\"figures\">\n<h2>Итоги игры</h2>\n<table class=\"figures\">\n<tbody>\n");
+    Figure(out, "Место в зале", ranked.Place);
+    Figure(out, "Счёт", e.Score);
+    Figure(out, "Этапы развития", StagesText(e));
+    Figure(out, "Нобелевские премии", e.NobelCount);
+    Figure(out, "Олимпийские золота", e.OlympicCount);
+    Figure(out, "Эпидемии", e.EpidemicCount);
+    Figure(out, "Теракты", e.TerrorCount);
+    Figure(out, "Побеги из тюрьмы", e.EscapeCount);
+    Figure(out, "Месяцев разгула преступности", e.CrimeMonths);
+    Figure(out, "Население, сумма за все месяцы", e.TotalPopulation);
+    Figure(out, "Наука, сумма за все месяцы", e.TotalScience);
+    Figure(out, "Культура, сумма за все месяцы", e.TotalCulture);
+    Figure(out, "Спорт, сумма за все месяцы", e.TotalSport);
+    Figure(out, "Медицина, сумма за все месяцы", e.TotalMedicine);
+    Figure(out, "Месяцев сыграно", e.Months);
+    Figure(out, "Время игры, минут", e.PlayMinutes);
+    Figure(out, "Сохранений", e.SaveCount);
+    Figure(out, "Принята в зал", html::DateTimeText(e.AcceptedAt));
+    out.Raw("<tr><th scope=\"row\">Отпечаток игры</th><td><code class=\"digest\">")
+        .Text(e.GameDigest)
+        .Raw("</code></td></tr>\n</tbody>\n</table>\n</section>\n");
+}
+
+void Downloads(Html& out, std::string_view recordPath, std::string_view journalPath) {
+    out.Raw("<section class=\"downloads\">\n<h2>Файлы игры</h2>\n<p>Файл рекорда и летопись — те самые, что "
+            "прислал игрок; по летописи игру можно переиграть в <code>tikhograd-sim</code> и получить тот же "
+            "счёт.</p>\n<ul class=\"downloads\">\n<li><a href=\"")
+        .Text(recordPath)
+        .Raw("\" download>Скачать файл рекорда</a></li>\n<li><a href=\"")
+        .Text(journalPath)
+        .Raw("\" download>Скачать летопись игры</a></li>\n</ul>\n</section>\n");
+}
+
+// The events once more as a list: what a text browser or a screen reader
+// gets of the picture's marks.
+void EventList(Html& out, const ChronicleHistory& history) {
+    if (history.Events().empty()) return;
+    out.Raw("<details class=\"events\">\n<summary>События летописи: ")
+        .Number(static_cast<std::int64_t>(history.Events().size()))
+        .Raw("</summary>\n<ol>\n");
+    for (const ChronicleEvent& e : history.Events())
+        out.Raw("<li><span class=\"when\">")
+            .Text(html::MonthYearText(e.Year, e.Month))
+            .Raw("</span> — <strong>")
+            .Text(ChronicleEventKindName(e.Kind))
+            .Raw("</strong>. ")
+            .Text(e.Text)
+            .Raw("</li>\n");
+    out.Raw("</ol>\n</details>\n");
+}
+
+// The picture inline in the page: the stand-alone picture's very markup.
+void Chronicle(Html& out, const ChronicleHistory& history) {
+    out.Raw("<section class=\"chronicle\">\n<h2>Летопись</h2>\n");
+    if (history.Months().empty()) {
+        out.Raw("<p class=\"empty\">Летопись этой игры не удалось показать.</p>\n</section>\n");
+        return;
+    }
+    out.Raw("<p class=\"hint\">Каждый показатель — в своей полосе, от нуля до своего наибольшего значения. "
+            "Наведите указатель на значок события, чтобы прочесть, что случилось; красным отмечены долговые "
+            "кризисы.</p>\n<figure class=\"chronicle\">\n<div class=\"svg-wrap\">\n");
+    out.Append(ChronicleMarkup(history));
+    out.Raw("</div>\n</figure>\n");
+    EventList(out, history);
+    out.Raw("</section>\n");
+}
+
+}  // namespace
+
+std::string GamePageHtml(const RankedEntry& ranked, const ChronicleHistory& history, std::string_view recordPath,
+                         std::string_view journalPath) {
+    const HallEntry& e = ranked.Entry;
+    Html body;
+    body.Raw("<h1 class=\"city\">").Text(e.CityName).Raw("</h1>\n<p class=\"summary\"><span class=\"place\">")
+        .Number(ranked.Place)
+        .Raw("-е место</span> · <span class=\"score\">счёт ")
+        .Text(html::GroupedNumber(e.Score))
+        .Raw("</span> · этапы: ")
+        .Text(StagesText(e))
+        .Raw("</p>\n");
+    Chronicle(body, history);
+    Downloads(body, recordPath, journalPath);
+    Figures(body, ranked);
+    return html::PageFrame(e.CityName + " — Тихоград, Зал славы", body, html::Frame::Inner);
+}
+
+}  // namespace tg::hall
