@@ -1,0 +1,152 @@
+#include "submit/hall_client.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "tests/submit/answering_server.h"
+
+namespace tg::submit {
+namespace {
+
+using tg::testing::AnsweringServer;
+using namespace std::chrono_literals;
+
+// A record file as the game writes it (Windows-1251, CR LF) and a journal
+// that is no text at all: both must arrive byte for byte.
+const std::string Record = "\xD2\xE8\xF5\xEE\xE3\xF0\xE0\xE4\r\n204\r\n";
+const std::string Journal = std::string("\x1F\x8B\x08\0\0\0\0\0", 8) + std::string("\r\n\0\xFF--x", 7);
+
+HallAddress AddressOf(const std::string& text) {
+    AddressProblem problem;
+    auto address = ParseHallAddress(text, problem);
+    EXPECT_TRUE(address) << text;
+    return address.value_or(HallAddress{});
+}
+
+struct AnswerCase {
+    const char* Name;
+    AnsweringServer::Answer Given;
+    std::size_t Kind;      // the SubmitAnswer alternative
+    const char* BoxStart;  // the box text begins so (after the address is filled in)
+    const char* BoxHolds;  // and holds this
+};
+
+TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
+    const AnswerCase cases[] = {
+        {"accepted", {201, R"({"id":3,"place":2,"address":"/game/3"})"}, 0,
+         "Рекорд принят в Зал славы: 2-е место. Страница партии: http://127.0.0.1:", "/game/3"},
+        {"duplicate", {409, R"({"reason":"уже есть","address":"/game/3"})"}, 1,
+         "Эта партия уже есть в Зале славы: http://127.0.0.1:", "/game/3"},
+        {"refused", {422, R"({"reason":"летопись не доходит до конца игры"})"}, 2,
+         "Зал славы отклонил рекорд: летопись не доходит до конца игры", ""},
+        {"busy", {503, R"({"reason":"Зал славы занят"})"}, 2, "Зал славы отклонил рекорд: Зал славы занят.",
+         "отправить позже"},
+        {"too big without words", {413, "", "text/plain"}, 2, "Зал славы отклонил рекорд: файлы слишком велики", ""},
+        {"server error page", {500, "<html><body>Internal</body></html>", "text/html"}, 3,
+         "Не удалось связаться с Залом славы (сервер ответил не как Зал славы: HTTP 500, text/html).",
+         "Файлы рекорда и летописи сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit."},
+        {"not json", {200, "OK", "text/plain"}, 3, "Не удалось связаться с Залом славы (", "HTTP 200"},
+        {"accepted without a place", {201, R"({"id":3,"address":"/game/3"})"}, 3,
+         "Не удалось связаться с Залом славы (", "HTTP 201"},
+        {"a place that is no place", {201, R"({"id":3,"place":0,"address":"/game/3"})"}, 3,
+         "Не удалось связаться с Залом славы (", "HTTP 201"},
+        {"json but not an object", {201, "[2]"}, 3, "Не удалось связаться с Залом славы (", "HTTP 201"},
+        {"refusal without a reason", {422, "{}"}, 3, "Не удалось связаться с Залом славы (", "HTTP 422"},
+    };
+    for (const AnswerCase& c : cases) {
+        AnsweringServer server(c.Given);
+        const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+        EXPECT_EQ(answer.index(), c.Kind) << c.Name;
+        const std::string box = SubmitAnswerText(answer);
+        EXPECT_TRUE(box.starts_with(c.BoxStart)) << c.Name << ": " << box;
+        EXPECT_NE(box.find(c.BoxHolds), std::string::npos) << c.Name << ": " << box;
+        EXPECT_EQ(server.Requests(), 1) << c.Name;
+    }
+}
+
+TEST(HallClient, AcceptedGivesThePlaceAndTheWholePageAddress) {
+    AnsweringServer server({201, R"({"id":12,"place":1,"address":"/game/12"})"});
+    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address() + "/hall/"), Record, Journal, 10s);
+    const auto* accepted = std::get_if<Accepted>(&answer);
+    ASSERT_NE(accepted, nullptr) << SubmitAnswerText(answer);
+    EXPECT_EQ(accepted->Place, 1);
+    EXPECT_EQ(accepted->Address, server.Address() + "/hall/game/12");
+    EXPECT_EQ(server.Path(), "/hall/api/submissions");
+}
+
+TEST(HallClient, SendsBothFilesUnderTheirFieldNamesByteForByte) {
+    AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
+    SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+    EXPECT_EQ(server.Path(), "/api/submissions");
+    const std::map<std::string, std::string> files = server.Files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at("record"), Record);
+    EXPECT_EQ(files.at("journal"), Journal);
+}
+
+TEST(HallClient, AReasonIsShownAsOneLineOfText) {
+    AnsweringServer server({422, R"({"reason":"первая\nвторая <b>&amp;</b>"})"});
+    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+    EXPECT_EQ(SubmitAnswerText(answer), "Зал славы отклонил рекорд: первая вторая <b>&amp;</b>");
+}
+
+TEST(HallClient, ARedirectIsNotFollowed) {
+    AnsweringServer server({302, ""});
+    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+    ASSERT_EQ(answer.index(), 3u);
+    EXPECT_NE(std::get<Unreachable>(answer).Why.find("отсылает на другой адрес"), std::string::npos);
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+TEST(HallClient, AnAnswerLaterThanTheTimeoutIsAFailureToReachTheHall) {
+    AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
+    server.Hold();
+    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 1s);
+    server.Release();
+    ASSERT_EQ(answer.index(), 3u);
+    EXPECT_EQ(SubmitAnswerText(answer),
+              "Не удалось связаться с Залом славы (ответ не пришёл за 1 с или соединение оборвалось). Файлы рекорда и "
+              "летописи сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit.");
+    EXPECT_EQ(std::get<Unreachable>(answer).WhyEnglish, "no answer within 1 s, or the connection broke");
+}
+
+// A port that is bound but never listened on refuses every connection.
+TEST(HallClient, AClosedPortIsAFailureToReachTheHall) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    socklen_t size = sizeof local;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size), 0);
+    const std::string address = "http://127.0.0.1:" + std::to_string(ntohs(local.sin_port));
+    const SubmitAnswer answer = SubmitGame(AddressOf(address), Record, Journal, 5s);
+    ::close(fd);
+    ASSERT_EQ(answer.index(), 3u);
+    EXPECT_EQ(SubmitAnswerText(answer), "Не удалось связаться с Залом славы (сервер " + address +
+                                            " не найден или не принимает соединений). Файлы рекорда и летописи "
+                                            "сохранены в папке игры: их можно отправить позже командой "
+                                            "tikhograd-sim --submit.");
+}
+
+}  // namespace
+}  // namespace tg::submit
+
+namespace tg::submit {
+namespace {
+
+// https:// speaks TLS: a server that does not is never taken for the hall.
+TEST(HallClient, HttpsToAServerWithoutTlsFails) {
+    tg::testing::AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
+    const SubmitAnswer answer =
+        SubmitGame(AddressOf("https://127.0.0.1:" + std::to_string(server.Port())), Record, Journal, 5s);
+    ASSERT_EQ(answer.index(), 3u);
+    EXPECT_EQ(std::get<Unreachable>(answer).Why, "не удалось установить защищённое соединение");
+}
+
+}  // namespace
+}  // namespace tg::submit
