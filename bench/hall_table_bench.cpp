@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "bench/hall_load_posting.h"
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
 
@@ -159,11 +161,6 @@ void Register(Database* db) {
             ->Unit(benchmark::kMillisecond);
 }
 
-bool IsLoopbackPostgres(const std::string& url) {
-    return url.find("@127.0.0.1") != std::string::npos || url.find("@localhost") != std::string::npos ||
-           url.find("@[::1]") != std::string::npos;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,8 +170,8 @@ int main(int argc, char** argv) {
     const char* sqlite = std::getenv("TG_BENCH_HALL_SQLITE");
     databases.push_back(Prepare("sqlite", sqlite && *sqlite ? sqlite : "hall-table-bench.sqlite", 1));
     if (const char* postgres = std::getenv("TG_BENCH_POSTGRES_URL"); postgres && *postgres) {
-        if (!IsLoopbackPostgres(postgres)) {
-            std::fprintf(stderr, "hall_table_bench: TG_BENCH_POSTGRES_URL must name a server on 127.0.0.1\n");
+        if (std::string_view(postgres).rfind("postgres", 0) != 0 || !tg::bench::IsLoopbackDatabase(postgres)) {
+            std::fprintf(stderr, "hall_table_bench: TG_BENCH_POSTGRES_URL must be a postgresql:// address on this machine\n");
             return 2;
         }
         databases.push_back(Prepare("postgresql", postgres, 8));
