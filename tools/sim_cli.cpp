@@ -20,6 +20,7 @@ const char* const UsageText =
                      [--load FILE] [--save FILE] [--autosave] [--record]
                      [--table FILE] [--journal FILE] [--output full|summary|end]
        tikhograd-sim --replay JOURNAL [--output full|summary|end | --csv]
+       tikhograd-sim --submit URL RECORD JOURNAL
        tikhograd-sim --help | --version
 
 Plays Тихоград without windows, one month step after another, from a new game
@@ -71,6 +72,15 @@ a long option may be shortened while it stays unambiguous):
                  is named on standard error (exit status 4)
   --csv          with --replay: print the whole history as CSV (a row a
                  month) instead of JSON Lines
+  --submit URL RECORD JOURNAL
+                 send a finished game to the hall of fame at URL (http:// or
+                 https://, a host, perhaps a port and a path): its record
+                 file ("Город204.txt") and its journal ("Город204.tgj"), as
+                 the game's victory window offers to; the files are only
+                 read. Prints the hall's answer: the place and the game's
+                 page, or the hall's reason (in Russian) for a refusal, or
+                 why the hall could not be reached; waits at most 30 s for
+                 each stage. https:// checks the server's certificate
   --output WHAT  what is printed: "full" (default) every line described
                  below; "summary" one short line per month (and line 0);
                  "end" only the end line
@@ -109,8 +119,11 @@ end as the end line ("months" when the journal stops before the game ended).
 
 Exit status: 0 on success, 1 when a file could not be written, 2 on a bad
 argument or policy file, 3 when the saved game to load cannot be read or
-fails its checks or the journal to replay cannot be read, 4 when a
-replayed journal is damaged or does not agree with the game.
+fails its checks or the journal to replay cannot be read (with --submit:
+the record file or the journal), 4 when a replayed journal is damaged or
+does not agree with the game. With --submit: 0 when the hall accepted the
+game, 5 when it refused it, 6 when it could not be reached or did not
+answer as a hall does, 7 when the game is in the hall already.
 )";
 
 const char* const VersionText = "tikhograd-sim " TG_VERSION "\n";
@@ -203,7 +216,7 @@ bool CheckName(const std::string& value, UsageError& error) {
 // The options as getopt_long knows them; each value names its option.
 enum OptionCode : int {
     OptMonths = 1000, OptSeed, OptName, OptPolicy, OptLoad, OptSave, OptAutoSave, OptRecord, OptTable, OptOutput,
-    OptJournal, OptReplay, OptCsv, OptHelp, OptVersion,
+    OptJournal, OptReplay, OptCsv, OptSubmit, OptHelp, OptVersion,
 };
 const option LongOptions[] = {
     {"months", required_argument, nullptr, OptMonths},  {"seed", required_argument, nullptr, OptSeed},
@@ -212,7 +225,7 @@ const option LongOptions[] = {
     {"autosave", no_argument, nullptr, OptAutoSave},    {"record", no_argument, nullptr, OptRecord},
     {"table", required_argument, nullptr, OptTable},    {"output", required_argument, nullptr, OptOutput},
     {"journal", required_argument, nullptr, OptJournal}, {"replay", required_argument, nullptr, OptReplay},
-    {"csv", no_argument, nullptr, OptCsv},
+    {"csv", no_argument, nullptr, OptCsv},              {"submit", required_argument, nullptr, OptSubmit},
     {"help", no_argument, nullptr, OptHelp},            {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -270,6 +283,13 @@ bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageE
             options.Replay = value;
             return true;
         case OptCsv: options.Csv = true; return true;
+        case OptSubmit: {
+            submit::AddressProblem problem;
+            auto hall = submit::ParseHallAddress(value, problem);
+            if (!hall) return Fail(error, "--submit: " + submit::AddressProblemEnglish(problem));
+            options.Submit = SimOptions::SubmitFiles{std::move(*hall), {}, {}};
+            return true;
+        }
         case OptHelp:
         case 'h': options.Help = true; return true;
         case OptVersion: options.Version = true; return true;
@@ -305,6 +325,22 @@ bool CheckReplayOptions(const SimOptions& options, const std::vector<int>& given
     return true;
 }
 
+// A submission sends two files a game already wrote: nothing is played, so
+// no other option has a meaning beside it.
+bool CheckSubmitOptions(SimOptions& options, const std::vector<int>& given, const std::vector<std::string>& rest,
+                        UsageError& error) {
+    if (!options.Submit) return true;
+    for (const int code : given)
+        if (code != OptSubmit && code != OptHelp && code != 'h' && code != OptVersion)
+            return Fail(error, OptionName(code) + " cannot be combined with --submit");
+    if (rest.size() != 2)
+        return Fail(error, "--submit needs the hall's address, the record file and the journal (see --help)");
+    if (rest[0].empty() || rest[1].empty()) return Fail(error, "--submit: a file name is empty");
+    options.Submit->Record = rest[0];
+    options.Submit->Journal = rest[1];
+    return true;
+}
+
 }  // namespace
 
 std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, UsageError& error) {
@@ -335,8 +371,10 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
         if (!ApplyOption(code, optarg != nullptr ? optarg : "", options, error)) return std::nullopt;
         given.push_back(code);
     }
-    if (optind < argc) {
-        Fail(error, "unexpected argument \"" + words[static_cast<std::size_t>(optind)] + "\" (see --help)");
+    const std::vector<std::string> rest(words.begin() + optind, words.end());
+    if (!CheckSubmitOptions(options, given, rest, error)) return std::nullopt;
+    if (!options.Submit && !rest.empty()) {
+        Fail(error, "unexpected argument \"" + rest.front() + "\" (see --help)");
         return std::nullopt;
     }
     if (!CheckReplayOptions(options, given, error)) return std::nullopt;

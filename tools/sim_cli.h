@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/file_outcome.h"
+#include "submit/hall_address.h"
 
 namespace tg::simtool {
 
@@ -33,6 +34,13 @@ struct SimOptions {
     // Replay this journal instead of playing: its own draws, checked month by month.
     std::optional<std::string> Replay;
     bool Csv = false;                 // with Replay: the history as CSV instead of JSON Lines
+    // Send a finished game's record file and journal to a hall of fame instead of playing.
+    struct SubmitFiles {
+        submit::HallAddress Hall;
+        std::string Record;
+        std::string Journal;
+    };
+    std::optional<SubmitFiles> Submit;
     bool Help = false;
     bool Version = false;             // print the name and version
 };

@@ -3,6 +3,7 @@
 
 #include "tools/sim_cli.h"
 #include "tools/sim_run.h"
+#include "tools/sim_submit.h"
 
 int main(int argc, char** argv) {
     using namespace tg::simtool;
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
         std::cout << VersionText;
         return 0;
     }
-    const int status = RunSimulation(*options, std::cout, std::cerr);
+    const int status = options->Submit ? RunSubmit(*options->Submit, std::cout, std::cerr)
+                                       : RunSimulation(*options, std::cout, std::cerr);
     std::cout.flush();
     return std::cout ? status : 1;
 }
