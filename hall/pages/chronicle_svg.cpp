@@ -86,15 +86,18 @@ void Background(Html& out, const ChronicleHistory& h) {
     out.Raw("<rect x=\"0.5\" y=\"0.5\" width=\"959\" height=\"")
         .Number(KeyTop + 38)
         .Raw("\" rx=\"8\" fill=\"#161e33\" stroke=\"#b8953e\"/>\n"
-             "<text x=\"16\" y=\"26\" fill=\"#e6c06a\" font-size=\"16\" font-weight=\"bold\">Летопись</text>\n"
-             "<text x=\"96\" y=\"26\" fill=\"#e8e4d8\" font-size=\"13\">");
+             "<text x=\"16\" y=\"27\" fill=\"#e8e4d8\" font-size=\"13\"><tspan fill=\"#e6c06a\" "
+             "font-size=\"17\" font-weight=\"bold\">Летопись</tspan><tspan dx=\"12\">");
     out.Text(h.CityName());
     if (!h.Months().empty()) {
         const ChronicleMonth& a = h.Months().front();
         const ChronicleMonth& b = h.Months().back();
-        out.Raw(": ").Text(html::MonthYearText(a.Year, a.Month)).Raw(" — ").Text(html::MonthYearText(b.Year, b.Month));
+        out.Raw(": ")
+            .Text(html::MonthYearText(a.Year, a.Month, false))
+            .Raw(" — ")
+            .Text(html::MonthYearText(b.Year, b.Month, false));
     }
-    out.Raw("</text>\n");
+    out.Raw("</tspan></text>\n");
 }
 
 void DebtShades(Html& out, const ChronicleHistory& h, const Axis& axis) {
@@ -283,8 +286,8 @@ html::Html ChronicleMarkup(const ChronicleHistory& history) {
         .Number(KeyTop + 40)
         .Raw("\" width=\"960\" height=\"")
         .Number(KeyTop + 40)
-        .Raw("\" role=\"img\" aria-labelledby=\"chronicle-title\" font-family=\"'DejaVu Sans', 'Noto Sans', "
-             "Verdana, sans-serif\">\n<title id=\"chronicle-title\">Летопись города ")
+        .Raw("\" role=\"img\" aria-labelledby=\"chronicle-title\" font-family=\"'PT Sans', 'Noto Sans', "
+             "'DejaVu Sans', Verdana, sans-serif\">\n<title id=\"chronicle-title\">Летопись города ")
         .Text(history.CityName())
         .Raw(": показатели по месяцам и события</title>\n");
     Background(out, history);

@@ -120,11 +120,15 @@ std::string IsoTimeText(std::int64_t unixSeconds) {
     return buffer.data();
 }
 
-std::string MonthYearText(std::int32_t year, std::uint8_t month) {
+std::string MonthYearText(std::int32_t year, std::uint8_t month, bool capital) {
     static constexpr std::array<std::string_view, 12> names = {
         "Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь",
         "Декабрь"};
-    std::string out = month >= 1 && month <= 12 ? std::string(names[month - 1]) + " " : std::string();
+    static constexpr std::array<std::string_view, 12> lower = {
+        "январь", "февраль", "март", "апрель", "май", "июнь", "июль", "август", "сентябрь", "октябрь", "ноябрь",
+        "декабрь"};
+    const auto& table = capital ? names : lower;
+    std::string out = month >= 1 && month <= 12 ? std::string(table[month - 1]) + " " : std::string();
     return out + std::to_string(year);
 }
 
@@ -138,9 +142,9 @@ std::string PageFrame(std::string_view title, const Html& body, Frame frame) {
         page.Raw("<nav class=\"back\"><a href=\"/\">← Тихоград — Зал славы</a></nav>\n");
     page.Raw("<main>\n")
         .Append(body)
-        .Raw("</main>\n<footer class=\"site\"><p>Каждый счёт в зале проверен: сервер заново сыграл игру по её "
-             "летописи, месяц за месяцем, и получил тот же счёт.</p>\n"
-             "<p>Лучшие в машинном виде: <a href=\"/api/top?limit=10\">/api/top</a>.</p></footer>\n"
+        .Raw("</main>\n<footer class=\"site\"><p>Тихоград — игра о городе, который вы ведёте с 1900 по 2025 "
+             "год. Рекорд отправляется из игры, когда она закончена.</p>\n"
+             "<p>Десять лучших для программ: <a href=\"/api/top?limit=10\">/api/top</a> (JSON).</p></footer>\n"
              "</body>\n</html>\n");
     return std::move(page).Take();
 }

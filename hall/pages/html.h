@@ -49,8 +49,8 @@ std::string DateText(std::int64_t unixSeconds);
 std::string DateTimeText(std::int64_t unixSeconds);
 std::string IsoTimeText(std::int64_t unixSeconds);
 
-// "Сентябрь 1956".
-std::string MonthYearText(std::int32_t year, std::uint8_t month);
+// "Сентябрь 1956", or "сентябрь 1956" inside a sentence.
+std::string MonthYearText(std::int32_t year, std::uint8_t month, bool capital = true);
 
 // The page's frame round `body`: the stylesheet, the way back to the table
 // (but on the table itself), the footer. `title` is the window's title.

@@ -41,6 +41,7 @@ table.hall th { padding: 8px 10px; color: var(--gold); font-size: 12px; font-wei
                 text-transform: uppercase; letter-spacing: 0.04em; vertical-align: bottom;
                 border-bottom: 1px solid var(--rim); }
 table.hall th:nth-child(2), table.hall th:nth-child(4) { text-align: left; }
+table.hall th:nth-child(n+5):nth-child(-n+8), table.hall td.n { text-align: center; }
 table.hall td { padding: 8px 10px; text-align: right; border-top: 1px solid var(--grid);
                 font-variant-numeric: tabular-nums; white-space: nowrap; }
 table.hall tbody tr:nth-child(even) { background: var(--panel-row); }
