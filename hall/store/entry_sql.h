@@ -1,0 +1,76 @@
+// The statements both stores run, written once: the same SQL serves SQLite
+// and PostgreSQL ($1, $2... are the parameters; SQLite gets ?1, ?2...).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "hall/entry.h"
+
+namespace tg::hall::store {
+
+// The entry's columns, in the order ReadEntry takes them.
+inline constexpr int kEntryColumnCount = 23;
+
+extern const std::string_view kInsertEntrySql;   // 22 parameters, as BindEntry gives them; RETURNING id
+extern const std::string_view kEntryOfGameSql;   // $1 digest → id
+extern const std::string_view kInsertFilesSql;   // $1 id, $2 record file, $3 journal
+extern const std::string_view kCountSql;
+extern const std::string_view kPageByScoreSql;   // $1 limit, $2 offset → entries
+extern const std::string_view kPageByDateSql;    // $1 limit, $2 offset → entries, place
+extern const std::string_view kFindSql;          // $1 id → entry, place
+extern const std::string_view kFilesSql;         // $1 id → record file, journal
+extern const std::string_view kHealthySql;
+
+// "$7" → "?7", for SQLite.
+std::string SqliteParameters(std::string_view sql);
+
+// The entry's figures as the 22 parameters of kInsertEntrySql: bind(number, value)
+// for the numbers, bindText(number, text) for the city and the digest.
+template <class BindInt, class BindText>
+void BindEntry(const HallEntry& e, std::int64_t acceptedAt, BindInt bindInt, BindText bindText) {
+    bindText(1, std::string_view(e.CityName));
+    const std::int64_t numbers[] = {e.Score,         e.Stage,          e.StageYears[0],   e.StageYears[1],
+                                    e.StageYears[2], e.TotalPopulation, e.TotalScience,   e.TotalCulture,
+                                    e.TotalSport,    e.TotalMedicine,  e.CrimeMonths,     e.NobelCount,
+                                    e.OlympicCount,  e.EpidemicCount,  e.TerrorCount,     e.EscapeCount,
+                                    e.PlayMinutes,   e.SaveCount,      e.Months};
+    int number = 2;
+    for (std::int64_t value : numbers) bindInt(number++, value);
+    bindText(number++, std::string_view(e.GameDigest));
+    bindInt(number, acceptedAt);
+}
+
+// An entry from a row whose columns from `first` on are the entry's:
+// row.Int(column) and row.Text(column).
+template <class Row>
+HallEntry ReadEntry(const Row& row, int first = 0) {
+    HallEntry e;
+    int c = first;
+    const auto i32 = [&] { return static_cast<std::int32_t>(row.Int(c++)); };
+    e.Id = row.Int(c++);
+    e.CityName = row.Text(c++);
+    e.Score = i32();
+    e.Stage = static_cast<std::uint8_t>(row.Int(c++));
+    for (auto& year : e.StageYears) year = i32();
+    e.TotalPopulation = i32();
+    e.TotalScience = i32();
+    e.TotalCulture = i32();
+    e.TotalSport = i32();
+    e.TotalMedicine = i32();
+    e.CrimeMonths = i32();
+    e.NobelCount = i32();
+    e.OlympicCount = i32();
+    e.EpidemicCount = i32();
+    e.TerrorCount = i32();
+    e.EscapeCount = i32();
+    e.PlayMinutes = i32();
+    e.SaveCount = i32();
+    e.Months = row.Int(c++);
+    e.GameDigest = row.Text(c++);
+    e.AcceptedAt = row.Int(c++);
+    return e;
+}
+
+}  // namespace tg::hall::store

@@ -1,0 +1,311 @@
+#include "hall/store/postgres_store.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "hall/store/address.h"
+#include "hall/store/entry_sql.h"
+#include "hall/store/migrations.h"
+#include "hall/store/store_time.h"
+
+namespace tg::hall::store {
+namespace {
+
+// Every process that starts takes this lock for its migrations, so that one
+// applies them and the others wait and find them applied ("Tikh").
+constexpr const char* kMigrationLockKey = "1416194920";
+
+// The connection broke under a statement: worth one new connection.
+struct ConnectionLost {};
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// The parameters of one statement: numbers and texts as text, files binary.
+class Parameters {
+public:
+    void Int(std::int64_t value) { Text(std::to_string(value)); }
+    void Text(std::string_view text) {
+        owned_.push_back(std::make_unique<std::string>(text));
+        Add(owned_.back()->c_str(), static_cast<int>(owned_.back()->size()), 0);
+    }
+    // The bytes must outlive the statement's run.
+    void Bytes(std::string_view bytes) { Add(bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()), 1); }
+    int Count() const { return static_cast<int>(values_.size()); }
+    const char* const* Values() const { return values_.data(); }
+    const int* Lengths() const { return lengths_.data(); }
+    const int* Formats() const { return formats_.data(); }
+
+private:
+    void Add(const char* value, int length, int format) {
+        values_.push_back(value);
+        lengths_.push_back(length);
+        formats_.push_back(format);
+    }
+    std::vector<std::unique_ptr<std::string>> owned_;
+    std::vector<const char*> values_;
+    std::vector<int> lengths_, formats_;
+};
+
+// One row of a text result, for ReadEntry.
+struct Row {
+    const PGresult* result;
+    int row;
+    std::int64_t Int(int column) const {
+        const char* text = PQgetvalue(result, row, column);
+        std::int64_t value = 0;
+        std::from_chars(text, text + PQgetlength(result, row, column), value);
+        return value;
+    }
+    std::string Text(int column) const {
+        return std::string(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+    }
+};
+
+struct Query {
+    const char* Name;
+    std::string_view Sql;
+};
+const Query kInsertEntry{"tg_insert_entry", kInsertEntrySql};
+const Query kEntryOfGame{"tg_entry_of_game", kEntryOfGameSql};
+const Query kInsertFiles{"tg_insert_files", kInsertFilesSql};
+const Query kCount{"tg_count", kCountSql};
+const Query kPageByScore{"tg_page_by_score", kPageByScoreSql};
+const Query kPageByDate{"tg_page_by_date", kPageByDateSql};
+const Query kFind{"tg_find", kFindSql};
+const Query kFiles{"tg_files", kFilesSql};
+const Query kHealthy{"tg_healthy", kHealthySql};
+
+class PostgresStore final : public EntryStore {
+public:
+    explicit PostgresStore(std::string address) : address_(std::move(address)) {
+        Connect();
+        Retrying([this] { Migrate(); });
+    }
+    ~PostgresStore() override { PQfinish(conn_); }
+
+    InsertResult Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) override {
+        return Retrying([&] { return InsertOnce(entry, recordFile, journal); });
+    }
+    std::int64_t Count() override {
+        return Retrying([this] { return Row{Run(kCount, {}).get(), 0}.Int(0); });
+    }
+    std::vector<RankedEntry> Page(EntryOrder order, std::int64_t offset, std::int64_t limit) override;
+    std::optional<RankedEntry> Find(std::int64_t id) override;
+    std::optional<StoredFiles> Files(std::int64_t id) override;
+    bool Healthy() override {
+        try {
+            return Retrying([this] { return PQntuples(Run(kHealthy, {}).get()) == 1; });
+        } catch (const StoreError&) {
+            return false;
+        }
+    }
+
+private:
+    std::string Where() const { return "PostgreSQL " + AddressForLog(address_); }
+    std::string Why() const { return Scrubbed(PQerrorMessage(conn_), address_); }
+
+    void Connect() {
+        const char* keys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
+        const char* values[] = {address_.c_str(), "UTF8", "tikhograd-hall", "10", nullptr};
+        conn_ = PQconnectdbParams(keys, values, 1);
+        if (conn_ == nullptr) throw StoreError("cannot connect to " + Where() + ": out of memory");
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            const std::string why = Why();
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw StoreError("cannot connect to " + Where() + ": " + why);
+        }
+        // The server's notices ("already exists, skipping") are not the log's business.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        prepared_.clear();
+    }
+
+    // Runs `work` and, if the connection was lost meanwhile (a restarted
+    // database), runs it once more on a new connection.
+    template <class Work>
+    auto Retrying(Work work) -> decltype(work()) {
+        try {
+            return work();
+        } catch (const ConnectionLost&) {
+        }
+        PQfinish(conn_);
+        conn_ = nullptr;
+        Connect();
+        try {
+            return work();
+        } catch (const ConnectionLost&) {
+            throw StoreError(Where() + ": the connection was lost twice: " + Why());
+        }
+    }
+
+    Result Check(PGresult* raw, const char* what) {
+        Result result(raw, &PQclear);
+        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+        if (PQstatus(conn_) != CONNECTION_OK) throw ConnectionLost{};
+        const std::string why = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
+        throw StoreError(Where() + ": " + what + ": " + Scrubbed(why, address_));
+    }
+    // A statement without parameters (migrations, transactions).
+    Result Plain(const std::string& sql, const char* what) {
+        return Check(PQexecParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0), what);
+    }
+    // A prepared statement, prepared on first use on this connection.
+    Result Run(const Query& query, const Parameters& parameters, int resultFormat = 0) {
+        if (prepared_.count(query.Name) == 0) {
+            const std::string sql(query.Sql);
+            Check(PQprepare(conn_, query.Name, sql.c_str(), parameters.Count(), nullptr), "cannot prepare a statement");
+            prepared_.insert(query.Name);
+        }
+        return Check(PQexecPrepared(conn_, query.Name, parameters.Count(), parameters.Values(), parameters.Lengths(),
+                                    parameters.Formats(), resultFormat),
+                     query.Name);
+    }
+
+    // A transaction rolled back unless committed (or the connection is gone).
+    class Transaction {
+    public:
+        Transaction(PostgresStore& store) : store_(store) { store_.Plain("BEGIN", "cannot begin"); }
+        void Commit() {
+            open_ = false;
+            store_.Plain("COMMIT", "cannot commit");
+        }
+        ~Transaction() {
+            if (open_ && PQstatus(store_.conn_) == CONNECTION_OK) {
+                PQclear(PQexecParams(store_.conn_, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0));
+            }
+        }
+
+    private:
+        PostgresStore& store_;
+        bool open_ = true;
+    };
+
+    void Migrate();
+    InsertResult InsertOnce(const HallEntry& entry, std::string_view recordFile, std::string_view journal);
+    std::vector<RankedEntry> Ranked(const PGresult* result, std::int64_t firstPlace);
+
+    std::string address_;
+    PGconn* conn_ = nullptr;
+    std::set<std::string> prepared_;
+};
+
+void PostgresStore::Migrate() {
+    Transaction transaction(*this);
+    Plain(std::string("SELECT pg_advisory_xact_lock(") + kMigrationLockKey + ")", "cannot take the migration lock");
+    Plain(MigrationsTableSql(Dialect::Postgres), "cannot create schema_migrations");
+    std::set<int> applied;
+    {
+        const Result versions = Plain("SELECT version FROM schema_migrations", "cannot read schema_migrations");
+        for (int row = 0; row < PQntuples(versions.get()); ++row) {
+            applied.insert(static_cast<int>(Row{versions.get(), row}.Int(0)));
+        }
+    }
+    const std::vector<Migration> migrations = Migrations(Dialect::Postgres);
+    if (!applied.empty() && *applied.rbegin() > migrations.back().Version) {
+        throw StoreError(Where() + ": the database's schema (version " + std::to_string(*applied.rbegin()) +
+                         ") is newer than this server's (" + std::to_string(migrations.back().Version) + ")");
+    }
+    for (const Migration& migration : migrations) {
+        if (applied.count(migration.Version) != 0) continue;
+        const std::string what = "cannot apply migration " + std::to_string(migration.Version);
+        for (const std::string& statement : migration.Statements) Plain(statement, what.c_str());
+        Parameters parameters;
+        parameters.Int(migration.Version);
+        parameters.Int(AcceptedAtOrNow(0));
+        Check(PQexecParams(conn_, "INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)", 2, nullptr,
+                           parameters.Values(), parameters.Lengths(), parameters.Formats(), 0),
+              what.c_str());
+    }
+    transaction.Commit();
+}
+
+InsertResult PostgresStore::InsertOnce(const HallEntry& entry, std::string_view recordFile, std::string_view journal) {
+    Transaction transaction(*this);
+    InsertResult result;
+    {
+        Parameters parameters;
+        BindEntry(
+            entry, AcceptedAtOrNow(entry.AcceptedAt), [&](int, std::int64_t value) { parameters.Int(value); },
+            [&](int, std::string_view text) { parameters.Text(text); });
+        // Of two submissions of one game at once, the second waits here for
+        // the first and then inserts nothing.
+        const Result inserted = Run(kInsertEntry, parameters);
+        if (PQntuples(inserted.get()) == 1) {
+            result.Id = Row{inserted.get(), 0}.Int(0);
+        } else {
+            result.Outcome = InsertResult::Kind::Duplicate;
+        }
+    }
+    if (result.Outcome == InsertResult::Kind::Duplicate) {
+        Parameters parameters;
+        parameters.Text(entry.GameDigest);
+        const Result found = Run(kEntryOfGame, parameters);
+        if (PQntuples(found.get()) != 1) throw StoreError(Where() + ": the entry of a known game is gone");
+        result.Id = Row{found.get(), 0}.Int(0);
+        return result;  // nothing written: the transaction rolls back
+    }
+    Parameters files;
+    files.Int(result.Id);
+    files.Bytes(recordFile);
+    files.Bytes(journal);
+    Run(kInsertFiles, files);
+    transaction.Commit();
+    return result;
+}
+
+std::vector<RankedEntry> PostgresStore::Ranked(const PGresult* result, std::int64_t firstPlace) {
+    std::vector<RankedEntry> out;
+    for (int row = 0; row < PQntuples(result); ++row) {
+        const Row reader{result, row};
+        const std::int64_t place = firstPlace > 0 ? firstPlace + row : reader.Int(kEntryColumnCount);
+        out.push_back(RankedEntry{place, ReadEntry(reader)});
+    }
+    return out;
+}
+
+std::vector<RankedEntry> PostgresStore::Page(EntryOrder order, std::int64_t offset, std::int64_t limit) {
+    if (limit <= 0) return {};
+    if (offset < 0) offset = 0;
+    return Retrying([&] {
+        Parameters parameters;
+        parameters.Int(limit);
+        parameters.Int(offset);
+        if (order == EntryOrder::ByScore) return Ranked(Run(kPageByScore, parameters).get(), offset + 1);
+        return Ranked(Run(kPageByDate, parameters).get(), 0);
+    });
+}
+
+std::optional<RankedEntry> PostgresStore::Find(std::int64_t id) {
+    return Retrying([&]() -> std::optional<RankedEntry> {
+        Parameters parameters;
+        parameters.Int(id);
+        const Result found = Run(kFind, parameters);
+        if (PQntuples(found.get()) == 0) return std::nullopt;
+        return Ranked(found.get(), 0).front();
+    });
+}
+
+std::optional<StoredFiles> PostgresStore::Files(std::int64_t id) {
+    return Retrying([&]() -> std::optional<StoredFiles> {
+        Parameters parameters;
+        parameters.Int(id);
+        // Binary results: the files' bytes as they are, not in hex.
+        const Result found = Run(kFiles, parameters, 1);
+        if (PQntuples(found.get()) == 0) return std::nullopt;
+        const Row row{found.get(), 0};
+        return StoredFiles{row.Text(0), row.Text(1)};
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<EntryStore> OpenPostgresStore(const std::string& address) {
+    return std::make_unique<PostgresStore>(address);
+}
+
+}  // namespace tg::hall::store

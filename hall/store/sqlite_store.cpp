@@ -1,0 +1,295 @@
+#include "hall/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <set>
+#include <utility>
+
+#include "hall/store/entry_sql.h"
+#include "hall/store/migrations.h"
+#include "hall/store/store_time.h"
+
+namespace tg::hall::store {
+namespace {
+
+// Writers wait this long for each other (several worker threads and
+// processes share the file) before the store gives up.
+constexpr int kBusyTimeoutMs = 10000;
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, std::string_view sql, const std::string& where) {
+        const std::string text = SqliteParameters(sql);
+        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size() + 1), &stmt_, nullptr) != SQLITE_OK) {
+            const std::string why = sqlite3_errmsg(db);
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw StoreError("SQLite " + where + ": cannot prepare a statement: " + why);
+        }
+    }
+    Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+    Statement& operator=(Statement&& other) noexcept {
+        std::swap(stmt_, other.stmt_);
+        return *this;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    sqlite3_stmt* get() const { return stmt_; }
+    // Columns of the current row, for ReadEntry.
+    std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::string Text(int column) const {
+        const auto* text = sqlite3_column_text(stmt_, column);
+        const int size = sqlite3_column_bytes(stmt_, column);
+        return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), size);
+    }
+    std::string Blob(int column) const {
+        const void* blob = sqlite3_column_blob(stmt_, column);
+        const int size = sqlite3_column_bytes(stmt_, column);
+        return blob == nullptr ? std::string() : std::string(static_cast<const char*>(blob), size);
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqliteStore final : public EntryStore {
+public:
+    explicit SqliteStore(const std::string& path) : path_(path) {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StoreError("cannot open the SQLite database " + path + ": " + why);
+        }
+        try {
+            Configure();
+            Migrate();
+            Prepare();
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    ~SqliteStore() override { Close(); }
+
+    InsertResult Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) override;
+    std::int64_t Count() override;
+    std::vector<RankedEntry> Page(EntryOrder order, std::int64_t offset, std::int64_t limit) override;
+    std::optional<RankedEntry> Find(std::int64_t id) override;
+    std::optional<StoredFiles> Files(std::int64_t id) override;
+    bool Healthy() override;
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw StoreError("SQLite " + path_ + ": " + what + ": " + sqlite3_errmsg(db_));
+    }
+    Statement Make(std::string_view sql) const { return Statement(db_, sql, path_); }
+    // Runs a statement that gives no rows, or a first row to ignore.
+    void Run(std::string_view sql, const char* what) {
+        Statement statement = Make(sql);
+        const int rc = sqlite3_step(statement.get());
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(what);
+    }
+    // Steps a bound statement: true with a row, false when done.
+    bool Step(const Statement& statement, const char* what) {
+        const int rc = sqlite3_step(statement.get());
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fail(what);
+    }
+    void Configure();
+    void Migrate();
+    void Prepare();
+    void Close() {
+        statements_ = {};
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+    // A transaction rolled back unless committed.
+    class Transaction {
+    public:
+        Transaction(SqliteStore& store, const char* begin) : store_(store) { store_.Run(begin, "cannot begin"); }
+        void Commit() {
+            store_.Run("COMMIT", "cannot commit");
+            open_ = false;
+        }
+        ~Transaction() {
+            if (open_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+
+    private:
+        SqliteStore& store_;
+        bool open_ = true;
+    };
+
+    // Resets a statement (and its parameters) after use, whatever happens.
+    struct Use {
+        explicit Use(Statement& s) : statement(s) {}
+        ~Use() {
+            sqlite3_reset(statement.get());
+            sqlite3_clear_bindings(statement.get());
+        }
+        Statement& statement;
+    };
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    struct Statements {
+        Statement InsertEntry, EntryOfGame, InsertFiles, Count, PageByScore, PageByDate, Find, Files, Healthy;
+    } statements_;
+};
+
+void BindText(sqlite3_stmt* stmt, int number, std::string_view text) {
+    // An empty view may have no data: bind "" rather than NULL.
+    sqlite3_bind_text64(stmt, number, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+void BindBlob(sqlite3_stmt* stmt, int number, std::string_view bytes) {
+    if (bytes.empty()) {
+        sqlite3_bind_zeroblob(stmt, number, 0);
+    } else {
+        sqlite3_bind_blob64(stmt, number, bytes.data(), bytes.size(), SQLITE_STATIC);
+    }
+}
+
+void SqliteStore::Configure() {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    {
+        Statement wal = Make("PRAGMA journal_mode=WAL");
+        if (!Step(wal, "cannot switch to WAL")) Fail("cannot switch to WAL");
+        const std::string mode = wal.Text(0);
+        // An in-memory database keeps "memory"; a file must be in WAL.
+        if (mode != "wal" && mode != "memory") {
+            throw StoreError("SQLite " + path_ + ": cannot switch to WAL (the journal stays " + mode + ")");
+        }
+    }
+    // In WAL a commit is never half written; NORMAL waits for the disk at
+    // checkpoints only, so a power cut may lose the latest entries, whole.
+    Run("PRAGMA synchronous=NORMAL", "cannot set synchronous");
+    Run("PRAGMA foreign_keys=ON", "cannot turn foreign keys on");
+}
+
+void SqliteStore::Migrate() {
+    // IMMEDIATE takes the write lock at once: of several processes starting
+    // together one applies the migrations and the others find them applied.
+    Transaction transaction(*this, "BEGIN IMMEDIATE");
+    Run(MigrationsTableSql(Dialect::Sqlite), "cannot create schema_migrations");
+    std::set<int> applied;
+    {
+        Statement versions = Make("SELECT version FROM schema_migrations");
+        while (Step(versions, "cannot read schema_migrations")) applied.insert(static_cast<int>(versions.Int(0)));
+    }
+    const std::vector<Migration> migrations = Migrations(Dialect::Sqlite);
+    if (!applied.empty() && *applied.rbegin() > migrations.back().Version) {
+        throw StoreError("SQLite " + path_ + ": the database's schema (version " + std::to_string(*applied.rbegin()) +
+                         ") is newer than this server's (" + std::to_string(migrations.back().Version) + ")");
+    }
+    for (const Migration& migration : migrations) {
+        if (applied.count(migration.Version) != 0) continue;
+        const std::string what = "cannot apply migration " + std::to_string(migration.Version);
+        for (const std::string& statement : migration.Statements) Run(statement, what.c_str());
+        Statement record = Make("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)");
+        sqlite3_bind_int(record.get(), 1, migration.Version);
+        sqlite3_bind_int64(record.get(), 2, AcceptedAtOrNow(0));
+        Step(record, what.c_str());
+    }
+    transaction.Commit();
+}
+
+void SqliteStore::Prepare() {
+    statements_.InsertEntry = Make(kInsertEntrySql);
+    statements_.EntryOfGame = Make(kEntryOfGameSql);
+    statements_.InsertFiles = Make(kInsertFilesSql);
+    statements_.Count = Make(kCountSql);
+    statements_.PageByScore = Make(kPageByScoreSql);
+    statements_.PageByDate = Make(kPageByDateSql);
+    statements_.Find = Make(kFindSql);
+    statements_.Files = Make(kFilesSql);
+    statements_.Healthy = Make(kHealthySql);
+}
+
+InsertResult SqliteStore::Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) {
+    Transaction transaction(*this, "BEGIN IMMEDIATE");
+    InsertResult result;
+    {
+        Use insert(statements_.InsertEntry);
+        sqlite3_stmt* stmt = insert.statement.get();
+        BindEntry(
+            entry, AcceptedAtOrNow(entry.AcceptedAt),
+            [stmt](int number, std::int64_t value) { sqlite3_bind_int64(stmt, number, value); },
+            [stmt](int number, std::string_view text) { BindText(stmt, number, text); });
+        if (Step(insert.statement, "cannot insert an entry")) {
+            result.Id = insert.statement.Int(0);
+        } else {
+            result.Outcome = InsertResult::Kind::Duplicate;
+        }
+    }
+    if (result.Outcome == InsertResult::Kind::Duplicate) {
+        Use find(statements_.EntryOfGame);
+        BindText(find.statement.get(), 1, entry.GameDigest);
+        if (!Step(find.statement, "cannot find the entry of a game")) Fail("the entry of a known game is gone");
+        result.Id = find.statement.Int(0);
+        return result;  // nothing written: the transaction rolls back
+    }
+    {
+        Use files(statements_.InsertFiles);
+        sqlite3_bind_int64(files.statement.get(), 1, result.Id);
+        BindBlob(files.statement.get(), 2, recordFile);
+        BindBlob(files.statement.get(), 3, journal);
+        Step(files.statement, "cannot store an entry's files");
+    }
+    transaction.Commit();
+    return result;
+}
+
+std::int64_t SqliteStore::Count() {
+    Use count(statements_.Count);
+    if (!Step(count.statement, "cannot count the entries")) Fail("cannot count the entries");
+    return count.statement.Int(0);
+}
+
+std::vector<RankedEntry> SqliteStore::Page(EntryOrder order, std::int64_t offset, std::int64_t limit) {
+    std::vector<RankedEntry> page;
+    if (limit <= 0) return page;
+    if (offset < 0) offset = 0;
+    const bool byScore = order == EntryOrder::ByScore;
+    Use use(byScore ? statements_.PageByScore : statements_.PageByDate);
+    sqlite3_bind_int64(use.statement.get(), 1, limit);
+    sqlite3_bind_int64(use.statement.get(), 2, offset);
+    while (Step(use.statement, "cannot read a page of the table")) {
+        RankedEntry ranked{0, ReadEntry(use.statement)};
+        ranked.Place = byScore ? offset + static_cast<std::int64_t>(page.size()) + 1
+                               : use.statement.Int(kEntryColumnCount);
+        page.push_back(std::move(ranked));
+    }
+    return page;
+}
+
+std::optional<RankedEntry> SqliteStore::Find(std::int64_t id) {
+    Use find(statements_.Find);
+    sqlite3_bind_int64(find.statement.get(), 1, id);
+    if (!Step(find.statement, "cannot read an entry")) return std::nullopt;
+    return RankedEntry{find.statement.Int(kEntryColumnCount), ReadEntry(find.statement)};
+}
+
+std::optional<StoredFiles> SqliteStore::Files(std::int64_t id) {
+    Use files(statements_.Files);
+    sqlite3_bind_int64(files.statement.get(), 1, id);
+    if (!Step(files.statement, "cannot read an entry's files")) return std::nullopt;
+    return StoredFiles{files.statement.Blob(0), files.statement.Blob(1)};
+}
+
+bool SqliteStore::Healthy() {
+    Use healthy(statements_.Healthy);
+    return sqlite3_step(healthy.statement.get()) == SQLITE_ROW;
+}
+
+}  // namespace
+
+std::unique_ptr<EntryStore> OpenSqliteStore(const std::string& path) {
+    return std::make_unique<SqliteStore>(path);
+}
+
+}  // namespace tg::hall::store
