@@ -1,0 +1,153 @@
+// The hall's store alone with 100 000 entries: a page by score (at the top
+// and deep in the table), a page by date with its places by score, one
+// entry's place, the count a page shows, and one more insert. SQLite in a new
+// temporary file; PostgreSQL too when TG_BENCH_STORE_POSTGRES_URL names an
+// empty database on this machine (tests/hall/postgres_server.sh starts one).
+// Filling is not timed, but its rate is printed.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hall/store/entry_store.h"
+
+namespace {
+
+using namespace tg::hall;
+
+constexpr std::int64_t kEntries = 100000;
+
+// Scores with many ties, as real ones have; accepted a minute apart.
+HallEntry Synthetic(std::int64_t n) {
+    HallEntry entry;
+    const std::uint64_t mixed = static_cast<std::uint64_t>(n) * 2654435761u % 1000003u;
+    entry.CityName = "Город-" + std::to_string(n);
+    entry.Score = static_cast<std::int32_t>(mixed % 20000);
+    entry.Stage = static_cast<std::uint8_t>(mixed % 4);
+    entry.Months = 1500;
+    entry.GameDigest = "bench-" + std::to_string(n);
+    entry.AcceptedAt = 1'700'000'000 + n * 60;
+    return entry;
+}
+
+void Fill(const std::string& address, int threads) {
+    std::atomic<std::int64_t> next{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> writers;
+    for (int i = 0; i < threads; ++i) {
+        writers.emplace_back([&] {
+            auto store = OpenStore(address);
+            for (std::int64_t n = next++; n < kEntries; n = next++) store->Insert(Synthetic(n), "record", "journal");
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "hall_store_bench: %lld entries into %s in %.1f s (%.0f inserts/s, %d writers)\n",
+                 static_cast<long long>(kEntries), AddressForLog(address).c_str(), seconds,
+                 static_cast<double>(kEntries) / seconds, threads);
+}
+
+struct Database {
+    std::string Kind, Address;
+    std::unique_ptr<EntryStore> Store;
+    std::int64_t Inserted = kEntries;
+};
+
+void PageOf(benchmark::State& state, Database* db, EntryOrder order, std::int64_t offset) {
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto page = db->Store->Page(order, offset, 50);
+        rows = page.size();
+        benchmark::DoNotOptimize(page.data());
+    }
+    if (rows != 50) state.SkipWithError("the page has not 50 entries");
+}
+
+// The entry at `place` in the table by score: its place is counted.
+void FindAt(benchmark::State& state, Database* db, std::int64_t place) {
+    const std::int64_t id = db->Store->Page(EntryOrder::ByScore, place - 1, 1).at(0).Entry.Id;
+    for (auto _ : state) {
+        const auto found = db->Store->Find(id);
+        if (!found || found->Place != place) state.SkipWithError("the entry's place is wrong");
+    }
+}
+
+void CountOf(benchmark::State& state, Database* db) {
+    for (auto _ : state) benchmark::DoNotOptimize(db->Store->Count());
+}
+
+void InsertInto(benchmark::State& state, Database* db) {
+    const std::string journal(80 << 10, 'j');  // a journal's usual size
+    for (auto _ : state) db->Store->Insert(Synthetic(db->Inserted++), "record", journal);
+}
+
+void Register(Database* db) {
+    const std::string prefix = db->Kind + "/";
+    const struct {
+        const char* Name;
+        EntryOrder Order;
+        std::int64_t Offset;
+    } pages[] = {{"page_by_score/0", EntryOrder::ByScore, 0},
+                 {"page_by_score/50000", EntryOrder::ByScore, 50000},
+                 {"page_by_date/0", EntryOrder::ByDate, 0},
+                 {"page_by_date/50000", EntryOrder::ByDate, 50000}};
+    for (const auto& page : pages) {
+        benchmark::RegisterBenchmark((prefix + page.Name).c_str(), PageOf, db, page.Order, page.Offset)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const std::int64_t place : {std::int64_t{1}, kEntries / 2, kEntries}) {
+        benchmark::RegisterBenchmark((prefix + "find/" + std::to_string(place)).c_str(), FindAt, db, place)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark((prefix + "count").c_str(), CountOf, db)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "insert").c_str(), InsertInto, db)->Unit(benchmark::kMillisecond);
+}
+
+std::unique_ptr<Database> Prepare(std::string kind, std::string address, int writers) {
+    auto db = std::make_unique<Database>();
+    db->Kind = std::move(kind);
+    db->Address = std::move(address);
+    try {
+        db->Store = OpenStore(db->Address);
+        if (db->Store->Count() != 0) {
+            std::fprintf(stderr, "hall_store_bench: %s is not empty\n", AddressForLog(db->Address).c_str());
+            std::exit(2);
+        }
+        Fill(db->Address, writers);
+    } catch (const StoreError& failure) {
+        std::fprintf(stderr, "hall_store_bench: %s\n", failure.what());
+        std::exit(1);
+    }
+    return db;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::string folder = (std::filesystem::temp_directory_path() / "hall-store-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("hall_store_bench: a temporary folder");
+        return 1;
+    }
+    std::vector<std::unique_ptr<Database>> databases;
+    databases.push_back(Prepare("sqlite", folder + "/hall.sqlite", 1));
+    if (const char* postgres = std::getenv("TG_BENCH_STORE_POSTGRES_URL"); postgres != nullptr && *postgres != '\0') {
+        databases.push_back(Prepare("postgresql", postgres, 8));
+    }
+    for (const auto& db : databases) Register(db.get());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    databases.clear();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
