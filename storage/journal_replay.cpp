@@ -265,6 +265,12 @@ ReplayOutcome Replay::Run() {
     bool ok = !lines.empty();
     for (std::size_t i = 0; ok && i < lines.size(); ++i) {
         out_.Line = i + 1;
+        if (!observer_.GoOn()) {
+            out_.Stopped = true;
+            out_.Step = out_.Year = out_.Month = 0;
+            ok = Fail("the replay was stopped before this line");
+            break;
+        }
         const bool last = i + 1 == lines.size();
         ok = std::visit(
             [&](const auto& line) {

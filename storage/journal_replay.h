@@ -31,10 +31,14 @@ public:
     virtual void Month(const ReplayedMonth&) {}
     virtual void Loaded(const LoadLine&, const TSity&) {}
     virtual void Ended(const EndLine&) {}
+    // Asked before each line: false stops the replay there (a caller with a
+    // budget of time, say); the outcome is then Stopped.
+    virtual bool GoOn() { return true; }
 };
 
 struct ReplayOutcome {
     bool Agrees = false;        // every line replayed and agreed
+    bool Stopped = false;       // the observer stopped it before its end (Line: the next)
     std::int64_t Months = 0;    // month steps that agreed
     // Where the first difference lies (when !Agrees): the journal's line
     // (1-based), the month step's number and the date it moved to (0 when

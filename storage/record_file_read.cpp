@@ -92,33 +92,35 @@ struct Reader {
     }
     std::string_view LineAt(std::size_t n) const { return Lines[n - 1]; }
 
-    // Exactly 54 lines, each ended by CR LF, nothing after them.
-    bool Split(std::string_view bytes) {
+    // Line by line: its end (CR LF), its bytes, its content; then nothing
+    // after line 54.
+    bool ReadLines(std::string_view bytes) {
         for (std::size_t n = 1; n <= record_file::LineCount; ++n) {
             if (bytes.empty()) return Fail(RecordFileFault::MissingLines, n);
             const std::size_t lf = bytes.find('\n');
             if (lf == std::string_view::npos || lf == 0 || bytes[lf - 1] != '\r') return Fail(RecordFileFault::LineEnd, n);
             const std::string_view line = bytes.substr(0, lf - 1);
             if (line.find('\r') != std::string_view::npos) return Fail(RecordFileFault::LineEnd, n);
+            if (line.find(static_cast<char>(UnmappedByte)) != std::string_view::npos)
+                return Fail(RecordFileFault::NotCp1251, n);
             Lines[n - 1] = line;
+            if (!Content(n)) return false;
             bytes.remove_prefix(lf + 1);
         }
         if (!bytes.empty()) return Fail(RecordFileFault::ExtraLines, record_file::LineCount + 1);
         return true;
     }
 
-    bool Banner() {
-        const std::vector<std::string>& banner = WrittenBanner();
-        for (std::size_t n = 1; n < NameLine; ++n) {
-            if (n == record_file::AddressLine) {
-                auto address = FramedAddress(LineAt(n));
-                if (!address) return Fail(RecordFileFault::Banner, n);
-                Result.Values.SiteAddress = std::move(*address);
-            } else if (LineAt(n) != banner[n - 1]) {
-                return Fail(RecordFileFault::Banner, n);
-            }
+    bool Content(std::size_t n) {
+        if (n == record_file::AddressLine) {
+            auto address = FramedAddress(LineAt(n));
+            if (!address) return Fail(RecordFileFault::Banner, n);
+            Result.Values.SiteAddress = std::move(*address);
+            return true;
         }
-        return true;
+        if (n < NameLine) return LineAt(n) == WrittenBanner()[n - 1] || Fail(RecordFileFault::Banner, n);
+        if (n == NameLine) return Name();
+        return Number(n);
     }
 
     bool Name() {
@@ -129,24 +131,22 @@ struct Reader {
     }
 
     // Lines 19..54: each a number in its field's range.
-    bool Numbers19To54() {
-        for (std::size_t n = ScoreLine; n <= record_file::LineCount; ++n) {
-            std::int64_t v = 0;
-            const Parse parse = ParseDecimal(LineAt(n), v);
-            if (parse == Parse::NotNumber) return Fail(RecordFileFault::Number, n);
-            std::int64_t low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
-            if (n >= FirstByteLine && n <= LastByteLine) {
-                low = 0;
-                high = std::numeric_limits<std::uint8_t>::max();
-            }
-            if (n == KeyLine) {
-                low = record_file::KeyBase;
-                high = record_file::KeyBase + record_file::KeyDraw - 1;
-            }
-            if (parse == Parse::TooLong || v < low || v > high)
-                return Fail(n == KeyLine ? RecordFileFault::Key : RecordFileFault::Range, n);
-            Numbers[n] = v;
+    bool Number(std::size_t n) {
+        std::int64_t v = 0;
+        const Parse parse = ParseDecimal(LineAt(n), v);
+        if (parse == Parse::NotNumber) return Fail(RecordFileFault::Number, n);
+        std::int64_t low = std::numeric_limits<std::int32_t>::min(), high = std::numeric_limits<std::int32_t>::max();
+        if (n >= FirstByteLine && n <= LastByteLine) {
+            low = 0;
+            high = std::numeric_limits<std::uint8_t>::max();
         }
+        if (n == KeyLine) {
+            low = record_file::KeyBase;
+            high = record_file::KeyBase + record_file::KeyDraw - 1;
+        }
+        if (parse == Parse::TooLong || v < low || v > high)
+            return Fail(n == KeyLine ? RecordFileFault::Key : RecordFileFault::Range, n);
+        Numbers[n] = v;
         return true;
     }
 
@@ -187,14 +187,7 @@ RecordFileRead ReadRecordFile(std::string_view bytes) {
         reader.Fail(RecordFileFault::TooLarge, 0);
         return reader.Result;
     }
-    if (!reader.Split(bytes)) return reader.Result;
-    for (std::size_t n = 1; n <= record_file::LineCount; ++n) {
-        if (reader.LineAt(n).find(static_cast<char>(UnmappedByte)) != std::string_view::npos) {
-            reader.Fail(RecordFileFault::NotCp1251, n);
-            return reader.Result;
-        }
-    }
-    if (reader.Banner() && reader.Name() && reader.Numbers19To54() && reader.Checks()) {
+    if (reader.ReadLines(bytes) && reader.Checks()) {
         reader.FillValues();
         return reader.Result;
     }
@@ -208,7 +201,7 @@ std::string RecordFileFaultText(const RecordFileRead& read) {
         case RecordFileFault::None: return "no fault";
         case RecordFileFault::TooLarge: return "larger than " + std::to_string(MaxRecordFileBytes) + " bytes";
         case RecordFileFault::LineEnd: what = "the line does not end in CR LF"; break;
-        case RecordFileFault::MissingLines: what = "missing: the file ends before line 54"; break;
+        case RecordFileFault::MissingLines: what = "missing: the file ends before it"; break;
         case RecordFileFault::ExtraLines: what = "more than 54 lines"; break;
         case RecordFileFault::NotCp1251: what = "a byte that Windows-1251 has no character for"; break;
         case RecordFileFault::Banner: what = "not the game's text"; break;

@@ -1,6 +1,7 @@
 // Reads a record-submission file back, as a records table must before it
-// believes a single figure: every check the writer's format allows, in the
-// order of the file's lines, so that the first fault names its line.
+// believes a single figure: every check the writer's format allows, line by
+// line in the file's order (then the check lines against their values), so
+// that the first fault names its line.
 #pragma once
 
 #include <cstddef>

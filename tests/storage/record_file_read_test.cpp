@@ -147,7 +147,8 @@ TEST(StorageRecordFileRead, EveryEditIsRefusedWithItsLine) {
         {"LF instead of CR LF", [](B b) { return b.erase(b.find("\r\n9876\r\n"), 1); }, F::LineEnd, 22},
         {"a lone CR", SetLine(30, "2\r"), F::LineEnd, 30},
         {"no end after the last line", [](B b) { return b.substr(0, b.size() - 2); }, F::LineEnd, 54},
-        {"a line added", OnLines([](Lines& l) { l.insert(l.begin() + 17, ""); }), F::ExtraLines, 55},
+        {"a line added", OnLines([](Lines& l) { l.insert(l.begin() + 17, ""); }), F::Number, 19},  // the name
+        {"a line added at the end", OnLines([](Lines& l) { l.push_back("0"); }), F::ExtraLines, 55},
         {"a line removed", OnLines([](Lines& l) { l.erase(l.begin() + 39); }), F::MissingLines, 54},
         {"trailing bytes", [](B b) { return b + "x"; }, F::ExtraLines, 55},
         {"a trailing empty line", [](B b) { return b + "\r\n"; }, F::ExtraLines, 55},

@@ -1,0 +1,76 @@
+#include "hall/check/submission_reasons.h"
+
+#include "storage/record_file_format.h"
+
+namespace tg::hall::reasons {
+
+namespace {
+
+std::string Line(std::size_t n) { return "строка " + std::to_string(n); }
+
+}  // namespace
+
+std::string RecordFault(const RecordFileRead& read) {
+    const std::string line = Line(read.Line);
+    switch (read.Fault) {
+        case RecordFileFault::None: break;
+        case RecordFileFault::TooLarge: return std::string(RecordTooLarge);
+        case RecordFileFault::LineEnd:
+            return "Файл рекорда изменён: " + line + " кончается не так, как её пишет игра (нужен конец строки CR LF).";
+        case RecordFileFault::MissingLines:
+            if (read.Line == 1) return "Файл рекорда пуст.";
+            return "Файл рекорда неполон: он обрывается перед строкой " + std::to_string(read.Line) + ".";
+        case RecordFileFault::ExtraLines:
+            return "Файл рекорда изменён: после строки " + std::to_string(record_file::LineCount) + " есть ещё текст.";
+        case RecordFileFault::NotCp1251:
+            return "Файл рекорда повреждён: в строке " + std::to_string(read.Line) +
+                   " есть байт, которого нет в кодировке Windows-1251.";
+        case RecordFileFault::Banner: return "Файл рекорда изменён: " + line + " не та, что пишет игра.";
+        case RecordFileFault::CityName:
+            return "Файл рекорда изменён: в строке " + std::to_string(read.Line) + " не название города, какое даёт игра.";
+        case RecordFileFault::Number:
+            return "Файл рекорда изменён: в строке " + std::to_string(read.Line) + " не число, как его пишет игра.";
+        case RecordFileFault::Range:
+            return "Файл рекорда изменён: число в строке " + std::to_string(read.Line) + " вне допустимых пределов.";
+        case RecordFileFault::Key:
+            return "Файл рекорда изменён: ключ в строке " + std::to_string(read.Line) + " вне пределов 11–35.";
+        case RecordFileFault::Check: return "Файл рекорда изменён: " + line + " не сходится с проверочной.";
+        case RecordFileFault::Stage:
+            return "Файл рекорда изменён: " + line + " не сходится ни с одним этапом развития города.";
+    }
+    return "Файл рекорда повреждён.";
+}
+
+std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed) {
+    // The reader's own words for its caps and for damaged data.
+    if (text.Fault == "the journal is larger than a journal can be" ||
+        text.Fault == "the journal has more lines than a journal can have")
+        return std::string(JournalTooLarge);
+    if (!parsed.Fault.empty() && parsed.FaultLine <= text.Lines.size())
+        return "Летопись игры повреждена: " + Line(parsed.FaultLine) + " не читается.";
+    if (text.Fault == "the journal's compressed data is damaged") {
+        if (text.Lines.empty()) return "Летопись игры повреждена: это не сжатая летопись, какую пишет игра.";
+        return "Летопись игры повреждена: после строки " + std::to_string(text.Lines.size()) + " данные не читаются.";
+    }
+    if (text.Fault.empty() && text.Lines.empty() && text.Finished) return std::string(JournalEmpty);
+    if (text.Fault.empty() || text.Fault == "the journal's last line is cut")
+        return "Летопись игры оборвана: файл записан не до конца.";
+    return "Летопись игры не читается.";
+}
+
+std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
+    std::string where;
+    if (outcome.Step > 0) {
+        where = "месяц " + std::to_string(outcome.Step);
+        if (outcome.Year != 0) where += " (" + std::to_string(outcome.Month) + "." + std::to_string(outcome.Year) + ")";
+    } else {
+        where = Line(outcome.Line);
+    }
+    return "Летопись игры не воспроизводится: " + where + " расходится с записью.";
+}
+
+std::string Mismatch(std::string_view what) {
+    return "Файл рекорда и летопись игры относятся к разным партиям: не совпадает " + std::string(what) + ".";
+}
+
+}  // namespace tg::hall::reasons

@@ -1,0 +1,42 @@
+// Why a submission was refused, in the player's words: one short Russian
+// sentence each. The game calls its journal «летопись».
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "storage/journal_file.h"
+#include "storage/journal_replay.h"
+#include "storage/record_file_read.h"
+
+namespace tg::hall::reasons {
+
+inline constexpr std::string_view RecordTooLarge = "Файл рекорда слишком велик: это не файл рекорда, какой пишет игра.";
+inline constexpr std::string_view JournalTooLarge = "Летопись игры слишком велика.";
+inline constexpr std::string_view JournalEmpty = "Летопись игры пуста.";
+inline constexpr std::string_view LoadedStart =
+    "Игра начата с сохранения, а не с новой игры: в зал принимаются только партии целиком.";
+inline constexpr std::string_view NotNewGame =
+    "Летопись игры начинается не с новой игры в январе 1900 года: в зал принимаются только партии целиком.";
+inline constexpr std::string_view TooManyMonths = "В летописи игры слишком много месяцев.";
+inline constexpr std::string_view TooLongToCheck =
+    "Летопись игры слишком долго проверять: проверка прервана.";
+inline constexpr std::string_view NotFinished = "Игра не окончена.";
+inline constexpr std::string_view DiedOut = "Игра не окончена: город вымер.";
+inline constexpr std::string_view Dismissed = "Игра не окончена: градоначальника сняли с должности.";
+
+// A record file that fails a check of its format.
+std::string RecordFault(const RecordFileRead& read);
+
+// Journal bytes that do not inflate and parse to a whole journal.
+std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed);
+
+// A replay that did not agree (and was not stopped).
+std::string ReplayDiffers(const journal::ReplayOutcome& outcome);
+
+// The record file and the replayed end differ in `what` ("счёт", ...).
+std::string Mismatch(std::string_view what);
+
+}  // namespace tg::hall::reasons

@@ -1,0 +1,201 @@
+// Whole games proven: accepted with the record file's figures, and known
+// again as the same game however their journal was compressed.
+#include "hall/check/submission_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "storage/file_read.h"
+#include "storage/journal_file.h"
+#include "storage/journal_replay.h"
+#include "storage/record_file_read.h"
+#include "tests/hall/check/journal_edits.h"
+#include "tests/tools/fresh_folder.h"
+#include "tools/finished_game.h"
+#include "tools/sim_cli.h"
+#include "tools/sim_run.h"
+
+namespace tg::test {
+namespace {
+
+simtool::FinishedGame Play(const std::string& city, std::uint32_t seed) {
+    auto game = simtool::PlayFinishedGame(city, seed);
+    if (!game) throw std::runtime_error("seed " + std::to_string(seed) + " does not finish");
+    return *game;
+}
+
+bool IsHex64(const std::string& text) {
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST(HallCheck, AWholeFinishedGameIsAcceptedWithTheRecordFilesFigures) {
+    const std::pair<std::string, std::uint32_t> games[] = {{"Город", 1}, {"<script>&\"'", 3}};
+    for (const auto& [city, seed] : games) {
+        const simtool::FinishedGame game = Play(city, seed);
+        const hall::SubmissionVerdict verdict = hall::CheckSubmission(game.RecordFile, game.Journal);
+        ASSERT_TRUE(verdict.Accepted) << city << ": " << verdict.Reason;
+        EXPECT_TRUE(verdict.Reason.empty());
+        const RecordFileValues record = ReadRecordFile(game.RecordFile).Values;
+        const hall::HallEntry& e = verdict.Entry;
+        EXPECT_EQ(e.Id, 0);
+        EXPECT_EQ(e.AcceptedAt, 0);
+        EXPECT_EQ(e.CityName, city);
+        EXPECT_EQ(e.Score, game.Score);
+        EXPECT_EQ(e.Stage, record.Stage);
+        const auto year = [](std::int32_t y) { return y == TChronicle::NotReached ? 0 : y; };
+        EXPECT_EQ(e.StageYears, (std::array<std::int32_t, 3>{year(record.Chronicle.Stage1Year),
+                                                             year(record.Chronicle.Stage2Year),
+                                                             year(record.Chronicle.Stage3Year)}));
+        const TTally tally{e.TotalPopulation, e.TotalScience, e.TotalCulture, e.TotalSport, e.TotalMedicine,
+                           e.CrimeMonths,
+                           static_cast<std::uint8_t>(e.NobelCount), static_cast<std::uint8_t>(e.OlympicCount),
+                           static_cast<std::uint8_t>(e.EpidemicCount), static_cast<std::uint8_t>(e.TerrorCount),
+                           static_cast<std::uint8_t>(e.EscapeCount)};
+        EXPECT_EQ(tally, record.Tally);
+        EXPECT_GT(e.TotalPopulation, 0);
+        EXPECT_EQ(e.PlayMinutes, record.Chronicle.PlayMinutes);
+        EXPECT_EQ(e.SaveCount, 0);
+        EXPECT_EQ(e.Months, 1501);
+        EXPECT_TRUE(IsHex64(e.GameDigest)) << e.GameDigest;
+    }
+    EXPECT_EQ(Play("Город", 1).Score, 204);
+    EXPECT_EQ(Play("Город", 3).Score, -117);
+}
+
+TEST(HallCheck, TheSameGameWrittenAgainHasTheSameDigestAndOtherGamesOthers) {
+    const simtool::FinishedGame game = Play("Город", 1);
+    const std::string digest = hall::CheckSubmission(game.RecordFile, game.Journal).Entry.GameDigest;
+    ASSERT_TRUE(IsHex64(digest));
+    const std::vector<std::string> lines = JournalLines(game.Journal);
+    const std::string sameGame[] = {
+        Gzip(lines, 9),
+        Gzip(lines, 1),
+        EditLine(game.Journal, 1, [](journal::Line& l) { std::get<journal::StartLine>(l).Program = "Тихоград 2.0"; }),
+    };
+    for (const std::string& journal : sameGame) {
+        ASSERT_NE(journal, game.Journal);
+        const hall::SubmissionVerdict verdict = hall::CheckSubmission(game.RecordFile, journal);
+        ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
+        EXPECT_EQ(verdict.Entry.GameDigest, digest);
+    }
+    const simtool::FinishedGame others[] = {Play("Город", 3), Play("Село", 1), Play("Город", 8)};
+    std::vector<std::string> digests{digest};
+    for (const simtool::FinishedGame& other : others) {
+        const hall::SubmissionVerdict verdict = hall::CheckSubmission(other.RecordFile, other.Journal);
+        ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
+        for (const std::string& seen : digests) EXPECT_NE(verdict.Entry.GameDigest, seen);
+        digests.push_back(verdict.Entry.GameDigest);
+    }
+}
+
+// Stops when it has been asked `lines` times.
+class StopAfter final : public journal::ReplayObserver {
+public:
+    explicit StopAfter(int lines) : left_(lines) {}
+    bool GoOn() override { return left_-- > 0; }
+
+private:
+    int left_;
+};
+
+TEST(HallCheck, AReplayStopsWhereItsObserverSays) {
+    const simtool::FinishedGame game = Play("Город", 1);
+    const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(game.Journal));
+    for (const int lines : {0, 1, 40}) {
+        StopAfter observer(lines);
+        const journal::ReplayOutcome outcome = journal::ReplayJournal(parsed, observer);
+        EXPECT_FALSE(outcome.Agrees);
+        EXPECT_TRUE(outcome.Stopped);
+        EXPECT_EQ(outcome.Line, static_cast<std::size_t>(lines + 1));
+        EXPECT_EQ(outcome.Months, std::max(lines - 1, 0));
+    }
+    StopAfter never(1 << 20);
+    const journal::ReplayOutcome whole = journal::ReplayJournal(parsed, never);
+    EXPECT_TRUE(whole.Agrees);
+    EXPECT_FALSE(whole.Stopped);
+}
+
+// Games the simulator plays in a folder of their own, as a player's game
+// folder: saved, loaded again, or ended early.
+class HallCheckPlayed : public FreshFolderTest {
+protected:
+    HallCheckPlayed() : FreshFolderTest("hall-check-", true) {}
+
+    static simtool::SimOptions Options(const std::string& policy, std::uint32_t seed) {
+        simtool::SimOptions options;
+        options.Seed = seed;
+        options.Lines = simtool::SimOptions::Output::End;
+        simtool::UsageError error;
+        if (!simtool::ParsePolicy(policy + "\n", "p.txt", options.Policy, error)) throw std::runtime_error(error.Message);
+        return options;
+    }
+    static void Run(const simtool::SimOptions& options) {
+        std::ostringstream out, err;
+        if (simtool::RunSimulation(options, out, err) != 0) throw std::runtime_error(err.str());
+    }
+    static std::string Read(const std::filesystem::path& path) {
+        const FileBytes file = ReadFileHead(path, 16u << 20);
+        if (!file.Outcome) throw std::runtime_error("cannot read " + path.string());
+        return file.Bytes;
+    }
+    // The record file the finished game left in the folder.
+    static std::string RecordFile() {
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().extension() == ".txt") return Read(entry.path());
+        throw std::runtime_error("no record file");
+    }
+    // Two hundred months, saved, then loaded and played to the end; the
+    // journal beside the save kept (one chain) or lost (a loaded start).
+    void PlaySavedAndLoaded(bool keepChain) {
+        simtool::SimOptions first = Options(Thrifty, 1);
+        first.Months = 200;
+        first.Save = "S.tgr";
+        first.Journal = "J1.tgj";
+        Run(first);
+        if (!keepChain) std::filesystem::remove("S.tgj");
+        simtool::SimOptions second = Options(Thrifty, 1);
+        second.Load = "S.tgr";
+        second.Journal = "J2.tgj";
+        second.Record = true;
+        Run(second);
+    }
+    static constexpr const char* Thrifty = "4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2";
+};
+
+TEST_F(HallCheckPlayed, AGameSavedAndLoadedAgainInOneChainIsAccepted) {
+    PlaySavedAndLoaded(true);
+    const hall::SubmissionVerdict verdict = hall::CheckSubmission(RecordFile(), Read("J2.tgj"));
+    ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
+    EXPECT_EQ(verdict.Entry.SaveCount, 1);
+    EXPECT_EQ(verdict.Entry.Months, 1501);
+}
+
+TEST_F(HallCheckPlayed, AGameStartedFromASaveIsRefused) {
+    PlaySavedAndLoaded(false);
+    const hall::SubmissionVerdict verdict = hall::CheckSubmission(RecordFile(), Read("J2.tgj"));
+    EXPECT_FALSE(verdict.Accepted);
+    EXPECT_EQ(verdict.Reason,
+              "Игра начата с сохранения, а не с новой игры: в зал принимаются только партии целиком.");
+}
+
+TEST_F(HallCheckPlayed, AGameThatEndedBefore2025IsRefused) {
+    const simtool::FinishedGame finished = Play("Иван-град", 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {Thrifty, "Игра не окончена: градоначальника сняли с должности."},  // seed 2: dismissed
+        {"10 10 10 10 10 10 0 0 0 0 0 0 0 0 0 0 0", "Игра не окончена: город вымер."},
+    };
+    for (const auto& [policy, reason] : cases) {
+        simtool::SimOptions options = Options(policy, 2);
+        options.Journal = "J.tgj";
+        Run(options);
+        const hall::SubmissionVerdict verdict = hall::CheckSubmission(finished.RecordFile, Read("J.tgj"));
+        EXPECT_FALSE(verdict.Accepted);
+        EXPECT_EQ(verdict.Reason, reason) << policy;
+    }
+}
+
+}  // namespace
+}  // namespace tg::test

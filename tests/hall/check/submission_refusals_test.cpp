@@ -1,0 +1,189 @@
+// Submissions the hall refuses, each with the sentence the player reads.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hall/check/submission_check.h"
+#include "storage/journal_file.h"
+#include "storage/record_file.h"
+#include "storage/record_file_format.h"
+#include "storage/record_file_read.h"
+#include "storage/state_digest.h"
+#include "tests/hall/check/journal_edits.h"
+#include "tools/finished_game.h"
+
+namespace tg::test {
+namespace {
+
+// Draws the key it is told: an edited file written again with a new key.
+class KeyDraw final : public RandomSource {
+public:
+    explicit KeyDraw(std::int32_t key) : key_(key) {}
+    std::int32_t Random(std::int32_t) override { return key_ - record_file::KeyBase; }
+    void Reseed() override {}
+
+private:
+    std::int32_t key_;
+};
+
+// The record file with its values changed by `edit` and every check line
+// made to agree, with a key other than the original's: only the replay can
+// tell.
+std::string Rewritten(const std::string& record, const std::function<void(RecordFileValues&)>& edit) {
+    RecordFileValues v = ReadRecordFile(record).Values;
+    edit(v);
+    KeyDraw key(v.Key == 11 ? 12 : 11);
+    return BuildRecordFile(v.Chronicle, v.Tally, v.CityName, v.Score, v.Stage, key);
+}
+
+std::string WithLine(const std::string& record, std::size_t n, const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t line = 1; at < record.size(); ++line) {
+        const std::size_t end = record.find("\r\n", at) + 2;
+        out += line == n ? text + "\r\n" : record.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
+const simtool::FinishedGame& Game(std::uint32_t seed, const std::string& city = "Город") {
+    static std::map<std::pair<std::uint32_t, std::string>, simtool::FinishedGame> games;
+    auto [it, fresh] = games.try_emplace({seed, city});
+    if (fresh) it->second = simtool::PlayFinishedGame(city, seed).value();
+    return it->second;
+}
+
+struct Refusal {
+    const char* What;
+    std::string Record;
+    std::string Journal;
+    std::string Reason;  // a whole sentence, or its start when it ends in "…"
+    hall::SubmissionLimits Limits{};
+};
+
+void ExpectRefused(const Refusal& r) {
+    const hall::SubmissionVerdict verdict = hall::CheckSubmission(r.Record, r.Journal, r.Limits);
+    EXPECT_FALSE(verdict.Accepted) << r.What;
+    if (r.Reason.ends_with("…")) {
+        EXPECT_TRUE(verdict.Reason.starts_with(r.Reason.substr(0, r.Reason.size() - 3)))
+            << r.What << ": " << verdict.Reason;
+    } else {
+        EXPECT_EQ(verdict.Reason, r.Reason) << r.What;
+    }
+    EXPECT_EQ(verdict.Entry.GameDigest, "") << r.What;
+}
+
+struct JournalCase {
+    const char* What;
+    std::string Journal;
+    std::string Reason;
+};
+
+std::string Mismatch(const std::string& what) {
+    return "Файл рекорда и летопись игры относятся к разным партиям: не совпадает " + what + ".";
+}
+
+TEST(HallCheckRefusals, EditedRecordFiles) {
+    const simtool::FinishedGame& g = Game(1);
+    const RecordFileValues v = ReadRecordFile(g.RecordFile).Values;
+    const Refusal refusals[] = {
+        {"a digit of a value", WithLine(g.RecordFile, 23, std::to_string(v.Tally.TotalSport + 1)), g.Journal,
+         "Файл рекорда изменён: строка 23 не сходится с проверочной."},
+        {"a check line", WithLine(g.RecordFile, 40, "1"), g.Journal,
+         "Файл рекорда изменён: строка 22 не сходится с проверочной."},
+        {"the score with its check", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Score += 1000; }), g.Journal,
+         Mismatch("счёт")},
+        {"science with its check", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Tally.TotalScience *= 2; }),
+         g.Journal, Mismatch("суммарная наука")},
+        {"a Nobel prize more", Rewritten(g.RecordFile, [](RecordFileValues& r) { ++r.Tally.NobelCount; }), g.Journal,
+         Mismatch("число Нобелевских премий")},
+        {"the play time", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Chronicle.PlayMinutes += 60; }),
+         g.Journal, Mismatch("время игры")},
+        {"the stage", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Stage = r.Stage == 3 ? 2 : 3; }), g.Journal,
+         Mismatch("достигнутый этап развития")},
+        {"the city's name", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.CityName = "Столица"; }), g.Journal,
+         Mismatch("название города")},
+        {"the record of another game", Game(3).RecordFile, g.Journal, Mismatch("счёт")},
+        {"the record of another city", Game(1, "Село").RecordFile, g.Journal, Mismatch("название города")},
+        {"line ends of an editor", [&] {
+             std::string lf = g.RecordFile;
+             for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+             return lf;
+         }(), g.Journal, "Файл рекорда изменён: строка 1 кончается не так, как её пишет игра (нужен конец строки CR LF)."},
+        {"an empty record file", "", g.Journal, "Файл рекорда пуст."},
+        {"a record file cut short", g.RecordFile.substr(0, g.RecordFile.find("\r\n204\r\n") + 2), g.Journal,
+         "Файл рекорда неполон: он обрывается перед строкой 19."},
+        {"not a record file", "GIF89a\r\n", g.Journal, "Файл рекорда изменён: строка 1 не та, что пишет игра."},
+        {"a record file over the limit", g.RecordFile + std::string(8 * 1024, ' '), g.Journal,
+         "Файл рекорда слишком велик: это не файл рекорда, какой пишет игра."},
+    };
+    for (const Refusal& r : refusals) ExpectRefused(r);
+}
+
+TEST(HallCheckRefusals, EditedOrBrokenJournals) {
+    const simtool::FinishedGame& g = Game(1);
+    const std::vector<std::string> lines = JournalLines(g.Journal);
+    ASSERT_EQ(lines.size(), 1503u);  // start, 1501 months, end
+    std::string flipped = g.Journal;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
+    const std::string freshStart = EditLine(g.Journal, 1, [](journal::Line& l) {
+        auto& start = std::get<journal::StartLine>(l);
+        start.State.Finance += 5000;
+        start.Digest = StateDigest(start.State);
+    });
+    const JournalCase cases[] = {
+        {"one input of month 57 changed",
+         EditLine(g.Journal, LineOfMonth(g.Journal, 57), [](journal::Line& l) { ++std::get<journal::MonthLine>(l).Values[6]; }),
+         "Летопись игры не воспроизводится: месяц 57 (9.1904) расходится с записью."},
+        {"a better score at the end",
+         EditLine(g.Journal, 1503, [](journal::Line& l) { *std::get<journal::EndLine>(l).Score += 1; }),
+         "Летопись игры не воспроизводится: месяц 1501 (1.2025) расходится с записью."},
+        {"a richer start", freshStart,
+         "Летопись игры начинается не с новой игры в январе 1900 года: в зал принимаются только партии целиком."},
+        {"a byte flipped in the compressed data", flipped, "Летопись игры повреждена…"},
+        {"cut before the end", Gzip({lines.begin(), lines.end() - 100}), "Игра не окончена."},
+        {"cut short in its bytes", g.Journal.substr(0, g.Journal.size() / 2),
+         "Летопись игры оборвана: файл записан не до конца."},
+        {"no end line only", Gzip({lines.begin(), lines.end() - 1}), "Игра не окончена."},
+        {"not gzip", "{\"journal\":1}\n", "Летопись игры повреждена: это не сжатая летопись, какую пишет игра."},
+        {"gzip of no journal", Gzip({"hello"}), "Летопись игры повреждена: строка 1 не читается."},
+        {"gzip of nothing", Gzip({}), "Летопись игры пуста."},
+        {"empty", "", "Летопись игры пуста."},
+        {"a month line damaged", Gzip([&] {
+             std::vector<std::string> l = lines;
+             l[700] = l[700].substr(0, 40);
+             return l;
+         }()), "Летопись игры повреждена: строка 701 не читается."},
+        {"a bomb of zeros", Gzip({std::string(40u << 20, '0')}), "Летопись игры слишком велика."},
+    };
+    for (const JournalCase& c : cases) ExpectRefused(Refusal{c.What, g.RecordFile, c.Journal, c.Reason});
+}
+
+TEST(HallCheckRefusals, LimitsOfSizeMonthsAndTime) {
+    const simtool::FinishedGame& g = Game(1);
+    hall::SubmissionLimits smallRecord, smallJournal, fewMonths, littleTime;
+    smallRecord.MaxRecordBytes = g.RecordFile.size() - 1;
+    smallJournal.MaxJournalBytes = g.Journal.size() - 1;
+    fewMonths.MaxMonths = 1500;
+    littleTime.MaxReplayCpuSeconds = 0.01;  // a whole game takes some 40 ms
+    const Refusal refusals[] = {
+        {"record", g.RecordFile, g.Journal, "Файл рекорда слишком велик: это не файл рекорда, какой пишет игра.", smallRecord},
+        {"journal", g.RecordFile, g.Journal, "Летопись игры слишком велика.", smallJournal},
+        {"journal over the default", g.RecordFile, g.Journal + std::string(4u << 20, '\0'), "Летопись игры слишком велика."},
+        {"months", g.RecordFile, g.Journal, "В летописи игры слишком много месяцев.", fewMonths},
+        {"time", g.RecordFile, g.Journal, "Летопись игры слишком долго проверять: проверка прервана.", littleTime},
+    };
+    for (const Refusal& r : refusals) ExpectRefused(r);
+    hall::SubmissionLimits exact;
+    exact.MaxRecordBytes = g.RecordFile.size();
+    exact.MaxJournalBytes = g.Journal.size();
+    exact.MaxMonths = 1501;
+    EXPECT_TRUE(hall::CheckSubmission(g.RecordFile, g.Journal, exact).Accepted);
+}
+
+}  // namespace
+}  // namespace tg::test
