@@ -20,12 +20,20 @@ const QString Description = QStringLiteral(
     "version's files replace the older ones there unless the player changed them.\n"
     "F1 in any window opens the manual.\n"
     "\n"
+    "With a hall of fame's address (--hall, or the first line of Hall.txt in the\n"
+    "game folder), the end of a finished game offers to send its record file and\n"
+    "journal there; tikhograd-sim --submit sends them later.\n"
+    "\n"
     "Qt's standard options (-platform, -display, -style, ...) are accepted too.");
 
 struct Options {
     QCommandLineOption Here{QStringLiteral("here"), QStringLiteral("Play in the current directory instead.")};
     QCommandLineOption Manual{QStringLiteral("manual"),
                               QStringLiteral("Open the manual in the desktop's browser, then end.")};
+    QCommandLineOption Hall{QStringLiteral("hall"),
+                            QStringLiteral("Offer finished games to the hall of fame at <url> (http:// or https://); "
+                                           "it takes the place of Hall.txt."),
+                            QStringLiteral("url")};
     QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Print this text.")};
     QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Print the version.")};
 };
@@ -34,7 +42,7 @@ struct Options {
 void SetUp(QCommandLineParser& parser, const Options& o) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(Description);
-    parser.addOptions({o.Here, o.Manual, o.Help, o.Version});
+    parser.addOptions({o.Here, o.Manual, o.Hall, o.Help, o.Version});
 }
 
 // Whether Qt may find a screen: one is named in the environment, or the
@@ -105,6 +113,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     line.Here = parser.isSet(o.Here);
     line.Manual = parser.isSet(o.Manual);
+    if (parser.isSet(o.Hall)) {
+        submit::AddressProblem problem;
+        line.Hall = submit::ParseHallAddress(parser.value(o.Hall).toStdString(), problem);
+        if (!line.Hall) line.Error = QStringLiteral("--hall: ") + QString::fromStdString(submit::AddressProblemEnglish(problem));
+    }
     return line;
 }
 

@@ -10,11 +10,14 @@
 #include <optional>
 #include <string>
 
+#include "submit/hall_address.h"
+
 namespace tg::ui {
 
 struct CommandLine {
     bool Here = false;    // play in the current directory
     bool Manual = false;  // open the manual and end
+    std::optional<submit::HallAddress> Hall;  // --hall: where finished games are offered to
     QString Error;        // empty when every argument was understood
 };
 

@@ -20,6 +20,7 @@
 #include "ui/app/journal_problems.h"
 #include "ui/app/main_window.h"
 #include "ui/app/splash_window.h"
+#include "ui/dialogs/hall_submission.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/victory_window.h"
 #include "ui/chronicle/chronicle_window.h"
@@ -101,7 +102,8 @@ void GameApp::BuildWindows() {
     QObject::connect(help_.get(), &TDinamikHelp::ClosedByPlayer, [this] { HelpClosedByPlayer(); });
     game_ = std::make_unique<GameWindow>(session_, pictures_, *help_, GameWindowLinks{
         [this] { BackToMenu(); }, [this] { OpenOptionsDialog(); },
-        [this](std::int32_t score) { ShowVictory(score); }, [this] { main_->close(); }});
+        [this](std::int32_t score) { ShowVictory(score); }, [this] { main_->close(); },
+        [this](const std::filesystem::path& journal) { OfferToHall(journal); }});
     victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Draws(), session_.Folder,
                                                pictures_.Take(Picture::Victory));
     OptionsEffects effects;
@@ -175,6 +177,14 @@ void GameApp::ShowVictory(std::int32_t score) {
     game_->hide();
     help_->hide();  // our choice: the help window never stays over the main menu
     main_->ReturnFromGame();
+}
+
+// The journal is whole only once the last month step is over, after the
+// victory window: the offer comes then, over the menu.
+void GameApp::OfferToHall(const std::filesystem::path& journal) {
+    const std::optional<std::filesystem::path>& record = victory_->WrittenRecord();
+    if (!hall_ || !record) return;
+    OfferHallSubmission(main_.get(), session_.Messages, *hall_, *record, journal, hallTimeout_);
 }
 
 void GameApp::BackToMenu() { main_->ReturnFromGame(); }

@@ -2,11 +2,14 @@
 // order, and every hand-over between them.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "ui/app/picture_source.h"
 #include "ui/app/session.h"
+#include "submit/hall_address.h"
 #include "ui/dialogs/message_box.h"
 
 namespace tg {
@@ -33,6 +36,11 @@ public:
 
     // Splash, windows, music timer, main menu; the splash is hidden again.
     void StartUp();
+    // The hall of fame a finished game is offered to; none: no offer.
+    void SetHall(std::optional<submit::HallAddress> hall, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        hall_ = std::move(hall);
+        hallTimeout_ = timeout;
+    }
 
     MainWindow& Main() { return *main_; }
     GameWindow& Game() { return *game_; }
@@ -50,6 +58,7 @@ private:
     void BuildWindows();
     void PlayJingle();
     void ShowVictory(std::int32_t score);
+    void OfferToHall(const std::filesystem::path& journal);
     void BackToMenu();
     void HelpClosedByPlayer();
     std::filesystem::path JournalPath() const;
@@ -58,6 +67,8 @@ private:
     Session session_;
     PictureSource pictures_;
     bool playJingle_ = false;
+    std::optional<submit::HallAddress> hall_;
+    std::chrono::seconds hallTimeout_{30};
     std::unique_ptr<MusicProblemLog> musicProblems_;
     std::unique_ptr<FluidMusicPlayer> splashPlayer_;
     std::unique_ptr<FluidMusicPlayer> musicPlayer_;

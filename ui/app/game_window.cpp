@@ -128,8 +128,10 @@ void GameWindow::PlayMonth() {
     // A finished game's journal stays beside its record file; the next game
     // takes the place of the one in play.
     if (!finalScore_ || s_.Journal.Bytes().empty()) return;
-    const FileOutcome kept = s_.Journal.KeepCopy(s_.Folder / RecordJournalFileName(s_.City.CityName, *finalScore_));
+    const std::filesystem::path copy = s_.Folder / RecordJournalFileName(s_.City.CityName, *finalScore_);
+    const FileOutcome kept = s_.Journal.KeepCopy(copy);
     if (!kept) ShowMessage(BoxKind::Error, FinishedJournalProblemText(kept), false);
+    else if (links_.FinishedJournalKept) links_.FinishedJournalKept(copy);
 }
 
 // A journal that cannot be written is told once a game; the game goes on

@@ -37,6 +37,8 @@ struct GameWindowLinks {
     std::function<void()> OpenOptions;              // key O
     std::function<void(std::int32_t score)> Victory;  // the end of a game
     std::function<void()> CloseProgram;             // the window's close box
+    // A finished game's journal is kept whole at `journal`, beside its record file.
+    std::function<void(const std::filesystem::path& journal)> FinishedJournalKept;
 };
 
 class GameWindow final : public BufferedWindow, public GameHost {

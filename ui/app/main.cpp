@@ -12,6 +12,7 @@
 #include "ui/app/game_app.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/manual_opener.h"
+#include "submit/hall_address.h"
 #include "ui/dialogs/message_box.h"
 
 namespace {
@@ -68,5 +69,13 @@ int main(int argc, char** argv) {
 
     tg::ui::GameApp game(choice.Folder);
     game.StartUp();
+    // The command line's hall wins over the folder's Hall.txt, which is then not read.
+    if (line.Hall) {
+        game.SetHall(line.Hall);
+    } else {
+        tg::submit::HallFile hall = tg::submit::ReadHallFile(choice.Folder);
+        if (!hall.Problem.empty()) Tell(hall.Problem);
+        game.SetHall(std::move(hall.Address));
+    }
     return app.exec();
 }

@@ -69,6 +69,7 @@ VictoryWindow::VictoryWindow(const TSity& city, RandomSource& rng, std::filesyst
 }
 
 void VictoryWindow::SetScore(std::int32_t score) {
+    written_.reset();
     label_->setText(QString::number(score));
     label_->adjustSize();  // grows to the right from its place, as the number does
 }
@@ -92,6 +93,7 @@ void VictoryWindow::WriteRecordFile() {
         close();  // trying again would fail the same way; the game goes on to the menu
         return;
     }
+    written_ = written.Path;
     if (ShowMessageUtf8(message_, this, BoxKind::Warning, RecordFileReadyMessage(fileName)) != Answer::Ok) return;
     close();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "sim/city_state.h"
@@ -40,6 +41,9 @@ public:
     // Keys the window does not know itself (the chronicle's): true when used.
     void SetOtherKeys(std::function<bool(const QKeyEvent&)> keys) { otherKeys_ = std::move(keys); }
 
+    // The record file the last click wrote; none before, or when it could not be written.
+    const std::optional<std::filesystem::path>& WrittenRecord() const { return written_; }
+
     QWidget* PictureWidget() const { return image_; }
     QLabel* ScoreLabel() const { return label_; }
 
@@ -56,6 +60,7 @@ private:
     std::function<bool(const QKeyEvent&)> otherKeys_;
     QWidget* image_ = nullptr;
     QLabel* label_ = nullptr;
+    std::optional<std::filesystem::path> written_;
 };
 
 }  // namespace tg::ui

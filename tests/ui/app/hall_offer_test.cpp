@@ -1,0 +1,206 @@
+// A whole game played to its end in the windows, with and without a hall of
+// fame: the victory window's boxes as they always were when there is none,
+// and with one (a stand-in on 127.0.0.1) the question, the sending and the
+// answer, the files always left where they are.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressDialog>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "storage/record_file.h"
+#include "tests/submit/answering_server.h"
+#include "tests/ui/dialogs/modal_driver.h"
+#include "ui/app/command_line.h"
+#include "ui/app/game_app.h"
+#include "ui/app/game_folder.h"
+#include "ui/app/game_window.h"
+#include "ui/app/main_window.h"
+#include "ui/dialogs/hall_submission.h"
+#include "ui/dialogs/victory_window.h"
+
+namespace tg::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using tg::testing::AnsweringServer;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+submit::HallAddress AddressOf(const std::string& text) {
+    submit::AddressProblem problem;
+    return submit::ParseHallAddress(text, problem).value();
+}
+
+class HallOfferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::current_path();
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("hall-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(getpid()));
+        fs::remove_all(folder_);
+        ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
+        fs::current_path(folder_);
+        app_ = std::make_unique<GameApp>(folder_, [this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
+            boxes_.push_back({kind, text.toStdString(), yesNo});
+            if (text.toStdString().starts_with("Отправить рекорд")) return HallAnswer;
+            return yesNo ? Answer::Yes : Answer::Ok;
+        });
+        app_->StartUp();
+        app_->State().Rng = Generator(SteppingClock(0, 1000), 7);  // the same game every run
+    }
+    void TearDown() override {
+        app_.reset();
+        fs::current_path(home_);
+    }
+
+    // A new game played month by month until the victory window, clicked;
+    // returns the boxes shown from the victory window on.
+    std::vector<std::string> PlayToTheEnd() {
+        Click(MenuNew);
+        app_->Main().NameField().setText(QStringLiteral("Иван-град"));
+        Click(NamingStart);
+        std::size_t first = 0;
+        testing::WhenModal<VictoryWindow>([&](VictoryWindow* victory) {
+            first = boxes_.size();
+            QTest::mouseRelease(victory->PictureWidget(), Qt::LeftButton, {}, QPoint(20, 20));
+        });
+        for (int month = 0; month < 1501 && app_->Game().isVisible(); ++month) app_->Game().PlayMonth();
+        EXPECT_TRUE(app_->Main().isVisible());
+        score_ = app_->Victory().ScoreLabel()->text().toInt();
+        std::vector<std::string> texts;
+        for (std::size_t i = first; i < boxes_.size(); ++i) texts.push_back(boxes_[i].Text);
+        return texts;
+    }
+    // A painted button acts in the window's paint pass after the release.
+    void Click(int index) {
+        const TGameBut& b = app_->State().Buttons.Buttons[static_cast<std::size_t>(index)];
+        QTest::mouseRelease(&app_->Main(), Qt::LeftButton, {}, {b.Left + b.Width / 2, b.Top + b.Height / 2});
+        app_->Main().FlushRepaint();
+    }
+    fs::path RecordPath() const { return folder_ / RecordFileName("Иван-град", score_); }
+    fs::path JournalPath() const { return folder_ / RecordJournalFileName("Иван-град", score_); }
+    std::vector<std::string> VictoryBoxes() const {
+        return {IncidentsMessage(app_->State().City.Tally), RecordFileReadyMessage(RecordPath().filename().string())};
+    }
+
+    struct Box {
+        BoxKind Kind;
+        std::string Text;
+        bool YesNo;
+    };
+    fs::path home_, folder_;
+    std::unique_ptr<GameApp> app_;
+    std::vector<Box> boxes_;
+    Answer HallAnswer = Answer::Yes;
+    std::int32_t score_ = 0;
+};
+
+TEST_F(HallOfferTest, WithoutAHallTheVictoryWindowIsAsItWas) {
+    const std::vector<std::string> shown = PlayToTheEnd();
+    EXPECT_EQ(shown, VictoryBoxes());
+    EXPECT_TRUE(fs::exists(RecordPath()));
+    EXPECT_TRUE(fs::exists(JournalPath()));
+}
+
+TEST_F(HallOfferTest, YesSendsBothFilesAndShowsThePlace) {
+    AnsweringServer hall({201, R"({"id":5,"place":1,"address":"/game/5"})"});
+    app_->SetHall(AddressOf(hall.Address()));
+    const std::vector<std::string> shown = PlayToTheEnd();
+    std::vector<std::string> expected = VictoryBoxes();
+    expected.push_back("Отправить рекорд и летопись игры в Зал славы (" + hall.Address() + ")?");
+    expected.push_back("Рекорд принят в Зал славы: 1-е место. Страница партии: " + hall.Address() + "/game/5");
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(boxes_[boxes_.size() - 2].YesNo);
+    EXPECT_EQ(boxes_.back().Kind, BoxKind::Plain);
+    ASSERT_EQ(hall.Requests(), 1);
+    EXPECT_EQ(hall.Files()["record"], ReadAll(RecordPath()));
+    EXPECT_EQ(hall.Files()["journal"], ReadAll(JournalPath()));
+    EXPECT_EQ(hall.Files()["journal"], app_->State().Journal.Bytes());  // the whole game, its end line too
+}
+
+TEST_F(HallOfferTest, NoSendsNothing) {
+    AnsweringServer hall({201, R"({"id":5,"place":1,"address":"/game/5"})"});
+    app_->SetHall(AddressOf(hall.Address()));
+    HallAnswer = Answer::No;
+    const std::vector<std::string> shown = PlayToTheEnd();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown.back().starts_with("Отправить рекорд и летопись игры в Зал славы"));
+    EXPECT_EQ(hall.Requests(), 0);
+    EXPECT_TRUE(fs::exists(RecordPath()));
+}
+
+TEST_F(HallOfferTest, AHallThatCannotBeReachedIsToldAndTheFilesStay) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);  // bound, never listening: refuses
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof local;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size), 0);
+    app_->SetHall(AddressOf("http://127.0.0.1:" + std::to_string(ntohs(local.sin_port))));
+    const std::vector<std::string> shown = PlayToTheEnd();
+    ::close(fd);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_TRUE(shown.back().starts_with("Не удалось связаться с Залом славы (сервер http://127.0.0.1:"));
+    EXPECT_TRUE(shown.back().ends_with("их можно отправить позже командой tikhograd-sim --submit."));
+    EXPECT_EQ(boxes_.back().Kind, BoxKind::Error);
+    EXPECT_EQ(ReadAll(JournalPath()), app_->State().Journal.Bytes());
+    EXPECT_TRUE(fs::exists(RecordPath()));
+}
+
+// The busy box is up while the hall takes its time, the windows behind it
+// are painted meanwhile, and the player cannot close it with Esc.
+TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
+    AnsweringServer hall({422, R"({"reason":"летопись не сходится"})"});
+    hall.Hold();
+    bool seen = false;
+    testing::WhenModal<QProgressDialog>([&](QProgressDialog* box) {
+        seen = true;
+        EXPECT_EQ(box->labelText().toStdString(), HallSendingText);
+        EXPECT_EQ(box->maximum(), 0);  // a busy bar
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(box->isVisible());
+        if (const char* shots = std::getenv("TG_HALL_SHOTS")) box->grab().save(QString(shots) + "/busy.png");
+        hall.Release();
+    });
+    const submit::SubmitAnswer answer = SendWithBusyBox(&app_->Main(), AddressOf(hall.Address()), "r", "j",
+                                                        std::chrono::seconds(10));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: летопись не сходится");
+}
+
+TEST(HallCommandLine, HallNamesTheAddressOrIsRefusedWithTheReason) {
+    const auto parse = [](QStringList words) {
+        words.prepend(QStringLiteral("tikhograd"));
+        return ParseCommandLine(words);
+    };
+    EXPECT_FALSE(parse({}).Hall);
+    const CommandLine given = parse({QStringLiteral("--hall"), QStringLiteral("https://Hall.example:8443/t/")});
+    EXPECT_TRUE(given.Error.isEmpty()) << given.Error.toStdString();
+    ASSERT_TRUE(given.Hall);
+    EXPECT_EQ(given.Hall->Text(), "https://hall.example:8443/t");
+    EXPECT_EQ(parse({QStringLiteral("--hall=http://127.0.0.1:9"), QStringLiteral("--here")}).Hall->Port, 9);
+    const CommandLine bad = parse({QStringLiteral("--hall"), QStringLiteral("hall.example")});
+    EXPECT_FALSE(bad.Hall);
+    EXPECT_EQ(bad.Error.toStdString(), "--hall: \"hall.example\" is not http:// or https://");
+    EXPECT_FALSE(parse({QStringLiteral("--hall")}).Error.isEmpty());
+}
+
+}  // namespace
+}  // namespace tg::ui

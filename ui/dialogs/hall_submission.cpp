@@ -1,0 +1,96 @@
+#include "ui/dialogs/hall_submission.h"
+
+#include <QCloseEvent>
+#include <QProgressDialog>
+
+#include <optional>
+#include <thread>
+
+#include "storage/file_read.h"
+
+namespace tg::ui {
+namespace {
+
+// The game wrote both files a moment ago; these caps only keep a file
+// replaced meanwhile by something huge from filling the memory.
+constexpr std::size_t MaxRecordBytes = 1u << 20;
+constexpr std::size_t MaxJournalBytes = 64u << 20;
+
+// A busy box the player cannot close: the answer comes, or the timeout
+// does, and only then does it go.
+class BusyBox final : public QProgressDialog {
+public:
+    explicit BusyBox(QWidget* parent) : QProgressDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+        setObjectName(QStringLiteral("HallBusyBox"));
+        setWindowTitle(QString::fromUtf8(ApplicationTitle));
+        setLabelText(QString::fromUtf8(HallSendingText));
+        setCancelButton(nullptr);
+        setRange(0, 0);  // no share of the work is known: a busy bar
+        setMinimumDuration(0);
+        setAutoClose(false);
+        setAutoReset(false);
+        setMinimumWidth(360);
+    }
+    void reject() override {}  // Esc
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+std::optional<std::string> ReadForHall(QWidget* parent, const MessageFunction& show, const std::filesystem::path& path,
+                                       std::size_t cap) {
+    const FileBytes file = ReadFileHead(path, cap);
+    if (file.Outcome && !file.Capped) return file.Bytes;
+    const std::string reason = file.Capped ? "файл слишком велик" : FileProblemReason(file.Outcome);
+    ShowMessageUtf8(show, parent, BoxKind::Error,
+                    "Не удалось прочитать файл «" + path.filename().string() + "» для Зала славы: " + reason +
+                        ". Рекорд не отправлен.");
+    return std::nullopt;
+}
+
+BoxKind KindOf(const submit::SubmitAnswer& answer) {
+    if (std::holds_alternative<submit::Accepted>(answer)) return BoxKind::Plain;
+    if (std::holds_alternative<submit::Unreachable>(answer)) return BoxKind::Error;
+    return BoxKind::Warning;
+}
+
+}  // namespace
+
+const char HallSendingText[] = "Отправляю рекорд в Зал славы…";
+
+std::string HallQuestionText(const submit::HallAddress& hall) {
+    return "Отправить рекорд и летопись игры в Зал славы (" + hall.Text() + ")?";
+}
+
+submit::SubmitAnswer SendWithBusyBox(QWidget* parent, const submit::HallAddress& hall, std::string record,
+                                     std::string journal, std::chrono::seconds timeout) {
+    BusyBox box(parent);
+    std::optional<submit::SubmitAnswer> answer;
+    // The worker hands its answer to this thread through the box's event
+    // queue; the box lives until the worker has been joined.
+    std::thread worker([&box, &answer, &hall, record = std::move(record), journal = std::move(journal), timeout] {
+        submit::SubmitAnswer got = submit::SubmitGame(hall, record, journal, timeout);
+        QMetaObject::invokeMethod(&box, [&box, &answer, got = std::move(got)] {
+            answer = got;
+            box.accept();
+        }, Qt::QueuedConnection);
+    });
+    while (!answer) box.exec();
+    worker.join();
+    return *answer;
+}
+
+void OfferHallSubmission(QWidget* parent, const MessageFunction& show, const submit::HallAddress& hall,
+                         const std::filesystem::path& record, const std::filesystem::path& journal,
+                         std::chrono::seconds timeout) {
+    if (ShowMessageUtf8(show, parent, BoxKind::Plain, HallQuestionText(hall), true) != Answer::Yes) return;
+    auto recordBytes = ReadForHall(parent, show, record, MaxRecordBytes);
+    if (!recordBytes) return;
+    auto journalBytes = ReadForHall(parent, show, journal, MaxJournalBytes);
+    if (!journalBytes) return;
+    const submit::SubmitAnswer answer =
+        SendWithBusyBox(parent, hall, std::move(*recordBytes), std::move(*journalBytes), timeout);
+    ShowMessageUtf8(show, parent, KindOf(answer), submit::SubmitAnswerText(answer));
+}
+
+}  // namespace tg::ui
