@@ -24,12 +24,15 @@ struct Manifest {
     std::vector<LoadGame> Games;
 };
 
-fs::path RecordPathOf(const fs::path& folder, std::uint32_t seed) {
-    return folder / ("s" + std::to_string(seed) + ".txt");
+// Appended, not "s" + ...: GCC 12 warns falsely on a literal plus a string.
+fs::path GamePathOf(const fs::path& folder, std::uint32_t seed, const char* extension) {
+    std::string name = std::to_string(seed);
+    name.insert(name.begin(), 's');
+    name.append(extension);
+    return folder / name;
 }
-fs::path JournalPathOf(const fs::path& folder, std::uint32_t seed) {
-    return folder / ("s" + std::to_string(seed) + ".tgj");
-}
+fs::path RecordPathOf(const fs::path& folder, std::uint32_t seed) { return GamePathOf(folder, seed, ".txt"); }
+fs::path JournalPathOf(const fs::path& folder, std::uint32_t seed) { return GamePathOf(folder, seed, ".tgj"); }
 
 bool WriteWholeFile(const fs::path& path, const std::string& bytes) {
     const fs::path temporary = path.string() + ".part";

@@ -38,9 +38,17 @@ bool IsLocalPostgresHost(std::string_view host) {
            IsLoopbackHost(host);
 }
 
+// `"key":` (built by appending: GCC 12 warns falsely on "..." + std::string).
+std::string JsonKey(std::string_view key) {
+    std::string opener = "\"";
+    opener.append(key);
+    opener.append("\":");
+    return opener;
+}
+
 // The text of a JSON string member `"key":"..."` (no escapes expected), or "".
 std::string JsonString(const std::string& body, std::string_view key) {
-    const std::string opener = "\"" + std::string(key) + "\":\"";
+    const std::string opener = JsonKey(key) + '"';
     const std::size_t start = body.find(opener);
     if (start == std::string::npos) return {};
     const std::size_t from = start + opener.size();
@@ -49,7 +57,7 @@ std::string JsonString(const std::string& body, std::string_view key) {
 }
 
 std::int64_t JsonNumber(const std::string& body, std::string_view key) {
-    const std::string opener = "\"" + std::string(key) + "\":";
+    const std::string opener = JsonKey(key);
     const std::size_t start = body.find(opener);
     if (start == std::string::npos) return 0;
     std::int64_t value = 0;

@@ -69,7 +69,9 @@ struct Answer {
 
 // "address":"..." of a JSON answer (addresses hold no escapes).
 std::string AddressOf(const std::string& body) {
-    const std::string key = "\"" + std::string(hall_protocol::AddressKey) + "\":\"";
+    std::string key = "\"";  // appended: GCC 12 warns falsely on "..." + std::string
+    key.append(hall_protocol::AddressKey);
+    key.append("\":\"");
     const std::size_t start = body.find(key);
     if (start == std::string::npos) return {};
     const std::size_t end = body.find('"', start + key.size());
