@@ -82,9 +82,9 @@ Axis AxisOf(const ChronicleHistory& h) {
     return axis;
 }
 
-void Background(Html& out, const ChronicleHistory& h) {
+void Background(Html& out, const ChronicleHistory& h, int height) {
     out.Raw("<rect x=\"0.5\" y=\"0.5\" width=\"959\" height=\"")
-        .Number(KeyTop + 38)
+        .Number(height - 1)
         .Raw("\" rx=\"8\" fill=\"#161e33\" stroke=\"#b8953e\"/>\n"
              "<text x=\"16\" y=\"27\" fill=\"#e8e4d8\" font-size=\"13\"><tspan fill=\"#e6c06a\" "
              "font-size=\"17\" font-weight=\"bold\">Летопись</tspan><tspan dx=\"12\">");
@@ -251,7 +251,8 @@ void Lanes(Html& out, const ChronicleHistory& h, const Axis& axis) {
 }
 
 // The key of the marks: the kinds this game had, in the lanes' order.
-void MarkKey(Html& out, const ChronicleHistory& h) {
+// Returns the baseline of its last line.
+int MarkKey(Html& out, const ChronicleHistory& h) {
     std::array<bool, ChronicleEventKindCount> present{};
     for (const ChronicleEvent& e : h.Events()) present[static_cast<std::size_t>(e.Kind)] = true;
     double x = PlotLeft;
@@ -262,8 +263,8 @@ void MarkKey(Html& out, const ChronicleHistory& h) {
             const auto kind = static_cast<ChronicleEventKind>(k);
             if (!present[k] || LaneOf(kind) != lane) continue;
             const std::string_view name = ChronicleEventKindName(kind);
-            // Cyrillic letters are two bytes each; some 6.5 pixels wide.
-            const double width = 24 + 6.5 * static_cast<double>(name.size()) / 2;
+            // Cyrillic letters are two bytes each; some 6 pixels wide.
+            const double width = 20 + 6.0 * static_cast<double>(name.size()) / 2;
             if (x + width > PlotRight + 60) {
                 x = PlotLeft;
                 y += 18;
@@ -275,32 +276,36 @@ void MarkKey(Html& out, const ChronicleHistory& h) {
         }
     }
     out.Raw("</g>\n");
+    return y;
 }
 
 }  // namespace
 
 html::Html ChronicleMarkup(const ChronicleHistory& history) {
     const Axis axis = AxisOf(history);
+    Html key;
+    int keyBottom = KeyTop;
+    if (history.Events().empty())
+        key.Raw("<text x=\"").Number(PlotLeft).Raw("\" y=\"").Number(KeyTop)
+            .Raw("\" font-size=\"11\" fill=\"#9aa3b8\">Событий в летописи нет.</text>\n");
+    else
+        keyBottom = MarkKey(key, history);
+    const int height = keyBottom + 18;
     Html out;
     out.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chronicle\" viewBox=\"0 0 960 ")
-        .Number(KeyTop + 40)
+        .Number(height)
         .Raw("\" width=\"960\" height=\"")
-        .Number(KeyTop + 40)
+        .Number(height)
         .Raw("\" role=\"img\" aria-labelledby=\"chronicle-title\" font-family=\"'PT Sans', 'Noto Sans', "
              "'DejaVu Sans', Verdana, sans-serif\">\n<title id=\"chronicle-title\">Летопись города ")
         .Text(history.CityName())
         .Raw(": показатели по месяцам и события</title>\n");
-    Background(out, history);
+    Background(out, history, height);
     DebtShades(out, history, axis);
     YearGrid(out, axis);
     SeriesRows(out, history, axis);
     Lanes(out, history, axis);
-    if (history.Events().empty())
-        out.Raw("<text x=\"").Number(PlotLeft).Raw("\" y=\"").Number(KeyTop)
-            .Raw("\" font-size=\"11\" fill=\"#9aa3b8\">Событий в летописи нет.</text>\n");
-    else
-        MarkKey(out, history);
-    out.Raw("</svg>\n");
+    out.Append(key).Raw("</svg>\n");
     return out;
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "hall/pages/html.h"
 #include "hall/pages/page_parts.h"
 #include "hall/pages/pages.h"
@@ -77,8 +79,12 @@ void Chronicle(Html& out, const ChronicleHistory& history) {
         return;
     }
     out.Raw("<p class=\"hint\">Каждый показатель — в своей полосе, от нуля до своего наибольшего значения. "
-            "Наведите указатель на значок события, чтобы прочесть, что случилось; красным отмечены долговые "
-            "кризисы.</p>\n<figure class=\"chronicle\">\n<div class=\"svg-wrap\">\n");
+            "Наведите указатель на значок события, чтобы прочесть, что случилось.");
+    const auto& events = history.Events();
+    if (std::any_of(events.begin(), events.end(),
+                    [](const ChronicleEvent& e) { return e.Kind == ChronicleEventKind::DebtStarted; }))
+        out.Raw(" Красным отмечены месяцы долгового кризиса.");
+    out.Raw("</p>\n<figure class=\"chronicle\">\n<div class=\"svg-wrap\">\n");
     out.Append(ChronicleMarkup(history));
     out.Raw("</div>\n</figure>\n");
     EventList(out, history);

@@ -61,7 +61,7 @@ p.status { text-align: center; color: var(--dim); }
 p.hint { color: var(--dim); font-size: 13px; margin: 0 0 10px; }
 figure.chronicle { margin: 0; }
 .svg-wrap { overflow-x: auto; }
-svg.chronicle { display: block; max-width: 100%; height: auto; margin: 0 auto; }
+svg.chronicle { display: block; width: 100%; max-width: 1040px; height: auto; margin: 0 auto; }
 details.events { margin: 12px 0 0; border: 1px solid var(--grid); border-radius: 8px; padding: 8px 14px;
                  background: var(--panel); }
 details.events summary { cursor: pointer; color: var(--gold); }
@@ -73,7 +73,8 @@ ul.downloads a { display: inline-block; padding: 9px 18px; border: 1px solid var
 ul.downloads a:hover { text-decoration: none; border-color: var(--gold); }
 table.figures { max-width: 640px; background: var(--panel); border: 1px solid var(--rim); border-radius: 8px;
                 border-collapse: separate; border-spacing: 0; }
-table.figures th { text-align: left; font-weight: normal; color: var(--dim); padding: 6px 14px; }
+table.figures { width: auto; min-width: min(100%, 460px); }
+table.figures th { text-align: left; font-weight: normal; color: var(--dim); padding: 6px 14px; white-space: nowrap; }
 table.figures td { text-align: right; padding: 6px 14px; font-variant-numeric: tabular-nums; }
 table.figures tr + tr > * { border-top: 1px solid var(--grid); }
 code.digest { font-size: 11px; overflow-wrap: anywhere; color: var(--dim); }
@@ -85,6 +86,8 @@ footer.site p { margin: 4px 0; }
   h1 { font-size: 28px; }
   table.hall th, table.hall td { padding: 6px 6px; }
   table.hall .n, table.hall th:nth-child(n+5):nth-child(-n+8) { display: none; }
+  svg.chronicle { width: 760px; max-width: none; }
+  table.figures th { white-space: normal; }
 }
 )css";
 
