@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <string_view>
+#include <type_traits>
+
 #include "hall/pages/html.h"
 #include "hall/pages/pages.h"
 #include "tests/hall/pages/sample_entries.h"
@@ -30,6 +34,11 @@ TEST(HallEscape, EachSpecialCharacterBecomesAReferenceAndTheRestStays) {
     };
     for (const EscapeCase& c : cases) EXPECT_EQ(EscapeHtml(c.In), c.Out) << c.In;
 }
+
+// Markup is made of our literals only: nothing known at run time makes one.
+static_assert(!std::is_constructible_v<html::Literal, const char*>);
+static_assert(!std::is_constructible_v<html::Literal, std::string>);
+static_assert(!std::is_constructible_v<html::Literal, std::string_view>);
 
 TEST(HallEscape, TheBuilderTakesTextOnlyEscapedAndMarkupOnlyFromLiterals) {
     html::Html h;
@@ -74,6 +83,24 @@ TEST(HallEscape, AHostileCityNameIsTextOnEveryPageInThePictureAndInTheJson) {
         EXPECT_FALSE(test::XmlProblem(svg).has_value()) << *test::XmlProblem(svg);
         const nlohmann::json top = nlohmann::json::parse(TopJson({entry}));
         EXPECT_EQ(top.at(0).at("city").get<std::string>(), city);
+    }
+}
+
+TEST(HallErrorPage, ItSaysWhatWentWrongInItsHeadingAndMessageAndLinksTheTable) {
+    struct Case {
+        int Status;
+        const char* Heading;
+    };
+    const Case cases[] = {{400, "Неверный запрос"}, {404, "Такой страницы нет"}, {429, "Слишком часто"},
+                          {503, "Зал славы сейчас недоступен"}, {500, "Ошибка на сервере"}, {418, "Не получилось"}};
+    for (const Case& c : cases) {
+        const std::string page = ErrorPageHtml(c.Status, "База <данных> не отвечает.");
+        EXPECT_NE(page.find(std::string("<h1>") + c.Heading + "</h1>"), std::string::npos) << c.Status;
+        EXPECT_NE(page.find(std::string("<title>") + c.Heading + " — Тихоград, Зал славы</title>"), std::string::npos);
+        EXPECT_NE(page.find("<p class=\"problem\">База &lt;данных&gt; не отвечает.</p>"), std::string::npos);
+        EXPECT_NE(page.find("Код ответа: " + std::to_string(c.Status)), std::string::npos);
+        EXPECT_NE(page.find("<a href=\"/\">← К таблице зала славы</a>"), std::string::npos);
+        EXPECT_NE(page.find("href=\"/style.css\""), std::string::npos);
     }
 }
 
