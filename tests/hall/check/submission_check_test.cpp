@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <vector>
 
@@ -88,6 +89,19 @@ TEST(HallCheck, TheSameGameWrittenAgainHasTheSameDigestAndOtherGamesOthers) {
         ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
         for (const std::string& seen : digests) EXPECT_NE(verdict.Entry.GameDigest, seen);
         digests.push_back(verdict.Entry.GameDigest);
+    }
+}
+
+TEST(HallCheck, SubmissionsAreProvenOnSeveralThreadsAtOnce) {
+    const simtool::FinishedGame game = Play("Город", 8);
+    const std::string digest = hall::CheckSubmission(game.RecordFile, game.Journal).Entry.GameDigest;
+    std::vector<std::future<hall::SubmissionVerdict>> checks;
+    for (int i = 0; i < 6; ++i)
+        checks.push_back(std::async(std::launch::async, [&game] { return hall::CheckSubmission(game.RecordFile, game.Journal); }));
+    for (auto& check : checks) {
+        const hall::SubmissionVerdict verdict = check.get();
+        EXPECT_TRUE(verdict.Accepted) << verdict.Reason;
+        EXPECT_EQ(verdict.Entry.GameDigest, digest);
     }
 }
 
