@@ -1,6 +1,7 @@
 #include "hall/server/hall_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <thread>
@@ -89,11 +90,12 @@ bool HallServer::Start(std::string& error) {
     s.Http.set_keep_alive_timeout(5);
     // Called for every status from 400 on, also for the routes' own answers,
     // which already say what went wrong.
-    s.Http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        AnswerError(req, res);
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    s.Http.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            AnswerError(req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     s.Http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
         std::fprintf(stderr, "unexpected failure on %s %s\n", req.method.c_str(), req.path.c_str());
         res.status = 500;
@@ -115,6 +117,9 @@ bool HallServer::Start(std::string& error) {
         return false;
     }
     s.Listener = std::thread([&s] { s.Http.listen_after_bind(); });
+    // A stop asked for before the listener runs would be lost (and its
+    // accept wait for ever): Start returns only once it runs.
+    while (!s.Http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

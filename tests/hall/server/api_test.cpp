@@ -224,8 +224,9 @@ TEST_P(HallApi, PagesAnswerBadAddressesPlainly) {
         EXPECT_EQ(answer->status, c.Status);
         EXPECT_EQ(answer->get_header_value("Content-Type").rfind(c.Type, 0), 0u) << answer->get_header_value("Content-Type");
         EXPECT_FALSE(answer->body.empty());
-        if (std::string_view(c.Type) == "text/html")
+        if (std::string_view(c.Type) == "text/html") {
             EXPECT_NE(answer->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+        }
     }
 }
 
