@@ -1,10 +1,13 @@
 #!/bin/sh
 # tikhograd-hall as a service runs it: started on a free loopback port, it
-# says where it listens, answers, stops on SIGTERM with status 0, and its
-# log holds no password. The systemd unit in the repository is checked too.
+# says where it listens, takes a game the simulator plays and sends, stops on
+# SIGTERM with status 0, and its log holds no password. The systemd unit in
+# the repository is checked too.
+#   hall_program_test.sh TIKHOGRAD_HALL UNIT_FILE TIKHOGRAD_SIM
 set -eu
 hall=$1
 unit=$2
+sim=$3
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -28,6 +31,20 @@ url=$(sed -n 's/^listening on //p' "$work/out")
 case "$url" in http://127.0.0.1:*/) ;; *) echo "unexpected address: '$url'"; cat "$work/log"; exit 1 ;; esac
 [ "$(curl -s "${url}healthz")" = "ok" ]
 curl -s "${url}" | grep -q 'Зал славы'
+
+# A game played to its end and sent as a player sends it later: accepted
+# once, then known; the files stay where they were.
+(cd "$work" && printf '4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2\n' >p.txt &&
+    "$sim" --seed 1 --policy p.txt --name 'Город "Ы"' --record --journal j.tgj --output end >/dev/null)
+record=$(ls "$work"/*.txt | grep -v '/p.txt$')
+journal="${record%.txt}.tgj"
+"$sim" --submit "$url" "$record" "$journal" >"$work/answer"
+grep -q '^accepted: place 1, http://127.0.0.1:[0-9]*/game/1$' "$work/answer"
+status=0
+"$sim" --submit "$url" "$record" "$journal" >"$work/answer" || status=$?
+[ "$status" -eq 7 ] || { echo "the second sending gave $status"; exit 1; }
+[ -s "$record" ] && [ -s "$journal" ]
+curl -s "${url}game/1" | grep -q 'Город &quot;Ы&quot;'
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
