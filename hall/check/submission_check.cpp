@@ -139,6 +139,11 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
 
     const journal::JournalText text = journal::InflateJournal(journalBytes);
     if (!budget.Left()) return Refused(reasons::TooLongToCheck);
+    // Reading a line costs as much as replaying a month: lines beyond what
+    // the months allow (a save and a load between two months at most, on
+    // average) are not read at all.
+    if (reasons::OverTheReadersCaps(text) || static_cast<std::int64_t>(text.Lines.size()) > 2 * limits.MaxMonths + 2)
+        return Refused(reasons::JournalTooLarge);
     const journal::Journal parsed = journal::ParseJournal(text);
     if (!parsed.Fault.empty() || !parsed.Finished) return Refused(reasons::JournalUnreadable(text, parsed));
     if (!budget.Left()) return Refused(reasons::TooLongToCheck);

@@ -41,11 +41,14 @@ std::string RecordFault(const RecordFileRead& read) {
     return "Файл рекорда повреждён.";
 }
 
+bool OverTheReadersCaps(const journal::JournalText& text) {
+    // The reader's own words.
+    return text.Fault == "the journal is larger than a journal can be" ||
+           text.Fault == "the journal has more lines than a journal can have";
+}
+
 std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed) {
-    // The reader's own words for its caps and for damaged data.
-    if (text.Fault == "the journal is larger than a journal can be" ||
-        text.Fault == "the journal has more lines than a journal can have")
-        return std::string(JournalTooLarge);
+    if (OverTheReadersCaps(text)) return std::string(JournalTooLarge);
     if (!parsed.Fault.empty() && parsed.FaultLine <= text.Lines.size())
         return "Летопись игры повреждена: " + Line(parsed.FaultLine) + " не читается.";
     if (text.Fault == "the journal's compressed data is damaged") {

@@ -27,6 +27,9 @@ inline constexpr std::string_view NotFinished = "Игра не окончена.
 inline constexpr std::string_view DiedOut = "Игра не окончена: город вымер.";
 inline constexpr std::string_view Dismissed = "Игра не окончена: градоначальника сняли с должности.";
 
+// The journal inflates beyond the reader's caps (of text or of lines).
+bool OverTheReadersCaps(const journal::JournalText& text);
+
 // A record file that fails a check of its format.
 std::string RecordFault(const RecordFileRead& read);
 

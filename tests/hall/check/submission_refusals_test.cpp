@@ -170,7 +170,13 @@ TEST(HallCheckRefusals, LimitsOfSizeMonthsAndTime) {
     smallJournal.MaxJournalBytes = g.Journal.size() - 1;
     fewMonths.MaxMonths = 1500;
     littleTime.MaxReplayCpuSeconds = 0.01;  // a whole game takes some 40 ms
+    // Lines no month needs: the hall does not read them.
+    std::vector<std::string> saves = JournalLines(g.Journal);
+    saves.insert(saves.end() - 1, 1502, R"({"save":"S.tgr","minutes":0,"saves":0,"digest":"0"})");
+    hall::SubmissionLimits exactMonths;
+    exactMonths.MaxMonths = 1501;
     const Refusal refusals[] = {
+        {"lines beyond the months", g.RecordFile, Gzip(saves), "Летопись игры слишком велика.", exactMonths},
         {"record", g.RecordFile, g.Journal, "Файл рекорда слишком велик: это не файл рекорда, какой пишет игра.", smallRecord},
         {"journal", g.RecordFile, g.Journal, "Летопись игры слишком велика.", smallJournal},
         {"journal over the default", g.RecordFile, g.Journal + std::string(4u << 20, '\0'), "Летопись игры слишком велика."},
