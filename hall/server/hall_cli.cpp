@@ -26,6 +26,9 @@ const char* const HallUsageText =
     "  --submissions-per-minute N\n"
     "                         submissions one client address may make a minute\n"
     "                         in this process (default 20; 0: no limit)\n"
+    "  --trusted-proxy ADDRESS\n"
+    "                         a load balancer in front (may be given again): from\n"
+    "                         it, X-Forwarded-For names the client for the limit\n"
     "  --replay-cpu-seconds S CPU time one replay may take (default 5)\n"
     "  --page-size N          entries on a page of the table (10 to 500, default 50)\n"
     "  --help                 print this and exit\n"
@@ -37,7 +40,7 @@ const char* const HallUsageText =
 
 namespace {
 
-enum Option { Database = 1, Listen, Port, Threads, MaxRequest, PerMinute, CpuSeconds, PageSize, HelpOption, VersionOption };
+enum Option { Database = 1, Listen, Port, Threads, MaxRequest, PerMinute, TrustedProxy, CpuSeconds, PageSize, HelpOption, VersionOption };
 
 const option LongOptions[] = {
     {"database", required_argument, nullptr, Database},
@@ -46,6 +49,7 @@ const option LongOptions[] = {
     {"threads", required_argument, nullptr, Threads},
     {"max-request-bytes", required_argument, nullptr, MaxRequest},
     {"submissions-per-minute", required_argument, nullptr, PerMinute},
+    {"trusted-proxy", required_argument, nullptr, TrustedProxy},
     {"replay-cpu-seconds", required_argument, nullptr, CpuSeconds},
     {"page-size", required_argument, nullptr, PageSize},
     {"help", no_argument, nullptr, HelpOption},
@@ -91,6 +95,10 @@ bool Take(int option, const char* value, HallCommand& command, std::string& erro
         case PerMinute:
             if (!Whole(value, 0, 1000000, n)) return error = "--submissions-per-minute: a whole number from 0 to 1000000", false;
             s.SubmissionsPerMinute = static_cast<int>(n);
+            return true;
+        case TrustedProxy:
+            if (!*value) return error = "--trusted-proxy: the address is empty", false;
+            s.TrustedProxies.emplace_back(value);
             return true;
         case CpuSeconds:
             if (!Whole(value, 1, 600, n)) return error = "--replay-cpu-seconds: a whole number from 1 to 600", false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hall/check/submission_check.h"
 
@@ -19,6 +20,9 @@ struct HallSettings {
     int Threads = 0;                       // worker threads; 0: one per core, at least 4
     std::size_t MaxRequestBytes = 5u << 20;  // a whole request, body and headers
     int SubmissionsPerMinute = 20;         // per client address, in this process; 0: no limit
+    // Load balancers whose X-Forwarded-For names the client (its last
+    // address); from anyone else the header is ignored.
+    std::vector<std::string> TrustedProxies;
     int PageSize = 50;                     // entries on a page of the table
     SubmissionLimits Limits;
 };

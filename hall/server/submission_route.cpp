@@ -1,4 +1,5 @@
 // POST /api/submissions: prove the game, then store it in one transaction.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -63,11 +64,24 @@ void Store(ServerContext& context, const httplib::Request& req, httplib::Respons
 
 }  // namespace
 
+std::string ClientAddress(const HallSettings& settings, const httplib::Request& req) {
+    const auto& trusted = settings.TrustedProxies;
+    if (std::find(trusted.begin(), trusted.end(), req.remote_addr) == trusted.end()) return req.remote_addr;
+    const std::string forwarded = req.get_header_value("X-Forwarded-For");
+    // The balancer appends the address it saw; what comes before is the client's say.
+    const auto comma = forwarded.rfind(',');
+    const std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+    const auto first = last.find_first_not_of(" \t");
+    const auto end = last.find_last_not_of(" \t");
+    if (first == std::string::npos) return req.remote_addr;
+    return last.substr(first, end - first + 1);
+}
+
 void AddSubmissionRoute(httplib::Server& server, ServerContext& context) {
     server.Post(std::string(protocol::SubmissionsPath), [&context](const httplib::Request& req,
                                                                    httplib::Response& res) {
         int retryAfter = 0;
-        if (!context.Submissions.Admit(req.remote_addr, RateLimit::Clock::now(), retryAfter)) {
+        if (!context.Submissions.Admit(ClientAddress(context.Settings, req), RateLimit::Clock::now(), retryAfter)) {
             res.set_header("Retry-After", std::to_string(retryAfter));
             SendReason(res, 429, "Слишком много рекордов с одного адреса за минуту. Попробуйте позже.");
             return;

@@ -17,7 +17,8 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
     EXPECT_EQ(defaults->Settings.Database, "hall.sqlite");
 
     auto all = Parse({"--database", "x.db", "--listen=::1", "--port", "0", "--threads", "3", "--max-request-bytes",
-                      "65536", "--submissions-per-minute", "0", "--replay-cpu-seconds", "2", "--page-size", "20"},
+                      "65536", "--submissions-per-minute", "0", "--replay-cpu-seconds", "2", "--page-size", "20", "--trusted-proxy", "10.0.0.5",
+                      "--trusted-proxy=10.0.0.6"},
                      "postgresql://h@127.0.0.1/hall", error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->Settings.Database, "x.db");  // the command line wins
@@ -28,6 +29,7 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
     EXPECT_EQ(all->Settings.SubmissionsPerMinute, 0);
     EXPECT_EQ(all->Settings.Limits.MaxReplayCpuSeconds, 2.0);
     EXPECT_EQ(all->Settings.PageSize, 20);
+    EXPECT_EQ(all->Settings.TrustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
     EXPECT_TRUE(all->Warnings.empty());
 
     auto fromEnvironment = Parse({}, "postgresql://h@127.0.0.1/hall", error);

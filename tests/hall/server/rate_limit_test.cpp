@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hall/server/rate_limit.h"
+#include "hall/server/routes.h"
 
 namespace tg::hall {
 namespace {
@@ -21,6 +22,29 @@ TEST(SubmissionRateLimit, ZeroMeansNoLimit) {
     RateLimit limit(0);
     int wait = 0;
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(limit.Admit("a", RateLimit::Clock::now(), wait));
+}
+
+TEST(SubmissionRateLimit, CountsTheClientATrustedBalancerNames) {
+    HallSettings settings;
+    settings.TrustedProxies = {"10.0.0.5"};
+    struct Case {
+        const char* Peer;
+        const char* Forwarded;
+        const char* Client;
+    };
+    const Case cases[] = {
+        {"10.0.0.5", "203.0.113.7", "203.0.113.7"},
+        {"10.0.0.5", "1.1.1.1, 203.0.113.7", "203.0.113.7"},  // the client may have written the first
+        {"10.0.0.5", " 203.0.113.7 ", "203.0.113.7"},
+        {"10.0.0.5", "", "10.0.0.5"},
+        {"198.51.100.2", "203.0.113.7", "198.51.100.2"},  // not a balancer of ours: the header is the client's say
+    };
+    for (const Case& c : cases) {
+        httplib::Request req;
+        req.remote_addr = c.Peer;
+        if (*c.Forwarded) req.set_header("X-Forwarded-For", c.Forwarded);
+        EXPECT_EQ(ClientAddress(settings, req), c.Client) << c.Peer << " / " << c.Forwarded;
+    }
 }
 
 }  // namespace
