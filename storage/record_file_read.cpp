@@ -1,6 +1,7 @@
 #include "storage/record_file_read.h"
 
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -168,14 +169,21 @@ struct Reader {
         return Fail(RecordFileFault::Stage, stageLine);
     }
 
+    // Lines 19..35 in the order the writer put them down.
     void FillValues() {
-        const auto at = [this](std::size_t n) { return static_cast<std::int32_t>(Numbers[n]); };
-        const auto byteAt = [this](std::size_t n) { return static_cast<std::uint8_t>(Numbers[n]); };
         RecordFileValues& v = Result.Values;
-        v.Score = at(19);
-        v.Tally = TTally{at(20), at(21), at(22), at(23), at(24), at(25), byteAt(26), byteAt(27), byteAt(28), byteAt(29), byteAt(30)};
-        v.Chronicle = TChronicle{at(31), at(32), at(33), at(34), at(35)};
-        v.Key = at(KeyLine);
+        std::size_t n = ScoreLine;
+        v.Score = static_cast<std::int32_t>(Numbers[n++]);
+        TTally& t = v.Tally;
+        for (std::int32_t* total : {&t.TotalPopulation, &t.TotalScience, &t.TotalCulture, &t.TotalSport,
+                                    &t.TotalMedicine, &t.CrimeMonths})
+            *total = static_cast<std::int32_t>(Numbers[n++]);
+        for (std::uint8_t* count : {&t.NobelCount, &t.OlympicCount, &t.EpidemicCount, &t.TerrorCount, &t.EscapeCount})
+            *count = static_cast<std::uint8_t>(Numbers[n++]);
+        TChronicle& c = v.Chronicle;
+        for (std::int32_t* field : {&c.PlayMinutes, &c.SaveCount, &c.Stage1Year, &c.Stage2Year, &c.Stage3Year})
+            *field = static_cast<std::int32_t>(Numbers[n++]);
+        v.Key = static_cast<std::int32_t>(Numbers[KeyLine]);
     }
 };
 
