@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hall/pages/pages.h"
 #include "tests/hall/pages/sample_entries.h"
@@ -13,6 +14,46 @@ namespace tg::hall {
 namespace {
 
 bool Has(const std::string& page, const std::string& part) { return page.find(part) != std::string::npos; }
+
+// The `d` of each curve in the picture.
+std::vector<std::string> CurvePaths(const std::string& svg) {
+    std::vector<std::string> paths;
+    for (std::size_t at = svg.find("<path class=\"curve\""); at != std::string::npos;
+         at = svg.find("<path class=\"curve\"", at + 1)) {
+        const std::size_t d = svg.find(" d=\"", at) + 4;
+        paths.push_back(svg.substr(d, svg.find('"', d) - d));
+    }
+    return paths;
+}
+
+// Where a path of M, h and l steps (whole numbers) ends.
+std::pair<std::int64_t, std::int64_t> PathEnd(const std::string& d, std::int64_t& start) {
+    std::int64_t x = 0, y = 0;
+    std::size_t at = 0;
+    const auto number = [&] {
+        std::size_t used = 0;
+        const std::int64_t v = std::stoll(d.substr(at), &used);
+        at += used;
+        if (at < d.size() && d[at] == ' ') ++at;
+        return v;
+    };
+    while (at < d.size()) {
+        const char op = d[at++];
+        if (op == 'M') {
+            start = x = number();
+            y = number();
+        } else if (op == 'h') {
+            x += number();
+        } else if (op == 'l') {
+            x += number();
+            y += number();
+        } else {
+            ADD_FAILURE() << "a step " << op << " in " << d.substr(0, 40);
+            break;
+        }
+    }
+    return {x, y};
+}
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -106,34 +147,21 @@ TEST(HallChronicleSvg, EveryEventHasAMarkAtItsMonthWithItsMessage) {
 TEST(HallChronicleSvg, EachCurveRunsFromTheFirstMonthToTheLastAtItsValue) {
     const ChronicleHistory& history = test::ScriptCityHistory();
     const std::string svg = ChronicleSvg(history);
-    const std::regex path("<path class=\"curve\"[^>]* d=\"([^\"]*)\"");
-    const std::regex step("([MhlL])(-?[0-9]+)(?: (-?[0-9]+))?");
     const ChronicleMonth& first = history.Months().front();
     const ChronicleMonth& last = history.Months().back();
+    const std::vector<std::string> paths = CurvePaths(svg);
+    ASSERT_EQ(paths.size(), ChronicleSeriesCount);
     std::size_t series = 0;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it, ++series) {
-        ASSERT_LT(series, ChronicleSeriesCount);
-        const std::string d = (*it)[1];
-        std::int64_t x = 0, y = 0;
-        for (auto s = std::sregex_iterator(d.begin(), d.end(), step); s != std::sregex_iterator(); ++s) {
-            const std::string op = (*s)[1];
-            const std::int64_t a = std::stoll((*s)[2]);
-            const std::int64_t b = (*s)[3].matched ? std::stoll((*s)[3]) : 0;
-            if (op == "M") {
-                EXPECT_EQ(a, MonthOrdinal(first.Year, first.Month));
-                x = a;
-                y = b;
-            } else {
-                x += a;
-                y += b;
-            }
-        }
+    for (; series < paths.size(); ++series) {
+        std::int64_t start = -1;
+        const auto [x, y] = PathEnd(paths[series], start);
         std::int32_t low = 0, high = 0;
         for (const ChronicleMonth& m : history.Months()) {
             low = std::min(low, m.Values[series]);
             high = std::max(high, m.Values[series]);
         }
         if (high <= low) high = low + 1;
+        EXPECT_EQ(start, MonthOrdinal(first.Year, first.Month)) << series;
         EXPECT_EQ(x, MonthOrdinal(last.Year, last.Month)) << series;
         EXPECT_EQ(-y, std::llround((double(last.Values[series]) - low) * 200 / (double(high) - low))) << series;
     }
