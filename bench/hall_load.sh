@@ -108,13 +108,14 @@ rows=()
 failed=0
 # run NAME DATABASE PROCESSES: servers on one database, the load, the row of the table.
 run() {
-    local name=$1 database=$2 processes=$3 urls=() pids=() i status=0
+    local name=$1 database=$2 processes=$3 urls=() shown=() pids=() i status=0
     for i in $(seq "$processes"); do
         start_server "$name-$i" "$database"
         urls+=(--url "$url")
+        shown+=("$url")
         pids+=("$pid")
     done
-    echo "== $name: $count submissions from $clients clients to ${urls[*]//--url /}"
+    echo "== $name: $count submissions from $clients clients to ${shown[*]}"
     "$load" "${urls[@]}" --count "$count" --clients "$clients" --deadline "$deadline" --games "$games" \
         --database "$database" --label "$name" | tee "$work/$name.log" || status=$?
     local cpu=0 rss=0
@@ -162,7 +163,8 @@ if [ "$table" -eq 1 ]; then
     [ -x "$table_bench" ] || { echo "hall_load.sh: no $table_bench" >&2; exit 1; }
     echo
     echo "== the table with 100 000 entries"
+    # The in-process server logs every request: only the bench's own lines are shown.
     TG_BENCH_HALL_SQLITE=$work/table.sqlite TG_BENCH_POSTGRES_URL=$(pg_database table_bench) "$table_bench" \
-        --benchmark_min_time=0.5
+        --benchmark_min_time=0.5 2> >(grep -v '^127\.0\.0\.1 ' >&2)
 fi
 exit "$failed"

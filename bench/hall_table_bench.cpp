@@ -126,12 +126,17 @@ void PageOfStore(benchmark::State& state, Database* db, EntryOrder order, std::i
     if (rows != 50) state.SkipWithError("the page has not 50 entries");
 }
 
-void PageOfServer(benchmark::State& state, Database* db, const std::string& path) {
-    httplib::Client client("127.0.0.1", db->Server->Port());
-    client.set_keep_alive(true);
+// keepAlive: one connection for every request, as a browser does; otherwise
+// a new connection each time (loopback's connect is some 0.05 ms).
+void PageOfServer(benchmark::State& state, Database* db, const std::string& path, bool keepAlive) {
+    std::unique_ptr<httplib::Client> kept;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const httplib::Result page = client.Get(path.c_str());
+        if (!kept || !keepAlive) {
+            kept = std::make_unique<httplib::Client>("127.0.0.1", db->Server->Port());
+            kept->set_keep_alive(keepAlive);
+        }
+        const httplib::Result page = kept->Get(path.c_str());
         if (!page || page->status != 200) {
             state.SkipWithError(("GET " + path + " did not answer 200").c_str());
             break;
@@ -155,10 +160,14 @@ void Register(Database* db) {
     for (const auto& page : pages)
         benchmark::RegisterBenchmark((prefix + "store_page/" + page.Name).c_str(), PageOfStore, db, page.Order,
                                      page.Offset)
-            ->Unit(benchmark::kMillisecond);
-    for (const char* path : {"/", "/?page=1001", "/?order=date"})
-        benchmark::RegisterBenchmark((prefix + "GET " + path).c_str(), PageOfServer, db, std::string(path))
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    for (const bool keepAlive : {false, true})
+        for (const char* path : {"/", "/?page=1001", "/?order=date"})
+            benchmark::RegisterBenchmark((prefix + (keepAlive ? "GET kept " : "GET ") + path).c_str(), PageOfServer,
+                                         db, std::string(path), keepAlive)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
 }
 
 }  // namespace
