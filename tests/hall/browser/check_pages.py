@@ -8,10 +8,12 @@ GAMES_FILE has one line a game, in the order they were submitted:
 Every fault is printed; the exit status is 1 when there was one.
 """
 import html.parser
+import json
 import os
 import subprocess
 import sys
 import tempfile
+import urllib.error
 import urllib.request
 import xml.etree.ElementTree as ET
 
@@ -89,8 +91,33 @@ def parse(markup):
 
 
 def fetch(url):
-    with urllib.request.urlopen(url, timeout=20) as answer:
-        return answer.status, answer.read()
+    try:
+        with urllib.request.urlopen(url, timeout=20) as answer:
+            return answer.status, answer.read()
+    except urllib.error.HTTPError as answer:
+        return answer.code, answer.read()
+
+
+def check_rest(base, games):
+    """The top as JSON, the stylesheet, a page past the end and a game the hall has not."""
+    status, body = fetch(base + "api/top?limit=10")
+    top = json.loads(body) if status == 200 else []
+    expected = sorted(games, key=lambda g: (-g["score"], g["id"]))
+    got = [(e["place"], e["id"], e["city"], e["score"], e["address"]) for e in top]
+    want = [(k + 1, g["id"], g["city"], g["score"], "/game/%d" % g["id"]) for k, g in enumerate(expected)]
+    if got != want:
+        fault("api/top answers %d: %s, not %s" % (status, got, want))
+    with urllib.request.urlopen(base + "style.css", timeout=20) as answer:
+        if answer.status != 200 or not answer.headers.get("Content-Type", "").startswith("text/css"):
+            fault("style.css answers %d as %s" % (answer.status, answer.headers.get("Content-Type")))
+    status, body = fetch(base + "?page=7")
+    if status != 200 or "На странице 7 никого нет" not in body.decode("utf-8"):
+        fault("a page past the end answers %d without saying it is empty" % status)
+    status, body = fetch(base + "game/999999")
+    page = parse(body.decode("utf-8"))
+    if status != 404 or page.links.get("← К таблице зала славы") != "/" or "<h1>Такой страницы нет</h1>" not in \
+            body.decode("utf-8"):
+        fault("a game the hall has not answers %d without the error page" % status)
 
 
 def dump_dom(chromium, url, sandbox_flags):
@@ -219,6 +246,7 @@ def main():
     check_text_reading(raw.decode("utf-8"), games, base)
     for game in games:
         check_game(chromium, sandbox, base, game, work)
+    check_rest(base, games)
     if faults:
         print("%d fault(s)" % len(faults))
         return 1
