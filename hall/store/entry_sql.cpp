@@ -20,41 +20,51 @@ const std::string_view kEntryOfGameSql = "SELECT id FROM entries WHERE game_dige
 
 const std::string_view kInsertFilesSql = "INSERT INTO entry_files (entry_id, record_file, journal) VALUES ($1, $2, $3)";
 
-const std::string_view kCountSql = "SELECT count(*) FROM entries";
+// The entries are also counted in a binary indexed tree over the score's key
+// (see the migrations): rank_nodes, node 2^32 holding them all.
+#define TG_KEY(score) "(2147483647 - CAST(" score " AS BIGINT))"
+#define TG_BIT(b) "(CAST(1 AS BIGINT) << " b ")"
+#define TG_NODE(node) "COALESCE((SELECT n FROM rank_nodes WHERE node = " node "), 0)"
+#define TG_ALL TG_NODE("4294967296")
+// 1 + the entries before `e`: those of a higher score, summed from the nodes
+// of the tree on the way down from the key (its 1 bits cleared from the
+// lowest up), and those of the same score with a lower id, from the index.
+#define TG_PLACE(e)                                                                                             \
+    "1 + (SELECT COALESCE(SUM(r.n), 0) FROM rank_bits k JOIN rank_nodes r ON r.node = (" TG_KEY(e ".score")      \
+    " & ~(" TG_BIT("k.b") " - 1)) WHERE (" TG_KEY(e ".score") " >> k.b) & 1 = 1)"                               \
+    " + (SELECT count(*) FROM entries t WHERE t.score = " e ".score AND t.id < " e ".id)"
 
+const std::string_view kCountSql = "SELECT " TG_ALL;
+
+// The entry at place $2 + 1 is found by walking down the tree: then the
+// page is read from its score on, skipping the entries of that score before
+// it. No walk along the index to the offset.
 const std::string_view kPageByScoreSql =
-    "SELECT " TG_ENTRY_COLUMNS " FROM entries ORDER BY score DESC, id ASC LIMIT $1 OFFSET $2";
+    "WITH RECURSIVE walk(b, pos, k) AS ("
+    " SELECT 31, CAST(0 AS BIGINT), CAST($2 AS BIGINT) + 1"
+    " UNION ALL"
+    " SELECT b - 1,"
+    " CASE WHEN " TG_NODE("pos + " TG_BIT("b")) " < k THEN pos + " TG_BIT("b") " ELSE pos END,"
+    " CASE WHEN " TG_NODE("pos + " TG_BIT("b")) " < k THEN k - " TG_NODE("pos + " TG_BIT("b")) " ELSE k END"
+    " FROM walk WHERE b >= 0),"
+    " start AS (SELECT 2147483647 - pos AS score, k - 1 AS skip FROM walk WHERE b = -1)"
+    " SELECT " TG_ENTRY_COLUMNS " FROM entries"
+    " WHERE score <= (SELECT score FROM start) AND $2 < " TG_ALL
+    " ORDER BY score DESC, id ASC LIMIT $1 OFFSET (SELECT skip FROM start)";
 
-// A place is 1 + the entries before it by score. Counting them for each row
-// of the page would walk the score index once per row; instead the page's
-// rows are put in score order and only the entries between one and the next
-// are counted, so the index is walked once, down to the page's lowest entry.
-// A segment runs from the previous row (itself included; above the first,
-// a score no entry has) to the row (excluded).
+// The page's ids from the date index alone, then each row's place.
 const std::string_view kPageByDateSql =
-    "WITH page AS ("
-    " SELECT " TG_ENTRY_COLUMNS " FROM entries ORDER BY accepted_at DESC, id DESC LIMIT $1 OFFSET $2),"
-    " ranked AS ("
-    " SELECT id, CAST(score AS BIGINT) AS s,"
-    " LAG(CAST(score AS BIGINT), 1, 2147483648) OVER w AS ps,"
-    " LAG(id, 1, 0) OVER w AS pi"
-    " FROM page WINDOW w AS (ORDER BY score DESC, id ASC)),"
-    " segments AS ("
-    " SELECT r.id, r.s, (SELECT count(*) FROM entries b"
-    " WHERE b.score <= r.ps AND b.score >= r.s"
-    " AND (b.score < r.ps OR b.id >= r.pi)"
-    " AND (b.score > r.s OR b.id < r.id)) AS c"
-    " FROM ranked r),"
-    " places AS ("
-    " SELECT id, CAST(1 + SUM(c) OVER (ORDER BY s DESC, id ASC ROWS UNBOUNDED PRECEDING) AS BIGINT) AS place"
-    " FROM segments)"
-    " SELECT page.*, places.place FROM page JOIN places ON places.id = page.id"
-    " ORDER BY page.accepted_at DESC, page.id DESC";
+    "SELECT " TG_ENTRY_COLUMNS ", " TG_PLACE("e") " FROM entries e"
+    " WHERE e.id IN (SELECT id FROM entries ORDER BY accepted_at DESC, id DESC LIMIT $1 OFFSET $2)"
+    " ORDER BY e.accepted_at DESC, e.id DESC";
 
-const std::string_view kFindSql =
-    "SELECT " TG_ENTRY_COLUMNS ","
-    " 1 + (SELECT count(*) FROM entries b WHERE b.score >= e.score AND (b.score > e.score OR b.id < e.id))"
-    " FROM entries e WHERE e.id = $1";
+const std::string_view kFindSql = "SELECT " TG_ENTRY_COLUMNS ", " TG_PLACE("e") " FROM entries e WHERE e.id = $1";
+
+#undef TG_PLACE
+#undef TG_ALL
+#undef TG_NODE
+#undef TG_BIT
+#undef TG_KEY
 
 const std::string_view kFilesSql = "SELECT record_file, journal FROM entry_files WHERE entry_id = $1";
 

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "hall/store/entry_sql.h"
@@ -157,8 +159,18 @@ void BindBlob(sqlite3_stmt* stmt, int number, std::string_view bytes) {
 void SqliteStore::Configure() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     {
+        // Switching a new file to WAL needs it alone: of several connections
+        // trying at once SQLite turns some away at once, without waiting
+        // (that could deadlock), so they wait here and try again.
         Statement wal = Make("PRAGMA journal_mode=WAL");
-        if (!Step(wal, "cannot switch to WAL")) Fail("cannot switch to WAL");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        int rc = sqlite3_step(wal.get());
+        while (rc == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+            sqlite3_reset(wal.get());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            rc = sqlite3_step(wal.get());
+        }
+        if (rc != SQLITE_ROW) Fail("cannot switch to WAL");
         const std::string mode = wal.Text(0);
         // An in-memory database keeps "memory"; a file must be in WAL.
         if (mode != "wal" && mode != "memory") {
