@@ -93,8 +93,11 @@ PostOutcome PostOne(httplib::Client& client, const LoadGame& game) {
     return outcome;
 }
 
+// Kept open, and with Nagle's delay off: the request's headers and body go
+// out in separate writes, which would otherwise wait for the server's ACK.
 void UseConnection(httplib::Client& client) {
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     client.set_connection_timeout(5, 0);
     client.set_read_timeout(120, 0);
     client.set_write_timeout(60, 0);

@@ -86,6 +86,7 @@ std::vector<Answer> PostAll(int port, const std::vector<simtool::FinishedGame>& 
     auto client = [&] {
         httplib::Client connection("127.0.0.1", port);
         connection.set_keep_alive(true);
+        connection.set_tcp_nodelay(true);
         connection.set_read_timeout(120, 0);
         for (std::size_t job = next++; job < jobs.size(); job = next++) {
             const simtool::FinishedGame& game = games[jobs[job]];
