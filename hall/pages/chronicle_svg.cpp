@@ -5,8 +5,10 @@
 // it light, and it needs no script.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "hall/pages/html.h"
@@ -136,6 +138,13 @@ void YearGrid(Html& out, const Axis& axis) {
     out.Raw("</g>\n");
 }
 
+// A factor of the transform, the same whatever locale the process runs in.
+std::string ScaleText(double value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 6);
+    return std::string(buffer.data(), result.ptr);
+}
+
 // The series' path in its own units: a month to the right per unit, a
 // level up per unit; the band's transform puts it in place.
 void SeriesPath(Html& out, const ChronicleHistory& h, std::size_t series, std::int32_t low, std::int32_t high) {
@@ -179,16 +188,18 @@ void SeriesRows(Html& out, const ChronicleHistory& h, const Axis& axis) {
             .Raw("\" fill=\"").Raw(SeriesColours[i]).Raw("\" font-size=\"12\" text-anchor=\"end\">")
             .Text(ChronicleSeriesName(static_cast<ChronicleSeries>(i)))
             .Raw("</text><text x=\"").Number(Width - 12).Raw("\" y=\"").Number(top + 19)
-            .Raw("\" fill=\"#9aa3b8\" font-size=\"11\" text-anchor=\"end\">до ").Text(html::GroupedNumber(high))
-            .Raw("</text>");
+            .Raw("\" fill=\"#9aa3b8\" font-size=\"11\" text-anchor=\"end\">");
+        if (low < 0) out.Text(html::GroupedNumber(low)).Raw("…");
+        else out.Raw("до ");
+        out.Text(html::GroupedNumber(high)).Raw("</text>");
         if (!h.Months().empty()) {
             out.Raw("<path class=\"curve\" fill=\"none\" stroke=\"").Raw(SeriesColours[i])
                 .Raw("\" stroke-width=\"1.4\" stroke-linejoin=\"round\" vector-effect=\"non-scaling-stroke\" "
                      "transform=\"translate(")
                 .Decimal(axis.X(0))
                 .Raw(" ").Number(bottom).Raw(") scale(");
-            out.Text(std::to_string(PlotWidth / static_cast<double>(axis.Span))).Raw(" ")
-                .Text(std::to_string((RowHeight - 8) / static_cast<double>(Levels))).Raw(")\" d=\"");
+            out.Text(ScaleText(PlotWidth / static_cast<double>(axis.Span))).Raw(" ")
+                .Text(ScaleText((RowHeight - 8) / static_cast<double>(Levels))).Raw(")\" d=\"");
             SeriesPath(out, h, i, low, high);
             out.Raw("\"><title>").Text(ChronicleSeriesName(static_cast<ChronicleSeries>(i))).Raw(": от ")
                 .Text(html::GroupedNumber(low)).Raw(" до ").Text(html::GroupedNumber(high)).Raw("</title></path>");

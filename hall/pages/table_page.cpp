@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "hall/pages/html.h"
 #include "hall/pages/page_parts.h"
@@ -113,7 +114,9 @@ std::string TablePageHtml(const TableView& view) {
         Table(body, view);
     }
     Paging(body, view, pages);
-    return html::PageFrame("Тихоград — Зал славы", body, html::Frame::Table);
+    const std::string title = view.Page > 1 ? "Тихоград — Зал славы, страница " + std::to_string(view.Page)
+                                            : std::string("Тихоград — Зал славы");
+    return html::PageFrame(title, body, html::Frame::Table);
 }
 
 }  // namespace tg::hall

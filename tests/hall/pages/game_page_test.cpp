@@ -168,5 +168,42 @@ TEST(HallChronicleSvg, EachCurveRunsFromTheFirstMonthToTheLastAtItsValue) {
     EXPECT_EQ(series, ChronicleSeriesCount);
 }
 
+// Four months made by hand: money below zero, a debt crisis begun and
+// ended, a stage reached and an enterprise with a hostile name founded.
+TEST(HallChronicleSvg, ItShadesTheDebtMarksTheStageAndGivesANegativeRange) {
+    ChronicleHistory history;
+    TSity city;
+    city.CityName = "<i>";
+    city.Year = 1900;
+    city.Month = 1;
+    city.Finance = 100;
+    history.Start(city);
+    const auto step = [&](std::int32_t finance, std::uint8_t debtTimer, std::uint8_t stage) {
+        city.Month = static_cast<std::uint8_t>(city.Month + 1);
+        city.Finance = finance;
+        city.DebtTimer = debtTimer;
+        city.Stage = stage;
+        history.AddMonth(city, {});
+    };
+    step(-500, 12, 0);
+    city.Enterprises.push_back({"<b>\"Ы\"</b>", 10, 1900, 12});
+    step(-200, 11, 0);
+    step(300, 0, 1);
+    const std::string svg = ChronicleSvg(history);
+    const auto problem = test::XmlProblem(svg);
+    ASSERT_FALSE(problem.has_value()) << *problem;
+    EXPECT_EQ(svg.find("<b>"), std::string::npos);
+    EXPECT_EQ(svg.find("<i>"), std::string::npos);
+    EXPECT_TRUE(Has(svg, "&lt;i&gt;: февраль 1900 — апрель 1900"));
+    EXPECT_TRUE(Has(svg, "&lt;b&gt;&quot;Ы&quot;&lt;/b&gt;"));
+    EXPECT_EQ(Count(svg, "<rect class=\"debt\""), 1u);
+    EXPECT_TRUE(Has(svg, ">-500…300</text>"));
+    EXPECT_TRUE(Has(svg, "<title>Финансы: от -500 до 300</title>"));
+    // The stage and the crisis' end share a month but not a lane.
+    EXPECT_TRUE(Has(svg, "d=\"M0-5.5L5.5 0L0 5.5L-5.5 0z\"><title>Апрель 1900 — Новый этап\n"));
+    EXPECT_TRUE(Has(svg, "d=\"M0-5.5L5.5 0L0 5.5L-5.5 0z\"><title>Апрель 1900 — Конец кризиса\n"));
+    EXPECT_EQ(Count(svg, "<path class=\"mark\""), 4u);
+}
+
 }  // namespace
 }  // namespace tg::hall

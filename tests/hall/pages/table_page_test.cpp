@@ -85,6 +85,7 @@ TEST(HallTablePage, PagingLinksThePagesAroundInTheSameOrder) {
     }
     // The last page holds what is left, ranked on from the pages before.
     const std::string last = TablePageHtml(ViewOf(EntryOrder::ByScore, 3, 10, 25));
+    EXPECT_TRUE(Has(last, "<title>Тихоград — Зал славы, страница 3</title>"));
     EXPECT_TRUE(Has(last, "<td class=\"place\">21</td>"));
     EXPECT_TRUE(Has(last, "<td class=\"place\">25</td>"));
     EXPECT_FALSE(Has(last, "<td class=\"place\">26</td>"));
