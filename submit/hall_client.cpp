@@ -98,7 +98,7 @@ std::optional<std::string> ReasonOf(const nlohmann::json& object) {
     return OneLine(found->get_ref<const std::string&>(), MaxReasonBytes);
 }
 
-Unreachable NotTheHall(int status, const httplib::Response& response) {
+Unreachable NotTheHall(int status, const httplib::Response& response, const HallAddress& hall) {
     const std::string type = response.get_header_value("Content-Type");
     const std::string what = "HTTP " + std::to_string(status) + (type.empty() ? "" : ", " + OneLine(type, 80));
     if (status >= 300 && status < 400) {
@@ -107,6 +107,9 @@ Unreachable NotTheHall(int status, const httplib::Response& response) {
                            "; проверьте адрес Зала славы",
                        "the server redirects elsewhere (" + what + (to.empty() ? "" : ": " + to) + ")");
     }
+    if (status == 404)
+        return Failure("по адресу " + hall.Text() + " нет Зала славы (HTTP 404), проверьте адрес",
+                       "there is no hall at " + hall.Text() + " (HTTP 404)");
     return Failure("сервер ответил не как Зал славы: " + what,
                    "the server's answer is not a hall's (" + what + ")");
 }
@@ -123,25 +126,25 @@ SubmitAnswer Interpret(const httplib::Response& response, const HallAddress& hal
     nlohmann::json object = nlohmann::json::parse(response.body, nullptr, false);
     if (!object.is_object()) {
         if (auto known = KnownStatus(status)) return *known;
-        return NotTheHall(status, response);
+        return NotTheHall(status, response, hall);
     }
     if (status == 201) {
         const auto place = object.find(protocol::PlaceKey);
         const auto address = NamedAddress(object, hall);
         if (place != object.end() && place->is_number_integer() && place->get<std::int64_t>() >= 1 && address)
             return Accepted{place->get<std::int64_t>(), *address};
-        return NotTheHall(status, response);
+        return NotTheHall(status, response, hall);
     }
     if (status == 409) {
         if (const auto address = NamedAddress(object, hall)) return Duplicate{*address};
-        return NotTheHall(status, response);
+        return NotTheHall(status, response, hall);
     }
     if (status >= 400 && status < 600) {
         const bool later = status == 429 || status == 503;
         if (const auto reason = ReasonOf(object)) return Refused{status, *reason, later};
         if (auto known = KnownStatus(status)) return *known;
     }
-    return NotTheHall(status, response);
+    return NotTheHall(status, response, hall);
 }
 
 }  // namespace

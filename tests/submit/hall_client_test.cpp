@@ -48,6 +48,8 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
         {"server error page", {500, "<html><body>Internal</body></html>", "text/html"}, 3,
          "Не удалось связаться с Залом славы (сервер ответил не как Зал славы: HTTP 500, text/html).",
          "Файлы рекорда и летописи сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit."},
+        {"no hall there", {404, "<html>Not Found</html>", "text/html"}, 3,
+         "Не удалось связаться с Залом славы (по адресу http://127.0.0.1:", "нет Зала славы (HTTP 404), проверьте адрес)."},
         {"not json", {200, "OK", "text/plain"}, 3, "Не удалось связаться с Залом славы (", "HTTP 200"},
         {"accepted without a place", {201, R"({"id":3,"address":"/game/3"})"}, 3,
          "Не удалось связаться с Залом славы (", "HTTP 201"},

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QProgressDialog>
 #include <QTest>
 
@@ -17,6 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if TG_HALL_CHECK
+#include "hall/check/submission_check.h"
+#endif
+#include "sim/month_step.h"
 #include "storage/record_file.h"
 #include "tests/submit/answering_server.h"
 #include "tests/ui/dialogs/modal_driver.h"
@@ -56,17 +63,21 @@ protected:
         fs::remove_all(folder_);
         ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
         fs::current_path(folder_);
-        app_ = std::make_unique<GameApp>(folder_, [this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
+        app_ = std::make_unique<GameApp>(folder_, [this](QWidget* parent, BoxKind kind, const QString& text, bool yesNo) {
             boxes_.push_back({kind, text.toStdString(), yesNo});
+            if (shots_ != nullptr) return ShowAndShoot(parent, kind, text, yesNo);
             if (text.toStdString().starts_with("Отправить рекорд")) return HallAnswer;
             return yesNo ? Answer::Yes : Answer::Ok;
         });
         app_->StartUp();
-        app_->State().Rng = Generator(SteppingClock(0, 1000), 7);  // the same game every run
+        // The same game every run: the generator and clock of tikhograd-sim --seed 1.
+        Generator pick([] { return 0u; }, 1);
+        app_->State().Rng = Generator(SteppingClock(static_cast<std::uint32_t>(pick.Random(24 * 60 * 60 * 1000)), 1000), 1);
     }
     void TearDown() override {
         app_.reset();
         fs::current_path(home_);
+        fs::remove_all(folder_);
     }
 
     // A new game played month by month until the victory window, clicked;
@@ -80,12 +91,23 @@ protected:
             first = boxes_.size();
             QTest::mouseRelease(victory->PictureWidget(), Qt::LeftButton, {}, QPoint(20, 20));
         });
-        for (int month = 0; month < 1501 && app_->Game().isVisible(); ++month) app_->Game().PlayMonth();
+        for (int month = 0; month < 1501 && app_->Game().isVisible() && CanPlayMonth(app_->State().City); ++month) {
+            TypePolicy();
+            app_->Game().PlayMonth();
+        }
         EXPECT_TRUE(app_->Main().isVisible());
+        EXPECT_EQ(app_->State().City.Year, 2025) << "the game did not finish";
         score_ = app_->Victory().ScoreLabel()->text().toInt();
         std::vector<std::string> texts;
         for (std::size_t i = first; i < boxes_.size(); ++i) texts.push_back(boxes_[i].Text);
         return texts;
+    }
+    // The policy under which the city lives to 2025, typed into the fields
+    // before every month as the simulator types it.
+    void TypePolicy() {
+        static constexpr std::array<const char*, SpinFieldCount> Policy = {"4", "6", "5", "6", "3", "4", "1", "5", "3",
+                                                                           "12", "0", "3", "0", "12", "2", "0", "2"};
+        for (int f = 1; f <= SpinFieldCount; ++f) app_->State().Fields.Field(f).Type(Policy[static_cast<std::size_t>(f - 1)]);
     }
     // A painted button acts in the window's paint pass after the release.
     void Click(int index) {
@@ -99,6 +121,25 @@ protected:
         return {IncidentsMessage(app_->State().City.Tally), RecordFileReadyMessage(RecordPath().filename().string())};
     }
 
+    // The real box, shot with the whole screen behind it, then answered as
+    // the recorded boxes are.
+    Answer ShowAndShoot(QWidget* parent, BoxKind kind, const QString& text, bool yesNo) {
+        const bool question = text.startsWith(QStringLiteral("Отправить рекорд"));
+        testing::WhenModal<QMessageBox>([this, question](QMessageBox* box) {
+            Shoot();
+            if (question) testing::WhenModal<QProgressDialog>([this](QProgressDialog*) {
+                Shoot();
+                if (held_ != nullptr) held_->Release();
+            });
+            box->defaultButton()->click();
+        });
+        return ShowMessage(parent, kind, text, yesNo);
+    }
+    void Shoot() {
+        QApplication::processEvents();
+        QApplication::primaryScreen()->grabWindow(0).save(QString("%1/offer-%2.png").arg(shots_).arg(++shot_));
+    }
+
     struct Box {
         BoxKind Kind;
         std::string Text;
@@ -108,6 +149,9 @@ protected:
     std::unique_ptr<GameApp> app_;
     std::vector<Box> boxes_;
     Answer HallAnswer = Answer::Yes;
+    const char* shots_ = nullptr;  // the folder the screen shots go to
+    int shot_ = 0;
+    AnsweringServer* held_ = nullptr;
     std::int32_t score_ = 0;
 };
 
@@ -132,6 +176,12 @@ TEST_F(HallOfferTest, YesSendsBothFilesAndShowsThePlace) {
     EXPECT_EQ(hall.Files()["record"], ReadAll(RecordPath()));
     EXPECT_EQ(hall.Files()["journal"], ReadAll(JournalPath()));
     EXPECT_EQ(hall.Files()["journal"], app_->State().Journal.Bytes());  // the whole game, its end line too
+#if TG_HALL_CHECK
+    // What the window sends is what a hall proves.
+    const hall::SubmissionVerdict verdict = hall::CheckSubmission(hall.Files()["record"], hall.Files()["journal"]);
+    EXPECT_TRUE(verdict.Accepted) << verdict.Reason;
+    EXPECT_EQ(verdict.Entry.Score, score_);
+#endif
 }
 
 TEST_F(HallOfferTest, NoSendsNothing) {
@@ -183,6 +233,19 @@ TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
                                                         std::chrono::seconds(10));
     EXPECT_TRUE(seen);
     EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: летопись не сходится");
+}
+
+// Pictures of the boxes over the menu, for a person to look at (under Xvfb):
+// TG_HALL_SHOTS names the folder.
+TEST_F(HallOfferTest, ShotsOfTheOffer) {
+    shots_ = std::getenv("TG_HALL_SHOTS");
+    if (shots_ == nullptr) GTEST_SKIP() << "TG_HALL_SHOTS names no folder";
+    AnsweringServer hall({201, R"({"id":5,"place":1,"address":"/game/5"})"});
+    hall.Hold();
+    held_ = &hall;
+    app_->SetHall(AddressOf(hall.Address()));
+    PlayToTheEnd();
+    EXPECT_EQ(hall.Requests(), 1);
 }
 
 TEST(HallCommandLine, HallNamesTheAddressOrIsRefusedWithTheReason) {
