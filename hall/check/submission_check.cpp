@@ -79,7 +79,7 @@ std::optional<std::string_view> Difference(const RecordFileValues& record, const
         {r.TotalCulture == e.TotalCulture, "суммарная культура"},
         {r.TotalSport == e.TotalSport, "суммарный спорт"},
         {r.TotalMedicine == e.TotalMedicine, "суммарная медицина"},
-        {r.CrimeMonths == e.CrimeMonths, "число месяцев разгула преступности"},
+        {r.CrimeMonths == e.CrimeMonths, "число месяцев, когда город утопал в преступности"},
         {r.NobelCount == e.NobelCount, "число Нобелевских премий"},
         {r.OlympicCount == e.OlympicCount, "число олимпийских побед"},
         {r.EpidemicCount == e.EpidemicCount, "число эпидемий"},

@@ -24,8 +24,8 @@ inline constexpr std::string_view TooManyMonths = "В летописи игры 
 inline constexpr std::string_view TooLongToCheck =
     "Летопись игры слишком долго проверять: проверка прервана.";
 inline constexpr std::string_view NotFinished = "Игра не окончена.";
-inline constexpr std::string_view DiedOut = "Игра не окончена: город вымер.";
-inline constexpr std::string_view Dismissed = "Игра не окончена: градоначальника сняли с должности.";
+inline constexpr std::string_view DiedOut = "Игра не окончена: в городе не осталось жителей.";
+inline constexpr std::string_view Dismissed = "Игра не окончена: центр отстранил вас от управления городом за долги.";
 
 // The journal inflates beyond the reader's caps (of text or of lines).
 bool OverTheReadersCaps(const journal::JournalText& text);

@@ -198,8 +198,8 @@ TEST_F(HallCheckPlayed, AGameStartedFromASaveIsRefused) {
 TEST_F(HallCheckPlayed, AGameThatEndedBefore2025IsRefused) {
     const simtool::FinishedGame finished = Play("Иван-град", 1);
     const std::pair<const char*, const char*> cases[] = {
-        {Thrifty, "Игра не окончена: градоначальника сняли с должности."},  // seed 2: dismissed
-        {"10 10 10 10 10 10 0 0 0 0 0 0 0 0 0 0 0", "Игра не окончена: город вымер."},
+        {Thrifty, "Игра не окончена: центр отстранил вас от управления городом за долги."},  // seed 2: dismissed
+        {"10 10 10 10 10 10 0 0 0 0 0 0 0 0 0 0 0", "Игра не окончена: в городе не осталось жителей."},
     };
     for (const auto& [policy, reason] : cases) {
         simtool::SimOptions options = Options(policy, 2);
