@@ -133,9 +133,9 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
     CpuBudget budget(limits.MaxReplayCpuSeconds);
     if (recordFile.size() > limits.MaxRecordBytes) return Refused(reasons::RecordTooLarge);
     if (journalBytes.size() > limits.MaxJournalBytes) return Refused(reasons::JournalTooLarge);
-    if (journalBytes.empty()) return Refused(reasons::JournalEmpty);
     const RecordFileRead record = ReadRecordFile(recordFile);
     if (!record) return Refused(reasons::RecordFault(record));
+    if (journalBytes.empty()) return Refused(reasons::JournalEmpty);
 
     const journal::JournalText text = journal::InflateJournal(journalBytes);
     if (!budget.Left()) return Refused(reasons::TooLongToCheck);
@@ -153,7 +153,7 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
 
     const journal::ReplayOutcome replay = journal::ReplayJournal(parsed, budget);
     // A start that is no new game is told before any month that differs.
-    if (replay.Line != 1 || replay.Agrees) {
+    if (replay.Agrees || replay.Line > 1) {
         if (const auto problem = StartProblem(parsed, replay)) return Refused(*problem);
     }
     if (replay.Stopped) return Refused(reasons::TooLongToCheck);
