@@ -178,8 +178,12 @@ std::string SubmitAnswerText(const SubmitAnswer& answer) {
     if (const auto* a = std::get_if<Accepted>(&answer))
         return "Рекорд принят в Зал славы: " + std::to_string(a->Place) + "-е место. Страница партии: " + a->Address;
     if (const auto* d = std::get_if<Duplicate>(&answer)) return "Эта партия уже есть в Зале славы: " + d->Address;
-    if (const auto* r = std::get_if<Refused>(&answer))
-        return "Зал славы отклонил рекорд: " + r->Reason + (r->Later ? "." + Later : "");
+    if (const auto* r = std::get_if<Refused>(&answer)) {
+        // The hall's reason is a sentence; one given without its full stop gets it.
+        const bool ended = r->Reason.ends_with('.') || r->Reason.ends_with('!') || r->Reason.ends_with('?') ||
+                           r->Reason.ends_with("…");
+        return "Зал славы отклонил рекорд: " + r->Reason + (ended ? "" : ".") + (r->Later ? Later : "");
+    }
     const auto& u = std::get<Unreachable>(answer);
     return "Не удалось связаться с Залом славы (" + u.Why + ")." + Later;
 }

@@ -4,6 +4,10 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -85,6 +89,33 @@ private:
     int requests_ = 0;
     std::string path_;
     std::map<std::string, std::string> files_;
+};
+
+// A port on 127.0.0.1 that is bound but never listened on: every connection
+// to it is refused, and no other program can take it meanwhile.
+class RefusingPort {
+public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof local;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &size) == 0)
+            port_ = ntohs(local.sin_port);
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int Port() const { return port_; }  // 0 when no port could be bound
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_;
+    int port_ = 0;
 };
 
 }  // namespace tg::testing

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "tests/submit/answering_server.h"
 
 namespace tg::submit {
@@ -40,8 +36,8 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
          "Рекорд принят в Зал славы: 2-е место. Страница партии: http://127.0.0.1:", "/game/3"},
         {"duplicate", {409, R"({"reason":"уже есть","address":"/game/3"})"}, 1,
          "Эта партия уже есть в Зале славы: http://127.0.0.1:", "/game/3"},
-        {"refused", {422, R"({"reason":"летопись не доходит до конца игры"})"}, 2,
-         "Зал славы отклонил рекорд: летопись не доходит до конца игры", ""},
+        {"refused", {422, R"({"reason":"Летопись не доходит до конца игры."})"}, 2,
+         "Зал славы отклонил рекорд: Летопись не доходит до конца игры.", ""},
         {"busy", {503, R"({"reason":"Зал славы занят"})"}, 2, "Зал славы отклонил рекорд: Зал славы занят.",
          "отправить позже"},
         {"too big without words", {413, "", "text/plain"}, 2, "Зал славы отклонил рекорд: файлы слишком велики", ""},
@@ -92,7 +88,7 @@ TEST(HallClient, SendsBothFilesUnderTheirFieldNamesByteForByte) {
 TEST(HallClient, AReasonIsShownAsOneLineOfText) {
     AnsweringServer server({422, R"({"reason":"первая\nвторая <b>&amp;</b>"})"});
     const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
-    EXPECT_EQ(SubmitAnswerText(answer), "Зал славы отклонил рекорд: первая вторая <b>&amp;</b>");
+    EXPECT_EQ(SubmitAnswerText(answer), "Зал славы отклонил рекорд: первая вторая <b>&amp;</b>.");
 }
 
 TEST(HallClient, ARedirectIsNotFollowed) {
@@ -115,19 +111,11 @@ TEST(HallClient, AnAnswerLaterThanTheTimeoutIsAFailureToReachTheHall) {
     EXPECT_EQ(std::get<Unreachable>(answer).WhyEnglish, "no answer within 1 s, or the connection broke");
 }
 
-// A port that is bound but never listened on refuses every connection.
 TEST(HallClient, AClosedPortIsAFailureToReachTheHall) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-    socklen_t size = sizeof local;
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size), 0);
-    const std::string address = "http://127.0.0.1:" + std::to_string(ntohs(local.sin_port));
+    const tg::testing::RefusingPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    const std::string address = closed.Address();
     const SubmitAnswer answer = SubmitGame(AddressOf(address), Record, Journal, 5s);
-    ::close(fd);
     ASSERT_EQ(answer.index(), 3u);
     EXPECT_EQ(SubmitAnswerText(answer), "Не удалось связаться с Залом славы (сервер " + address +
                                             " не найден или не принимает соединений). Файлы рекорда и летописи "

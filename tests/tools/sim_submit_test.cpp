@@ -82,11 +82,8 @@ TEST_F(SimSubmit, EachAnswerHasItsExitStatusAndTheFilesStay) {
 }
 
 TEST_F(SimSubmit, AHallThatCannotBeReachedExitsSix) {
-    std::string address;
-    {
-        AnsweringServer gone({201, "{}"});
-        address = gone.Address();
-    }
+    const tg::testing::RefusingPort closed;
+    const std::string address = closed.Address();
     EXPECT_EQ(Run(Files(address)), 6);
     EXPECT_NE(err_.find("could not reach the hall at " + address + ": could not connect to"), std::string::npos) << err_;
     EXPECT_NE(err_.find("the files are as they were"), std::string::npos);

@@ -16,8 +16,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #if TG_HALL_CHECK
@@ -65,7 +63,7 @@ protected:
         fs::current_path(folder_);
         app_ = std::make_unique<GameApp>(folder_, [this](QWidget* parent, BoxKind kind, const QString& text, bool yesNo) {
             boxes_.push_back({kind, text.toStdString(), yesNo});
-            if (shots_ != nullptr) return ShowAndShoot(parent, kind, text, yesNo);
+            if (shots_ != nullptr && shooting_) return ShowAndShoot(parent, kind, text, yesNo);
             if (text.toStdString().starts_with("Отправить рекорд")) return HallAnswer;
             return yesNo ? Answer::Yes : Answer::Ok;
         });
@@ -89,6 +87,10 @@ protected:
         std::size_t first = 0;
         testing::WhenModal<VictoryWindow>([&](VictoryWindow* victory) {
             first = boxes_.size();
+            if (shots_ != nullptr) {
+                shooting_ = true;
+                Shoot();
+            }
             QTest::mouseRelease(victory->PictureWidget(), Qt::LeftButton, {}, QPoint(20, 20));
         });
         for (int month = 0; month < 1501 && app_->Game().isVisible() && CanPlayMonth(app_->State().City); ++month) {
@@ -151,6 +153,7 @@ protected:
     Answer HallAnswer = Answer::Yes;
     const char* shots_ = nullptr;  // the folder the screen shots go to
     int shot_ = 0;
+    bool shooting_ = false;  // from the victory window on
     AnsweringServer* held_ = nullptr;
     std::int32_t score_ = 0;
 };
@@ -196,16 +199,10 @@ TEST_F(HallOfferTest, NoSendsNothing) {
 }
 
 TEST_F(HallOfferTest, AHallThatCannotBeReachedIsToldAndTheFilesStay) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);  // bound, never listening: refuses
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof local;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size), 0);
-    app_->SetHall(AddressOf("http://127.0.0.1:" + std::to_string(ntohs(local.sin_port))));
+    const tg::testing::RefusingPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    app_->SetHall(AddressOf(closed.Address()));
     const std::vector<std::string> shown = PlayToTheEnd();
-    ::close(fd);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_TRUE(shown.back().starts_with("Не удалось связаться с Залом славы (сервер http://127.0.0.1:"));
     EXPECT_TRUE(shown.back().ends_with("их можно отправить позже командой tikhograd-sim --submit."));
@@ -232,7 +229,7 @@ TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
     const submit::SubmitAnswer answer = SendWithBusyBox(&app_->Main(), AddressOf(hall.Address()), "r", "j",
                                                         std::chrono::seconds(10));
     EXPECT_TRUE(seen);
-    EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: летопись не сходится");
+    EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: летопись не сходится.");
 }
 
 // Pictures of the boxes over the menu, for a person to look at (under Xvfb):
@@ -246,6 +243,18 @@ TEST_F(HallOfferTest, ShotsOfTheOffer) {
     app_->SetHall(AddressOf(hall.Address()));
     PlayToTheEnd();
     EXPECT_EQ(hall.Requests(), 1);
+}
+
+TEST_F(HallOfferTest, ShotsOfAFailedOffer) {
+    shots_ = std::getenv("TG_HALL_SHOTS");
+    if (shots_ == nullptr) GTEST_SKIP() << "TG_HALL_SHOTS names no folder";
+    shot_ = 10;
+    AnsweringServer hall({422, R"({"reason":"летопись не доходит до конца игры: в ней нет её последнего месяца"})"});
+    app_->SetHall(AddressOf(hall.Address() + "/tikhograd"));
+    PlayToTheEnd();
+    shot_ = 20;
+    const tg::testing::RefusingPort closed;
+    OfferHallSubmission(&app_->Main(), app_->State().Messages, AddressOf(closed.Address()), RecordPath(), JournalPath());
 }
 
 TEST(HallCommandLine, HallNamesTheAddressOrIsRefusedWithTheReason) {
