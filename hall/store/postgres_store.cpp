@@ -109,8 +109,9 @@ private:
     std::string Why() const { return Scrubbed(PQerrorMessage(conn_), address_); }
 
     void Connect() {
-        const char* keys[] = {"dbname", "client_encoding", "application_name", "connect_timeout", nullptr};
-        const char* values[] = {address_.c_str(), "UTF8", "tikhograd-hall", "10", nullptr};
+        // The address may set the name and the timeout (later keys win), never the encoding.
+        const char* keys[] = {"application_name", "connect_timeout", "dbname", "client_encoding", nullptr};
+        const char* values[] = {"tikhograd-hall", "10", address_.c_str(), "UTF8", nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
         if (conn_ == nullptr) throw StoreError("cannot connect to " + Where() + ": out of memory");
         if (PQstatus(conn_) != CONNECTION_OK) {
