@@ -50,12 +50,14 @@ bool CheckHost(std::string_view host, AddressProblem& problem) {
     return true;
 }
 
-bool ParsePort(std::string_view digits, bool secure, int& port, AddressProblem& problem) {
-    if (digits.empty()) {
+// No digits and no colon: the scheme's own port.
+bool ParsePort(std::string_view digits, bool colon, bool secure, int& port, AddressProblem& problem) {
+    if (!colon) {
         port = secure ? 443 : 80;
         return true;
     }
-    if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return Fail(problem, AddressFault::Port, std::string(digits));
     port = std::stoi(std::string(digits));
     return (port >= 1 && port <= 65535) || Fail(problem, AddressFault::Port, std::string(digits));
@@ -83,14 +85,14 @@ bool CheckPath(std::string_view path, AddressProblem& problem) {
     return true;
 }
 
-// Splits "host[:port]" (the host may be "[v6]").
-bool SplitAuthority(std::string_view authority, std::string_view& host, std::string_view& port) {
+// Splits "host[:port]" (the host may be "[v6]"); `colon`: a port was written.
+bool SplitAuthority(std::string_view authority, std::string_view& host, std::string_view& port, bool& colon) {
     const std::size_t close = authority.starts_with('[') ? authority.find(']') : 0;
     if (close == std::string_view::npos) return false;
-    const std::size_t colon = authority.find(':', close);
-    host = authority.substr(0, colon);
-    port = colon == std::string_view::npos ? std::string_view{} : authority.substr(colon + 1);
-    if (colon != std::string_view::npos && port.empty()) port = ":";  // refused below: a colon without a number
+    const std::size_t at = authority.find(':', close);
+    colon = at != std::string_view::npos;
+    host = authority.substr(0, at);
+    port = colon ? authority.substr(at + 1) : std::string_view{};
     return true;
 }
 
@@ -108,38 +110,43 @@ std::string CharacterDetail(std::string_view text) {
     return {};
 }
 
-}  // namespace
+std::nullopt_t Refuse(AddressProblem& problem, AddressFault fault, std::string detail = {}) {
+    Fail(problem, fault, std::move(detail));
+    return std::nullopt;
+}
 
-std::optional<HallAddress> ParseHallAddress(std::string_view text, AddressProblem& problem) {
-    if (text.empty()) return Fail(problem, AddressFault::Empty), std::nullopt;
-    if (text.size() > MaxAddressLength) return Fail(problem, AddressFault::TooLong), std::nullopt;
-    if (const std::string bad = CharacterDetail(text); !bad.empty())
-        return Fail(problem, AddressFault::Characters, bad), std::nullopt;
-    HallAddress address;
-    const std::string lower = Lower(text.substr(0, std::min<std::size_t>(text.size(), 8)));
-    std::size_t rest = 0;
-    if (lower.starts_with("http://")) rest = 7;
-    else if (lower.starts_with("https://")) rest = 8, address.Secure = true;
-    else return Fail(problem, AddressFault::Scheme, std::string(text.substr(0, text.find(':')))), std::nullopt;
-
-    const std::string_view after = text.substr(rest);
+// After the scheme: "host[:port][/path]".
+std::optional<HallAddress> ParseAfterScheme(std::string_view after, bool secure, AddressProblem& problem) {
     if (const std::size_t q = after.find_first_of("?#"); q != std::string_view::npos)
-        return Fail(problem, AddressFault::QueryOrFragment, std::string(after.substr(q))), std::nullopt;
+        return Refuse(problem, AddressFault::QueryOrFragment, std::string(after.substr(q)));
     const std::size_t slash = std::min(after.find('/'), after.size());
     const std::string_view authority = after.substr(0, slash);
-    if (authority.find('@') != std::string_view::npos) return Fail(problem, AddressFault::Credentials), std::nullopt;
+    if (authority.find('@') != std::string_view::npos) return Refuse(problem, AddressFault::Credentials);
     std::string_view host, port;
-    if (!SplitAuthority(authority, host, port))
-        return Fail(problem, AddressFault::Host, std::string(authority)), std::nullopt;
-    if (!CheckHost(host, problem)) return std::nullopt;
-    if (!ParsePort(port, address.Secure, address.Port, problem)) return std::nullopt;
-
+    bool colon = false;
+    if (!SplitAuthority(authority, host, port, colon)) return Refuse(problem, AddressFault::Host, std::string(authority));
+    HallAddress address;
+    address.Secure = secure;
+    if (!CheckHost(host, problem) || !ParsePort(port, colon, secure, address.Port, problem)) return std::nullopt;
     std::string_view path = after.substr(slash);
     while (path.ends_with('/')) path.remove_suffix(1);
     if (!path.empty() && !CheckPath(path, problem)) return std::nullopt;
     address.Host = Lower(host);
     address.PathPrefix = std::string(path);
     return address;
+}
+
+}  // namespace
+
+std::optional<HallAddress> ParseHallAddress(std::string_view text, AddressProblem& problem) {
+    if (text.empty()) return Refuse(problem, AddressFault::Empty);
+    if (text.size() > MaxAddressLength) return Refuse(problem, AddressFault::TooLong);
+    if (std::string bad = CharacterDetail(text); !bad.empty())
+        return Refuse(problem, AddressFault::Characters, std::move(bad));
+    const std::string scheme = Lower(text.substr(0, std::min<std::size_t>(text.size(), 8)));
+    if (scheme.starts_with("http://")) return ParseAfterScheme(text.substr(7), false, problem);
+    if (scheme.starts_with("https://")) return ParseAfterScheme(text.substr(8), true, problem);
+    return Refuse(problem, AddressFault::Scheme, std::string(text.substr(0, text.find(':'))));
 }
 
 TG_GCC12_RESTRICT_OFF
@@ -174,7 +181,8 @@ std::string AddressProblemEnglish(const AddressProblem& problem) {
         case AddressFault::Scheme: return "\"" + d + "\" is not http:// or https://";
         case AddressFault::Credentials: return "a user name or password (\"...@\") has no place in the address";
         case AddressFault::Host: return "\"" + d + "\" is not a host name or an address";
-        case AddressFault::Port: return "\"" + d + "\" is not a port from 1 to 65535";
+        case AddressFault::Port:
+            return d.empty() ? "the port after \":\" is missing" : "\"" + d + "\" is not a port from 1 to 65535";
         case AddressFault::QueryOrFragment: return "the address cannot end in \"" + d + "\"";
         case AddressFault::Path: return "\"" + d + "\" is not a path the hall can live under";
     }
@@ -191,7 +199,8 @@ std::string AddressProblemRussian(const AddressProblem& problem) {
         case AddressFault::Scheme: return "адрес должен начинаться с http:// или https://";
         case AddressFault::Credentials: return "имени пользователя и пароля («…@») в адресе быть не должно";
         case AddressFault::Host: return "«" + d + "» — не имя сервера и не его адрес";
-        case AddressFault::Port: return "«" + d + "» — не номер порта от 1 до 65535";
+        case AddressFault::Port:
+            return d.empty() ? "после «:» нет номера порта" : "«" + d + "» — не номер порта от 1 до 65535";
         case AddressFault::QueryOrFragment: return "адрес не может кончаться на «" + d + "»";
         case AddressFault::Path: return "«" + d + "» — не путь на сервере";
     }
