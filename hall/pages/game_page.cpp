@@ -78,7 +78,8 @@ void Chronicle(Html& out, const ChronicleHistory& history) {
         out.Raw("<p class=\"empty\">Летопись этой игры не удалось показать.</p>\n</section>\n");
         return;
     }
-    out.Raw("<p class=\"hint\">Каждый показатель — в своей полосе, от нуля до своего наибольшего значения. "
+    out.Raw("<p class=\"hint\">Каждый показатель — в своей полосе и в своём масштабе; справа — его наибольшее "
+            "значение за игру. "
             "Наведите указатель на значок события, чтобы прочесть, что случилось.");
     const auto& events = history.Events();
     if (std::any_of(events.begin(), events.end(),
