@@ -10,6 +10,10 @@
 
 namespace tg::hall::store {
 
+// No table is this long: an offset from here on is past the end (and the
+// place arithmetic of a larger one would overflow).
+inline constexpr std::int64_t kNoEntryBeyond = std::int64_t{1} << 48;
+
 // The entry's columns, in the order ReadEntry takes them.
 inline constexpr int kEntryColumnCount = 23;
 

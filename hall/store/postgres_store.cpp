@@ -272,6 +272,7 @@ std::vector<RankedEntry> PostgresStore::Ranked(const PGresult* result, std::int6
 std::vector<RankedEntry> PostgresStore::Page(EntryOrder order, std::int64_t offset, std::int64_t limit) {
     if (limit <= 0) return {};
     if (offset < 0) offset = 0;
+    if (offset >= kNoEntryBeyond) return {};
     return Retrying([&] {
         Parameters parameters;
         parameters.Int(limit);

@@ -266,6 +266,7 @@ std::vector<RankedEntry> SqliteStore::Page(EntryOrder order, std::int64_t offset
     std::vector<RankedEntry> page;
     if (limit <= 0) return page;
     if (offset < 0) offset = 0;
+    if (offset >= kNoEntryBeyond) return {};
     const bool byScore = order == EntryOrder::ByScore;
     Use use(byScore ? statements_.PageByScore : statements_.PageByDate);
     sqlite3_bind_int64(use.statement.get(), 1, limit);

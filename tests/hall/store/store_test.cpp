@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -107,11 +108,13 @@ TEST_P(StoreTest, PageByScoreGivesPlacesWithTiesToTheEarlier) {
     for (std::size_t i = 0; i < std::size(scores); ++i) ids.push_back(Add(MakeEntry(int(i), scores[i])));
     // Expected table: 900 (#5), 500 (#1), 500 (#4), 300 (#0), 300 (#2), 300 (#6), 100 (#3).
     const std::size_t table[] = {5, 1, 4, 0, 2, 6, 3};
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
     const struct {
         std::int64_t Offset, Limit;
         std::size_t First, Size;
     } cases[] = {
-        {0, 50, 0, 7}, {0, 3, 0, 3}, {2, 3, 2, 3}, {5, 10, 5, 2}, {7, 5, 7, 0}, {100, 5, 7, 0}, {0, 0, 0, 0},
+        {0, 50, 0, 7},  {0, 3, 0, 3}, {2, 3, 2, 3},  {5, 10, 5, 2},     {7, 5, 7, 0},         {100, 5, 7, 0},
+        {0, 0, 0, 0},   {2, -1, 0, 0}, {-3, 2, 0, 2}, {0, kHuge, 0, 7}, {kHuge, kHuge, 7, 0},
     };
     for (const auto& c : cases) {
         const auto page = store_->Page(EntryOrder::ByScore, c.Offset, c.Limit);
@@ -161,6 +164,9 @@ TEST_P(StoreTest, PageByDateGivesTheNewestFirstWithPlacesByScore) {
             EXPECT_EQ(page[i].Place, place[want.Id]) << "id " << want.Id;
         }
     }
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    EXPECT_TRUE(store_->Page(EntryOrder::ByDate, kHuge, kHuge).empty());
+    EXPECT_EQ(store_->Page(EntryOrder::ByDate, -5, kHuge).size(), model.size());
     const auto whole = store_->Page(EntryOrder::ByScore, 0, 100);
     ASSERT_EQ(whole.size(), byScore.size());
     for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(whole[i].Entry.Id, byScore[i].Id);
