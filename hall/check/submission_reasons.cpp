@@ -50,15 +50,15 @@ bool OverTheReadersCaps(const journal::JournalText& text) {
 std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed) {
     if (OverTheReadersCaps(text)) return std::string(JournalTooLarge);
     if (!parsed.Fault.empty() && parsed.FaultLine <= text.Lines.size())
-        return "Летопись игры повреждена: " + Line(parsed.FaultLine) + " не читается.";
+        return "Журнал игры повреждён: " + Line(parsed.FaultLine) + " не читается.";
     if (text.Fault == "the journal's compressed data is damaged") {
-        if (text.Lines.empty()) return "Летопись игры повреждена: это не сжатая летопись, какую пишет игра.";
-        return "Летопись игры повреждена: после строки " + std::to_string(text.Lines.size()) + " данные не читаются.";
+        if (text.Lines.empty()) return "Журнал игры повреждён: это не сжатый журнал, какой пишет игра.";
+        return "Журнал игры повреждён: после строки " + std::to_string(text.Lines.size()) + " данные не читаются.";
     }
     if (text.Fault.empty() && text.Lines.empty() && text.Finished) return std::string(JournalEmpty);
     if (text.Fault.empty() || text.Fault == "the journal's last line is cut")
-        return "Летопись игры оборвана: файл записан не до конца.";
-    return "Летопись игры не читается.";
+        return "Журнал игры оборван: файл записан не до конца.";
+    return "Журнал игры не читается.";
 }
 
 std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
@@ -69,11 +69,11 @@ std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
     } else {
         where = Line(outcome.Line);
     }
-    return "Летопись игры не воспроизводится: " + where + " расходится с записью.";
+    return "Журнал игры не воспроизводится: " + where + " расходится с записью.";
 }
 
 std::string Mismatch(std::string_view what) {
-    return "Файл рекорда и летопись игры относятся к разным партиям: не совпадает " + std::string(what) + ".";
+    return "Файл рекорда и журнал игры относятся к разным партиям: не совпадает " + std::string(what) + ".";
 }
 
 }  // namespace tg::hall::reasons

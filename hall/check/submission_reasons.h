@@ -1,5 +1,6 @@
 // Why a submission was refused, in the player's words: one short Russian
-// sentence each. The game calls its journal «летопись».
+// sentence each. The game calls its journal «журнал игры»; «летопись»
+// is the chronicle drawn from it.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +15,15 @@
 namespace tg::hall::reasons {
 
 inline constexpr std::string_view RecordTooLarge = "Файл рекорда слишком велик: это не файл рекорда, какой пишет игра.";
-inline constexpr std::string_view JournalTooLarge = "Летопись игры слишком велика.";
-inline constexpr std::string_view JournalEmpty = "Летопись игры пуста.";
+inline constexpr std::string_view JournalTooLarge = "Журнал игры слишком велик.";
+inline constexpr std::string_view JournalEmpty = "Журнал игры пуст.";
 inline constexpr std::string_view LoadedStart =
     "Игра начата с сохранения, а не с новой игры: в зал принимаются только партии целиком.";
 inline constexpr std::string_view NotNewGame =
-    "Летопись игры начинается не с новой игры в январе 1900 года: в зал принимаются только партии целиком.";
-inline constexpr std::string_view TooManyMonths = "В летописи игры слишком много месяцев.";
+    "Журнал игры начинается не с новой игры в январе 1900 года: в зал принимаются только партии целиком.";
+inline constexpr std::string_view TooManyMonths = "В журнале игры слишком много месяцев.";
 inline constexpr std::string_view TooLongToCheck =
-    "Летопись игры слишком долго проверять: проверка прервана.";
+    "Журнал игры слишком долго проверять: проверка прервана.";
 inline constexpr std::string_view NotFinished = "Игра не окончена.";
 inline constexpr std::string_view DiedOut = "Игра не окончена: в городе не осталось жителей.";
 inline constexpr std::string_view Dismissed = "Игра не окончена: центр отстранил вас от управления городом за долги.";

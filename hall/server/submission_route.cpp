@@ -22,11 +22,11 @@ bool TakeFiles(const httplib::Request& req, httplib::Response& res, std::string&
     if (!req.is_multipart_form_data() || !req.has_file(recordField) || !req.has_file(journalField)) {
         SendReason(res, 400,
                    "Запрос должен быть формой multipart/form-data с двумя файлами: «record» (файл рекорда) и "
-                   "«journal» (летопись игры).");
+                   "«journal» (журнал игры).");
         return false;
     }
     if (req.files.count(recordField) != 1 || req.files.count(journalField) != 1) {
-        SendReason(res, 400, "В запросе должно быть по одному файлу рекорда и летописи игры.");
+        SendReason(res, 400, "В запросе должно быть по одному файлу рекорда и журнала игры.");
         return false;
     }
     record = req.get_file_value(recordField).content;

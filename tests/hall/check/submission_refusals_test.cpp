@@ -84,7 +84,7 @@ struct JournalCase {
 };
 
 std::string Mismatch(const std::string& what) {
-    return "Файл рекорда и летопись игры относятся к разным партиям: не совпадает " + what + ".";
+    return "Файл рекорда и журнал игры относятся к разным партиям: не совпадает " + what + ".";
 }
 
 TEST(HallCheckRefusals, EditedRecordFiles) {
@@ -138,27 +138,27 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
     const JournalCase cases[] = {
         {"one input of month 57 changed",
          EditLine(g.Journal, LineOfMonth(g.Journal, 57), [](journal::Line& l) { ++std::get<journal::MonthLine>(l).Values[6]; }),
-         "Летопись игры не воспроизводится: месяц 57 (9.1904) расходится с записью."},
+         "Журнал игры не воспроизводится: месяц 57 (9.1904) расходится с записью."},
         {"a better score at the end",
          EditLine(g.Journal, 1503, [](journal::Line& l) { *std::get<journal::EndLine>(l).Score += 1; }),
-         "Летопись игры не воспроизводится: месяц 1501 (1.2025) расходится с записью."},
+         "Журнал игры не воспроизводится: месяц 1501 (1.2025) расходится с записью."},
         {"a richer start", freshStart,
-         "Летопись игры начинается не с новой игры в январе 1900 года: в зал принимаются только партии целиком."},
-        {"a byte flipped in the compressed data", flipped, "Летопись игры повреждена…"},
+         "Журнал игры начинается не с новой игры в январе 1900 года: в зал принимаются только партии целиком."},
+        {"a byte flipped in the compressed data", flipped, "Журнал игры повреждён…"},
         {"cut before the end", Gzip({lines.begin(), lines.end() - 100}), "Игра не окончена."},
         {"cut short in its bytes", g.Journal.substr(0, g.Journal.size() / 2),
-         "Летопись игры оборвана: файл записан не до конца."},
+         "Журнал игры оборван: файл записан не до конца."},
         {"no end line only", Gzip({lines.begin(), lines.end() - 1}), "Игра не окончена."},
-        {"not gzip", "{\"journal\":1}\n", "Летопись игры повреждена: это не сжатая летопись, какую пишет игра."},
-        {"gzip of no journal", Gzip({"hello"}), "Летопись игры повреждена: строка 1 не читается."},
-        {"gzip of nothing", Gzip({}), "Летопись игры пуста."},
-        {"empty", "", "Летопись игры пуста."},
+        {"not gzip", "{\"journal\":1}\n", "Журнал игры повреждён: это не сжатый журнал, какой пишет игра."},
+        {"gzip of no journal", Gzip({"hello"}), "Журнал игры повреждён: строка 1 не читается."},
+        {"gzip of nothing", Gzip({}), "Журнал игры пуст."},
+        {"empty", "", "Журнал игры пуст."},
         {"a month line damaged", Gzip([&] {
              std::vector<std::string> l = lines;
              l[700] = l[700].substr(0, 40);
              return l;
-         }()), "Летопись игры повреждена: строка 701 не читается."},
-        {"a bomb of zeros", Gzip({std::string(40u << 20, '0')}), "Летопись игры слишком велика."},
+         }()), "Журнал игры повреждён: строка 701 не читается."},
+        {"a bomb of zeros", Gzip({std::string(40u << 20, '0')}), "Журнал игры слишком велик."},
     };
     for (const JournalCase& c : cases) ExpectRefused(Refusal{c.What, g.RecordFile, c.Journal, c.Reason});
 }
@@ -176,12 +176,12 @@ TEST(HallCheckRefusals, LimitsOfSizeMonthsAndTime) {
     hall::SubmissionLimits exactMonths;
     exactMonths.MaxMonths = 1501;
     const Refusal refusals[] = {
-        {"lines beyond the months", g.RecordFile, Gzip(saves), "Летопись игры слишком велика.", exactMonths},
+        {"lines beyond the months", g.RecordFile, Gzip(saves), "Журнал игры слишком велик.", exactMonths},
         {"record", g.RecordFile, g.Journal, "Файл рекорда слишком велик: это не файл рекорда, какой пишет игра.", smallRecord},
-        {"journal", g.RecordFile, g.Journal, "Летопись игры слишком велика.", smallJournal},
-        {"journal over the default", g.RecordFile, g.Journal + std::string(4u << 20, '\0'), "Летопись игры слишком велика."},
-        {"months", g.RecordFile, g.Journal, "В летописи игры слишком много месяцев.", fewMonths},
-        {"time", g.RecordFile, g.Journal, "Летопись игры слишком долго проверять: проверка прервана.", littleTime},
+        {"journal", g.RecordFile, g.Journal, "Журнал игры слишком велик.", smallJournal},
+        {"journal over the default", g.RecordFile, g.Journal + std::string(4u << 20, '\0'), "Журнал игры слишком велик."},
+        {"months", g.RecordFile, g.Journal, "В журнале игры слишком много месяцев.", fewMonths},
+        {"time", g.RecordFile, g.Journal, "Журнал игры слишком долго проверять: проверка прервана.", littleTime},
     };
     for (const Refusal& r : refusals) ExpectRefused(r);
     hall::SubmissionLimits exact;
