@@ -24,6 +24,22 @@ struct ConnectionLost {};
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+// libpq's messages run over lines ("...failed: Connection refused\n\tIs the
+// server running..."): one line for the log.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == '\n' || c == '\t' || c == '\r' || c == ' ';
+        if (!space) {
+            out += c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 // The parameters of one statement: numbers and texts as text, files binary.
 class Parameters {
 public:
@@ -106,7 +122,7 @@ public:
 
 private:
     std::string Where() const { return "PostgreSQL " + AddressForLog(address_); }
-    std::string Why() const { return Scrubbed(PQerrorMessage(conn_), address_); }
+    std::string Why() const { return OneLine(Scrubbed(PQerrorMessage(conn_), address_)); }
 
     void Connect() {
         // The address may set the name and the timeout (later keys win), never the encoding.
@@ -149,7 +165,7 @@ private:
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
         if (PQstatus(conn_) != CONNECTION_OK) throw ConnectionLost{};
         const std::string why = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_);
-        throw StoreError(Where() + ": " + what + ": " + Scrubbed(why, address_));
+        throw StoreError(Where() + ": " + what + ": " + OneLine(Scrubbed(why, address_)));
     }
     // A statement without parameters (migrations, transactions).
     Result Plain(const std::string& sql, const char* what) {

@@ -105,6 +105,7 @@ TEST(OpenPostgresStoreTest, ABadAddressSaysWhatFailedWithoutThePassword) {
         EXPECT_NE(error.find(c.Said), std::string::npos) << c.Address << ": " << error;
         EXPECT_EQ(error.find("Pa55-w0rd"), std::string::npos) << error;
         EXPECT_NE(error.find("***"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line for the log: " << error;
     }
 }
 
