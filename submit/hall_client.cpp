@@ -174,7 +174,7 @@ SubmitAnswer SubmitGame(const HallAddress& hall, std::string_view recordFile, st
 
 std::string SubmitAnswerText(const SubmitAnswer& answer) {
     static const std::string Later =
-        " Файлы рекорда и летописи сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit.";
+        " Файлы рекорда и журнала игры сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit.";
     if (const auto* a = std::get_if<Accepted>(&answer))
         return "Рекорд принят в Зал славы: " + std::to_string(a->Place) + "-е место. Страница партии: " + a->Address;
     if (const auto* d = std::get_if<Duplicate>(&answer)) return "Эта партия уже есть в Зале славы: " + d->Address;

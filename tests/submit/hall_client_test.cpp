@@ -43,7 +43,7 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
         {"too big without words", {413, "", "text/plain"}, 2, "Зал славы отклонил рекорд: файлы слишком велики", ""},
         {"server error page", {500, "<html><body>Internal</body></html>", "text/html"}, 3,
          "Не удалось связаться с Залом славы (сервер ответил не как Зал славы: HTTP 500, text/html).",
-         "Файлы рекорда и летописи сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit."},
+         "Файлы рекорда и журнала игры сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit."},
         {"no hall there", {404, "<html>Not Found</html>", "text/html"}, 3,
          "Не удалось связаться с Залом славы (по адресу http://127.0.0.1:", "нет Зала славы (HTTP 404), проверьте адрес)."},
         {"not json", {200, "OK", "text/plain"}, 3, "Не удалось связаться с Залом славы (", "HTTP 200"},
@@ -107,7 +107,7 @@ TEST(HallClient, AnAnswerLaterThanTheTimeoutIsAFailureToReachTheHall) {
     ASSERT_EQ(answer.index(), 3u);
     EXPECT_EQ(SubmitAnswerText(answer),
               "Не удалось связаться с Залом славы (ответ не пришёл за 1 с или соединение оборвалось). Файлы рекорда и "
-              "летописи сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit.");
+              "журнала игры сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit.");
     EXPECT_EQ(std::get<Unreachable>(answer).WhyEnglish, "no answer within 1 s, or the connection broke");
 }
 
@@ -118,7 +118,7 @@ TEST(HallClient, AClosedPortIsAFailureToReachTheHall) {
     const SubmitAnswer answer = SubmitGame(AddressOf(address), Record, Journal, 5s);
     ASSERT_EQ(answer.index(), 3u);
     EXPECT_EQ(SubmitAnswerText(answer), "Не удалось связаться с Залом славы (сервер " + address +
-                                            " не найден или не принимает соединений). Файлы рекорда и летописи "
+                                            " не найден или не принимает соединений). Файлы рекорда и журнала игры "
                                             "сохранены в папке игры: их можно отправить позже командой "
                                             "tikhograd-sim --submit.");
 }

@@ -63,8 +63,8 @@ TEST_F(SimSubmit, EachAnswerHasItsExitStatusAndTheFilesStay) {
     const Case cases[] = {
         {"accepted", {201, R"({"id":4,"place":3,"address":"/game/4"})"}, 0, "accepted: place 3, http://127.0.0.1:", ""},
         {"duplicate", {409, R"({"reason":"уже есть","address":"/game/4"})"}, 7, "already in the hall: http://", ""},
-        {"refused", {422, R"({"reason":"летопись не сходится с рекордом"})"}, 5, "",
-         "the hall refused the game (HTTP 422): летопись не сходится с рекордом"},
+        {"refused", {422, R"({"reason":"журнал игры не сходится с рекордом"})"}, 5, "",
+         "the hall refused the game (HTTP 422): журнал игры не сходится с рекордом"},
         {"not a hall", {500, "<html></html>", "text/html"}, 6, "", "the server's answer is not a hall's (HTTP 500"},
     };
     for (const Case& c : cases) {

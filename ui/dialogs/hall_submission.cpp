@@ -59,7 +59,7 @@ BoxKind KindOf(const submit::SubmitAnswer& answer) {
 const char HallSendingText[] = "Отправляю рекорд в Зал славы…";
 
 std::string HallQuestionText(const submit::HallAddress& hall) {
-    return "Отправить рекорд и летопись игры в Зал славы (" + hall.Text() + ")?";
+    return "Отправить рекорд и журнал игры в Зал славы (" + hall.Text() + ")?";
 }
 
 submit::SubmitAnswer SendWithBusyBox(QWidget* parent, const submit::HallAddress& hall, std::string record,

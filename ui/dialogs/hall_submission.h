@@ -14,7 +14,7 @@ class QWidget;
 
 namespace tg::ui {
 
-// «Отправить рекорд и летопись игры в Зал славы (<address>)?»
+// «Отправить рекорд и журнал игры в Зал славы (<address>)?»
 std::string HallQuestionText(const submit::HallAddress& hall);
 // The busy box's text.
 extern const char HallSendingText[];

@@ -170,7 +170,7 @@ TEST_F(HallOfferTest, YesSendsBothFilesAndShowsThePlace) {
     app_->SetHall(AddressOf(hall.Address()));
     const std::vector<std::string> shown = PlayToTheEnd();
     std::vector<std::string> expected = VictoryBoxes();
-    expected.push_back("Отправить рекорд и летопись игры в Зал славы (" + hall.Address() + ")?");
+    expected.push_back("Отправить рекорд и журнал игры в Зал славы (" + hall.Address() + ")?");
     expected.push_back("Рекорд принят в Зал славы: 1-е место. Страница партии: " + hall.Address() + "/game/5");
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(boxes_[boxes_.size() - 2].YesNo);
@@ -193,7 +193,7 @@ TEST_F(HallOfferTest, NoSendsNothing) {
     HallAnswer = Answer::No;
     const std::vector<std::string> shown = PlayToTheEnd();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_TRUE(shown.back().starts_with("Отправить рекорд и летопись игры в Зал славы"));
+    EXPECT_TRUE(shown.back().starts_with("Отправить рекорд и журнал игры в Зал славы"));
     EXPECT_EQ(hall.Requests(), 0);
     EXPECT_TRUE(fs::exists(RecordPath()));
 }
@@ -214,7 +214,7 @@ TEST_F(HallOfferTest, AHallThatCannotBeReachedIsToldAndTheFilesStay) {
 // The busy box is up while the hall takes its time, the windows behind it
 // are painted meanwhile, and the player cannot close it with Esc.
 TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
-    AnsweringServer hall({422, R"({"reason":"летопись не сходится"})"});
+    AnsweringServer hall({422, R"({"reason":"журнал игры не сходится"})"});
     hall.Hold();
     bool seen = false;
     testing::WhenModal<QProgressDialog>([&](QProgressDialog* box) {
@@ -229,7 +229,7 @@ TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
     const submit::SubmitAnswer answer = SendWithBusyBox(&app_->Main(), AddressOf(hall.Address()), "r", "j",
                                                         std::chrono::seconds(10));
     EXPECT_TRUE(seen);
-    EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: летопись не сходится.");
+    EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: журнал игры не сходится.");
 }
 
 // Pictures of the boxes over the menu, for a person to look at (under Xvfb):
@@ -249,7 +249,7 @@ TEST_F(HallOfferTest, ShotsOfAFailedOffer) {
     shots_ = std::getenv("TG_HALL_SHOTS");
     if (shots_ == nullptr) GTEST_SKIP() << "TG_HALL_SHOTS names no folder";
     shot_ = 10;
-    AnsweringServer hall({422, R"({"reason":"летопись не доходит до конца игры: в ней нет её последнего месяца"})"});
+    AnsweringServer hall({422, R"({"reason":"журнал игры не доходит до конца игры: в нём нет её последнего месяца"})"});
     app_->SetHall(AddressOf(hall.Address() + "/tikhograd"));
     PlayToTheEnd();
     shot_ = 20;
