@@ -27,8 +27,15 @@
 namespace tg::hall {
 namespace {
 
+// Every game is replayed on each post: the sanitizers' unoptimised build
+// replays some fifteen times slower, so it sends fewer (still all at once).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t GameCount = 16;
+constexpr std::size_t PostsPerGame = 3;
+#else
 constexpr std::size_t GameCount = 40;
 constexpr std::size_t PostsPerGame = 5;
+#endif
 constexpr int Clients = 32;
 
 // The first GameCount seeds whose games finish, played on every core once
