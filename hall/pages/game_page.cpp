@@ -44,13 +44,13 @@ void Figures(Html& out, const RankedEntry& ranked) {
 }
 
 void Downloads(Html& out, std::string_view recordPath, std::string_view journalPath) {
-    out.Raw("<section class=\"downloads\">\n<h2>Файлы игры</h2>\n<p>Файл рекорда и летопись — те самые, что "
-            "прислал игрок; по летописи игру можно переиграть в <code>tikhograd-sim</code> и получить тот же "
+    out.Raw("<section class=\"downloads\">\n<h2>Файлы игры</h2>\n<p>Файл рекорда и журнал игры — те самые, что "
+            "прислал игрок; по журналу игру можно переиграть в <code>tikhograd-sim</code> и получить тот же "
             "счёт.</p>\n<ul class=\"downloads\">\n<li><a href=\"")
         .Text(recordPath)
         .Raw("\" download>Скачать файл рекорда</a></li>\n<li><a href=\"")
         .Text(journalPath)
-        .Raw("\" download>Скачать летопись игры</a></li>\n</ul>\n</section>\n");
+        .Raw("\" download>Скачать журнал игры</a></li>\n</ul>\n</section>\n");
 }
 
 // The events once more as a list: what a text browser or a screen reader

@@ -217,7 +217,7 @@ def check_game(chromium, sandbox, base, game, work):
               (url, dom.count("svg"), dom.count("path", "curve"), dom.count("path", "mark")))
     status, raw = fetch(url)
     check_svg(raw.decode("utf-8"), url)
-    for words, path in (("Скачать файл рекорда", game["record"]), ("Скачать летопись игры", game["journal"])):
+    for words, path in (("Скачать файл рекорда", game["record"]), ("Скачать журнал игры", game["journal"])):
         href = dom.links.get(words)
         if not href:
             fault("%s: no link %r" % (url, words))

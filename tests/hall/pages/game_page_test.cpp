@@ -66,7 +66,7 @@ TEST(HallGamePage, ItShowsTheCityItsFiguresAndBothDownloads) {
     const std::string page = GamePageHtml(entry, test::ScriptCityHistory(), "/game/42/record", "/game/42/journal");
     EXPECT_TRUE(Has(page, "<h1 class=\"city\">Иван-град</h1>"));
     EXPECT_TRUE(Has(page, "<a href=\"/game/42/record\" download>Скачать файл рекорда</a>"));
-    EXPECT_TRUE(Has(page, "<a href=\"/game/42/journal\" download>Скачать летопись игры</a>"));
+    EXPECT_TRUE(Has(page, "<a href=\"/game/42/journal\" download>Скачать журнал игры</a>"));
     EXPECT_TRUE(Has(page, "<a href=\"/\">← Тихоград — Зал славы</a>"));
     struct Row {
         const char* Name;
@@ -103,7 +103,7 @@ TEST(HallGamePage, AGameWithoutAChronicleSaysSoInsteadOfAPicture) {
         GamePageHtml(test::SampleEntry(1, 1, "Город", 10), ChronicleHistory{}, "/game/1/record", "/game/1/journal");
     EXPECT_TRUE(Has(page, "Летопись этой игры не удалось показать."));
     EXPECT_FALSE(Has(page, "<svg"));
-    EXPECT_TRUE(Has(page, "Скачать летопись игры"));
+    EXPECT_TRUE(Has(page, "Скачать журнал игры"));
     const std::string svg = ChronicleSvg(ChronicleHistory{});
     EXPECT_FALSE(test::XmlProblem(svg).has_value()) << *test::XmlProblem(svg);
 }
