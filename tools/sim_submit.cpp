@@ -8,11 +8,6 @@
 namespace tg::simtool {
 namespace {
 
-// A record file is 54 short lines and a whole game's journal some 150 KB:
-// files many times larger are not what the hall takes, and reading them
-// whole must not take the machine's memory.
-constexpr std::size_t MaxRecordBytes = 1u << 20;
-constexpr std::size_t MaxJournalBytes = 64u << 20;
 constexpr std::chrono::seconds Timeout{30};
 
 bool ReadInput(const std::string& path, std::size_t cap, std::string& bytes, std::ostream& err) {
@@ -22,7 +17,7 @@ bool ReadInput(const std::string& path, std::size_t cap, std::string& bytes, std
         return false;
     }
     if (file.Capped) {
-        err << "tikhograd-sim: --submit: \"" << path << "\" is larger than " << (cap >> 20) << " MiB\n";
+        err << "tikhograd-sim: --submit: \"" << path << "\" is larger than " << (cap >> 10) << " KiB, more than a hall takes\n";
         return false;
     }
     bytes = file.Bytes;
@@ -33,7 +28,8 @@ bool ReadInput(const std::string& path, std::size_t cap, std::string& bytes, std
 
 int RunSubmit(const SimOptions::SubmitFiles& files, std::ostream& out, std::ostream& err) {
     std::string record, journal;
-    if (!ReadInput(files.Record, MaxRecordBytes, record, err) || !ReadInput(files.Journal, MaxJournalBytes, journal, err))
+    if (!ReadInput(files.Record, submit::MaxRecordFileBytes, record, err) ||
+        !ReadInput(files.Journal, submit::MaxJournalFileBytes, journal, err))
         return 3;
     const submit::SubmitAnswer answer = submit::SubmitGame(files.Hall, record, journal, Timeout);
     if (const auto* accepted = std::get_if<submit::Accepted>(&answer)) {

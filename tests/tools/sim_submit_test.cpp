@@ -98,6 +98,10 @@ TEST_F(SimSubmit, FilesThatCannotBeReadExitThreeAndNothingIsSent) {
     EXPECT_NE(err_.find("cannot read \"missing.txt\": no such file"), std::string::npos) << err_;
     EXPECT_EQ(Run("--submit " + hall + " Город204.txt folder.tgj"), 3);
     EXPECT_NE(err_.find("cannot read \"folder.tgj\": it is a folder"), std::string::npos) << err_;
+    std::ofstream(dir_ / "huge.tgj").close();
+    fs::resize_file(dir_ / "huge.tgj", (8u << 20) + 1);  // one byte more than a hall is sent
+    EXPECT_EQ(Run("--submit " + hall + " Город204.txt huge.tgj"), 3);
+    EXPECT_NE(err_.find("\"huge.tgj\" is larger than 8192 KiB"), std::string::npos) << err_;
     EXPECT_EQ(server.Requests(), 0);
 }
 

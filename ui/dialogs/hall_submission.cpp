@@ -11,11 +11,6 @@
 namespace tg::ui {
 namespace {
 
-// The game wrote both files a moment ago; these caps only keep a file
-// replaced meanwhile by something huge from filling the memory.
-constexpr std::size_t MaxRecordBytes = 1u << 20;
-constexpr std::size_t MaxJournalBytes = 64u << 20;
-
 // A busy box the player cannot close: the answer comes, or the timeout
 // does, and only then does it go.
 class BusyBox final : public QProgressDialog {
@@ -41,7 +36,7 @@ std::optional<std::string> ReadForHall(QWidget* parent, const MessageFunction& s
                                        std::size_t cap) {
     const FileBytes file = ReadFileHead(path, cap);
     if (file.Outcome && !file.Capped) return file.Bytes;
-    const std::string reason = file.Capped ? "файл слишком велик" : FileProblemReason(file.Outcome);
+    const std::string reason = file.Capped ? "файл больше, чем принимает Зал славы" : FileProblemReason(file.Outcome);
     ShowMessageUtf8(show, parent, BoxKind::Error,
                     "Не удалось прочитать файл «" + path.filename().string() + "» для Зала славы: " + reason +
                         ". Рекорд не отправлен.");
@@ -84,9 +79,9 @@ void OfferHallSubmission(QWidget* parent, const MessageFunction& show, const sub
                          const std::filesystem::path& record, const std::filesystem::path& journal,
                          std::chrono::seconds timeout) {
     if (ShowMessageUtf8(show, parent, BoxKind::Plain, HallQuestionText(hall), true) != Answer::Yes) return;
-    auto recordBytes = ReadForHall(parent, show, record, MaxRecordBytes);
+    auto recordBytes = ReadForHall(parent, show, record, submit::MaxRecordFileBytes);
     if (!recordBytes) return;
-    auto journalBytes = ReadForHall(parent, show, journal, MaxJournalBytes);
+    auto journalBytes = ReadForHall(parent, show, journal, submit::MaxJournalFileBytes);
     if (!journalBytes) return;
     const submit::SubmitAnswer answer =
         SendWithBusyBox(parent, hall, std::move(*recordBytes), std::move(*journalBytes), timeout);
