@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "hall/store/rank_tree_sql.h"
+
 namespace tg::hall::store {
 
 #define TG_ENTRY_COLUMNS                                                                                \
@@ -20,21 +22,15 @@ const std::string_view kEntryOfGameSql = "SELECT id FROM entries WHERE game_dige
 
 const std::string_view kInsertFilesSql = "INSERT INTO entry_files (entry_id, record_file, journal) VALUES ($1, $2, $3)";
 
-// The entries are also counted in a binary indexed tree over the score's key
-// (see the migrations): rank_nodes, node 2^32 holding them all.
-#define TG_KEY(score) "(2147483647 - CAST(" score " AS BIGINT))"
-#define TG_BIT(b) "(CAST(1 AS BIGINT) << " b ")"
-#define TG_NODE(node) "COALESCE((SELECT n FROM rank_nodes WHERE node = " node "), 0)"
-#define TG_ALL TG_NODE("4294967296")
 // 1 + the entries before `e`: those of a higher score, summed from the nodes
 // of the tree on the way down from the key (its 1 bits cleared from the
 // lowest up), and those of the same score with a lower id, from the index.
 #define TG_PLACE(e)                                                                                             \
-    "1 + (SELECT COALESCE(SUM(r.n), 0) FROM rank_bits k JOIN rank_nodes r ON r.node = (" TG_KEY(e ".score")      \
-    " & ~(" TG_BIT("k.b") " - 1)) WHERE (" TG_KEY(e ".score") " >> k.b) & 1 = 1)"                               \
+    "1 + (SELECT COALESCE(SUM(r.n), 0) FROM rank_bits k JOIN rank_nodes r ON r.node = (" TG_RANK_KEY(e ".score")      \
+    " & ~(" TG_RANK_BIT("k.b") " - 1)) WHERE (" TG_RANK_KEY(e ".score") " >> k.b) & 1 = 1)"                               \
     " + (SELECT count(*) FROM entries t WHERE t.score = " e ".score AND t.id < " e ".id)"
 
-const std::string_view kCountSql = "SELECT " TG_ALL;
+const std::string_view kCountSql = "SELECT " TG_RANK_ALL;
 
 // The entry at place $2 + 1 is found by walking down the tree: then the
 // page is read from its score on, skipping the entries of that score before
@@ -44,12 +40,12 @@ const std::string_view kPageByScoreSql =
     " SELECT 31, CAST(0 AS BIGINT), CAST($2 AS BIGINT) + 1"
     " UNION ALL"
     " SELECT b - 1,"
-    " CASE WHEN " TG_NODE("pos + " TG_BIT("b")) " < k THEN pos + " TG_BIT("b") " ELSE pos END,"
-    " CASE WHEN " TG_NODE("pos + " TG_BIT("b")) " < k THEN k - " TG_NODE("pos + " TG_BIT("b")) " ELSE k END"
+    " CASE WHEN " TG_RANK_NODE("pos + " TG_RANK_BIT("b")) " < k THEN pos + " TG_RANK_BIT("b") " ELSE pos END,"
+    " CASE WHEN " TG_RANK_NODE("pos + " TG_RANK_BIT("b")) " < k THEN k - " TG_RANK_NODE("pos + " TG_RANK_BIT("b")) " ELSE k END"
     " FROM walk WHERE b >= 0),"
     " start AS (SELECT 2147483647 - pos AS score, k - 1 AS skip FROM walk WHERE b = -1)"
     " SELECT " TG_ENTRY_COLUMNS " FROM entries"
-    " WHERE score <= (SELECT score FROM start) AND $2 < " TG_ALL
+    " WHERE score <= (SELECT score FROM start) AND $2 < " TG_RANK_ALL
     " ORDER BY score DESC, id ASC LIMIT $1 OFFSET (SELECT skip FROM start)";
 
 // The page's ids from the date index alone, then each row's place.
@@ -61,10 +57,6 @@ const std::string_view kPageByDateSql =
 const std::string_view kFindSql = "SELECT " TG_ENTRY_COLUMNS ", " TG_PLACE("e") " FROM entries e WHERE e.id = $1";
 
 #undef TG_PLACE
-#undef TG_ALL
-#undef TG_NODE
-#undef TG_BIT
-#undef TG_KEY
 
 const std::string_view kFilesSql = "SELECT record_file, journal FROM entry_files WHERE entry_id = $1";
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "hall/store/rank_tree_sql.h"
+
 namespace tg::hall::store {
 namespace {
 
@@ -13,15 +15,6 @@ struct Shared {
     std::vector<std::string_view> SqliteOnly = {};
     std::vector<std::string_view> PostgresOnly = {};
 };
-
-// A score's key in the counted tree below: the higher the score, the lower
-// the key, from 0 (the highest int32) to 2^32 - 1 (the lowest).
-#define TG_KEY(score) "(2147483647 - CAST(" score " AS BIGINT))"
-#define TG_BIT(b) "(CAST(1 AS BIGINT) << " b ")"
-// The nodes of the tree that count an entry of that score: the key with each
-// of its 0 bits in turn set and the bits below filled, plus one.
-#define TG_NODES_OF(score) \
-    "SELECT (" TG_KEY(score) " | (" TG_BIT("b") " - 1)) + 1 AS node FROM rank_bits WHERE (" TG_KEY(score) " >> b) & 1 = 0"
 
 const std::vector<Shared>& SharedMigrations() {
     static const std::vector<Shared> migrations = {
@@ -65,13 +58,8 @@ const std::vector<Shared>& SharedMigrations() {
          }},
         {2,
          {
-             // An entry's place is the count of the entries before it. A
-             // B-tree cannot count a range without walking it, so the entries
-             // are also counted in a binary indexed tree over the score's key
-             // (rank_nodes: node → entries; node 2^32 holds them all): the
-             // entries with a higher score are the sum of at most 32 nodes,
-             // and the entry at a place is found by walking 32 nodes down.
-             // Triggers keep it, whoever changes the entries.
+             // The places: the entries counted in a tree (rank_tree_sql.h),
+             // kept by triggers, whoever changes the entries.
              "CREATE TABLE rank_bits (b INTEGER PRIMARY KEY)",
              "INSERT INTO rank_bits (b) VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), (11), (12),"
              " (13), (14), (15), (16), (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29),"
@@ -79,27 +67,27 @@ const std::vector<Shared>& SharedMigrations() {
              "CREATE TABLE rank_nodes (node @BIGINT PRIMARY KEY, n @BIGINT NOT NULL)",
              // The entries stored before.
              "INSERT INTO rank_nodes (node, n)"
-             " SELECT (" TG_KEY("score") " | (" TG_BIT("b") " - 1)) + 1, count(*) FROM entries, rank_bits"
-             " WHERE (" TG_KEY("score") " >> b) & 1 = 0 GROUP BY 1",
+             " SELECT (" TG_RANK_KEY("score") " | (" TG_RANK_BIT("b") " - 1)) + 1, count(*) FROM entries, rank_bits"
+             " WHERE (" TG_RANK_KEY("score") " >> b) & 1 = 0 GROUP BY 1",
          },
          {
              "CREATE TRIGGER entries_rank_insert AFTER INSERT ON entries BEGIN"
-             " INSERT INTO rank_nodes (node, n) SELECT node, 1 FROM (" TG_NODES_OF("NEW.score") ") WHERE true"
+             " INSERT INTO rank_nodes (node, n) SELECT node, 1 FROM (" TG_RANK_NODES_OF("NEW.score") ") WHERE true"
              " ON CONFLICT (node) DO UPDATE SET n = n + 1; END",
              "CREATE TRIGGER entries_rank_delete AFTER DELETE ON entries BEGIN"
-             " UPDATE rank_nodes SET n = n - 1 WHERE node IN (" TG_NODES_OF("OLD.score") "); END",
+             " UPDATE rank_nodes SET n = n - 1 WHERE node IN (" TG_RANK_NODES_OF("OLD.score") "); END",
              "CREATE TRIGGER entries_rank_update AFTER UPDATE OF score ON entries BEGIN"
-             " UPDATE rank_nodes SET n = n - 1 WHERE node IN (" TG_NODES_OF("OLD.score") ");"
-             " INSERT INTO rank_nodes (node, n) SELECT node, 1 FROM (" TG_NODES_OF("NEW.score") ") WHERE true"
+             " UPDATE rank_nodes SET n = n - 1 WHERE node IN (" TG_RANK_NODES_OF("OLD.score") ");"
+             " INSERT INTO rank_nodes (node, n) SELECT node, 1 FROM (" TG_RANK_NODES_OF("NEW.score") ") WHERE true"
              " ON CONFLICT (node) DO UPDATE SET n = n + 1; END",
          },
          {
              "CREATE FUNCTION entries_rank() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
              " IF TG_OP <> 'INSERT' THEN"
-             " UPDATE rank_nodes SET n = n - 1 WHERE node IN (" TG_NODES_OF("OLD.score") ");"
+             " UPDATE rank_nodes SET n = n - 1 WHERE node IN (" TG_RANK_NODES_OF("OLD.score") ");"
              " END IF;"
              " IF TG_OP <> 'DELETE' THEN"
-             " INSERT INTO rank_nodes (node, n) SELECT node, 1 FROM (" TG_NODES_OF("NEW.score") ") nodes"
+             " INSERT INTO rank_nodes (node, n) SELECT node, 1 FROM (" TG_RANK_NODES_OF("NEW.score") ") nodes"
              " ORDER BY node ON CONFLICT (node) DO UPDATE SET n = rank_nodes.n + 1;"
              " END IF;"
              " RETURN NULL; END $$",
@@ -131,10 +119,6 @@ std::string Spell(std::string_view statement, Dialect dialect) {
     }
     return out;
 }
-
-#undef TG_NODES_OF
-#undef TG_BIT
-#undef TG_KEY
 
 }  // namespace
 
