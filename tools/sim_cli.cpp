@@ -77,10 +77,11 @@ a long option may be shortened while it stays unambiguous):
                  https://, a host, perhaps a port and a path): its record
                  file ("Город204.txt") and its journal ("Город204.tgj"), as
                  the game offers to at the end of a finished game; the
-                 files are only read. Prints the hall's answer: the place and the game's
-                 page, or the hall's reason (in Russian) for a refusal, or
-                 why the hall could not be reached; waits at most 30 s for
-                 each stage. https:// checks the server's certificate
+                 files are only read. Prints the hall's answer: the place
+                 and the game's page, or the hall's reason (in Russian) for
+                 a refusal, or why the hall could not be reached; waits at
+                 most 30 s for each stage. https:// checks the server's
+                 certificate against the system's authorities
   --output WHAT  what is printed: "full" (default) every line described
                  below; "summary" one short line per month (and line 0);
                  "end" only the end line
