@@ -119,6 +119,15 @@ TEST_P(StoreSharingTest, DifferentGamesFromManyAtOnceAreAllStored) {
         const auto& b = page[i].Entry;
         EXPECT_TRUE(a.Score > b.Score || (a.Score == b.Score && a.Id < b.Id)) << i;
     }
+    // The places were counted right by writers at once.
+    for (std::size_t i = 0; i < page.size(); i += 7) {
+        const auto found = store->Find(page[i].Entry.Id);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->Place, std::int64_t(i + 1));
+        const auto window = store->Page(EntryOrder::ByScore, std::int64_t(i), 1);
+        ASSERT_EQ(window.size(), 1u);
+        EXPECT_EQ(window[0].Entry.Id, page[i].Entry.Id);
+    }
 }
 
 // The files are refused by the database (a trigger planted for the test):
