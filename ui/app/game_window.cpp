@@ -131,7 +131,9 @@ void GameWindow::PlayMonth() {
     const std::filesystem::path copy = s_.Folder / RecordJournalFileName(s_.City.CityName, *finalScore_);
     const FileOutcome kept = s_.Journal.KeepCopy(copy);
     if (!kept) ShowMessage(BoxKind::Error, FinishedJournalProblemText(kept), false);
-    else if (links_.FinishedJournalKept) links_.FinishedJournalKept(copy);
+    // A journal that stopped being written mid-game (the player was told) is
+    // cut short: no hall could prove the game from it.
+    else if (links_.FinishedJournalKept && !journalProblemTold_) links_.FinishedJournalKept(copy);
 }
 
 // A journal that cannot be written is told once a game; the game goes on
