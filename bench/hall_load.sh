@@ -104,6 +104,14 @@ time_figure() {
     sed -n "s/^[[:space:]]*$2: //p" "$1" | head -n 1
 }
 
+# Connections the kernel dropped because a listening socket's queue was full
+# (for the whole machine: other programs' count too). Each costs its client a
+# second before it tries again.
+listen_overflows() {
+    awk '/^TcpExt:/ { if (!seen) { split($0, names); seen = 1 } else { split($0, values)
+         for (i in names) if (names[i] == "ListenOverflows") print values[i]; exit } }' /proc/net/netstat
+}
+
 rows=()
 failed=0
 # run NAME DATABASE PROCESSES: servers on one database, the load, the row of the table.
@@ -116,8 +124,11 @@ run() {
         pids+=("$pid")
     done
     echo "== $name: $count submissions from $clients clients to ${shown[*]}"
+    local overflows
+    overflows=$(listen_overflows)
     "$load" "${urls[@]}" --count "$count" --clients "$clients" --deadline "$deadline" --games "$games" \
         --database "$database" --label "$name" | tee "$work/$name.log" || status=$?
+    overflows=$(($(listen_overflows) - overflows))
     local cpu=0 rss=0
     for i in "${pids[@]}"; do stop_server "$i"; done
     if [ ${#timer[@]} -gt 0 ]; then
@@ -132,8 +143,8 @@ run() {
     field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$result"; }
     local verdict=PASS
     [ "$status" -eq 0 ] || { verdict=FAIL; failed=1; }
-    rows+=("$(printf '%-16s %9s %8s %8s %8s %8s %10s %10s  %s' "$name" "$(field per_second)" "$(field p50)" \
-        "$(field p90)" "$(field p99)" "$(field max)" "$cpu" "$((rss / 1024))" "$verdict")")
+    rows+=("$(printf '%-16s %9s %8s %8s %8s %8s %10s %10s %9s  %s' "$name" "$(field per_second)" "$(field p50)" \
+        "$(field p90)" "$(field p99)" "$(field max)" "$cpu" "$((rss / 1024))" "$overflows" "$verdict")")
 }
 
 nproc_now=$(nproc)
@@ -154,9 +165,10 @@ run postgresql "$(pg_database load_one)" 1
 [ "$pair" -eq 1 ] && run postgresql-x2 "$(pg_database load_two)" 2
 
 echo
-echo "$count submissions, $clients clients, $nproc_now cores (server CPU: user+system seconds; RSS: peak MB, summed)"
-printf '%-16s %9s %8s %8s %8s %8s %10s %10s  %s\n' database "posts/s" "p50 ms" "p90 ms" "p99 ms" "max ms" \
-    "server CPU" "server RSS" result
+echo "$count submissions, $clients clients, $nproc_now cores (server CPU: user+system seconds; RSS: peak MB,"
+echo "summed; overflows: connections dropped for a full listen queue, on the whole machine)"
+printf '%-16s %9s %8s %8s %8s %8s %10s %10s %9s  %s\n' database "posts/s" "p50 ms" "p90 ms" "p99 ms" "max ms" \
+    "server CPU" "server RSS" overflows result
 for row in "${rows[@]}"; do echo "$row"; done
 
 if [ "$table" -eq 1 ]; then
