@@ -257,7 +257,7 @@ TEST_F(HallOfferTest, ShotsOfAFailedOffer) {
     OfferHallSubmission(&app_->Main(), app_->State().Messages, AddressOf(closed.Address()), RecordPath(), JournalPath());
 }
 
-TEST(HallCommandLine, HallNamesTheAddressOrIsRefusedWithTheReason) {
+TEST(GameHallOption, NamesTheAddressOrIsRefusedWithTheReason) {
     const auto parse = [](QStringList words) {
         words.prepend(QStringLiteral("tikhograd"));
         return ParseCommandLine(words);
