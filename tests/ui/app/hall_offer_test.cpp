@@ -211,6 +211,19 @@ TEST_F(HallOfferTest, AHallThatCannotBeReachedIsToldAndTheFilesStay) {
     EXPECT_TRUE(fs::exists(RecordPath()));
 }
 
+// A record file that could not be written was told in its own box; there is
+// nothing to send.
+TEST_F(HallOfferTest, NoRecordFileNoOffer) {
+    AnsweringServer hall({201, R"({"id":5,"place":1,"address":"/game/5"})"});
+    app_->SetHall(AddressOf(hall.Address()));
+    fs::create_directory(folder_ / RecordFileName("Иван-град", 204));  // where this game's record file goes
+    const std::vector<std::string> shown = PlayToTheEnd();
+    ASSERT_EQ(score_, 204);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown.back().starts_with("Не удалось записать файл")) << shown.back();
+    EXPECT_EQ(hall.Requests(), 0);
+}
+
 // The busy box is up while the hall takes its time, the windows behind it
 // are painted meanwhile, and the player cannot close it with Esc.
 TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
