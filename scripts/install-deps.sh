@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libturbojpeg0-dev
   libfluidsynth-dev timgm6mb-soundfont
   fonts-paratype fonts-dejavu-core
-  libcpp-httplib-dev
+  libcpp-httplib-dev ca-certificates
 )
 # The tests: GoogleTest, the benchmarks (the start-up watcher speaks XCB),
 # clang with its sanitizer and fuzzer runtime, a virtual X server for the

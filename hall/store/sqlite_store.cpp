@@ -177,9 +177,9 @@ void SqliteStore::Configure() {
             throw StoreError("SQLite " + path_ + ": cannot switch to WAL (the journal stays " + mode + ")");
         }
     }
-    // In WAL a commit is never half written; NORMAL waits for the disk at
-    // checkpoints only, so a power cut may lose the latest entries, whole.
-    Run("PRAGMA synchronous=NORMAL", "cannot set synchronous");
+    // A 201 tells the player the entry is kept: each commit waits for the
+    // disk (a millisecond or two, beside the replay's tens).
+    Run("PRAGMA synchronous=FULL", "cannot set synchronous");
     Run("PRAGMA foreign_keys=ON", "cannot turn foreign keys on");
 }
 

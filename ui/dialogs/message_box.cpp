@@ -34,6 +34,8 @@ Answer ShowMessage(QWidget* parent, BoxKind kind, const QString& text, bool yesN
     // City and enterprise names are the player's own text: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    // An address in a box (a game's page in the hall) can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // The player reads Russian; the labels do not depend on an installed
     // translation.
