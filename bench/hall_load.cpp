@@ -3,17 +3,13 @@
 // every answer, then proves through the database and the pages that every
 // game is in the hall exactly once; a sample posted again must be refused as
 // known. Exits 1 when anything is lost, doubled or refused, 2 on bad usage.
-#include <httplib.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/hall_load_games.h"
