@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "hall/server/answers.h"
 #include "hall/server/routes.h"
@@ -61,6 +62,7 @@ struct HallServer::Impl {
     httplib::Server Http;
     std::thread Listener;
     int BoundPort = 0;
+    socket_t ListenSocket = INVALID_SOCKET;
 };
 
 HallServer::HallServer(HallSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
@@ -88,6 +90,17 @@ bool HallServer::Start(std::string& error) {
     s.Http.set_read_timeout(10, 0);
     s.Http.set_write_timeout(10, 0);
     s.Http.set_keep_alive_timeout(5);
+    // Nagle's delay off: an answer's headers and body are separate writes, and
+    // on a kept connection the body would wait for the client's delayed ACK
+    // (some 40 ms an answer).
+    s.Http.set_tcp_nodelay(true);
+    // Debian's libcpp-httplib listens with a queue of 5: clients connecting at
+    // once would be dropped (a second's retry each, or no answer). The socket
+    // is noted here and its queue raised once bound.
+    s.Http.set_socket_options([&s](socket_t sock) {
+        httplib::default_socket_options(sock);
+        s.ListenSocket = sock;
+    });
     // Called for every status from 400 on, also for the routes' own answers,
     // which already say what went wrong.
     s.Http.set_error_handler(httplib::Server::HandlerWithResponse(
@@ -116,6 +129,7 @@ bool HallServer::Start(std::string& error) {
         error = "cannot listen on " + s.Settings.ListenAddress + " port " + std::to_string(s.Settings.Port);
         return false;
     }
+    ::listen(s.ListenSocket, SOMAXCONN);
     s.Listener = std::thread([&s] { s.Http.listen_after_bind(); });
     // A stop asked for before the listener runs would be lost (and its
     // accept wait for ever): Start returns only once it runs.
