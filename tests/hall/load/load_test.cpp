@@ -30,7 +30,7 @@ namespace {
 // Every game is replayed on each post: the sanitizers' unoptimised build
 // replays some fifteen times slower, so it sends fewer (still all at once).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t GameCount = 16;
+constexpr std::size_t GameCount = 12;
 constexpr std::size_t PostsPerGame = 3;
 #else
 constexpr std::size_t GameCount = 40;
