@@ -24,7 +24,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils libxcb1-dev
   python3
-  postgresql-15 chromium curl
+  postgresql-15 chromium curl time
   # The hall of fame server (tikhograd-hall): SQLite and PostgreSQL's client library.
   libsqlite3-dev libpq-dev
 )

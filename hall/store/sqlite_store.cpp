@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
@@ -13,6 +16,19 @@
 
 namespace tg::hall::store {
 namespace {
+
+// The writers of one process take turns here rather than in SQLite's busy
+// handler, which sleeps in steps of up to 100 ms whenever the lock is taken
+// (seconds of waiting under 32 clients). Other processes still meet the
+// busy handler.
+std::mutex& WriterTurn(const std::string& path) {
+    static std::mutex guard;
+    static std::map<std::string, std::unique_ptr<std::mutex>> turns;
+    const std::lock_guard lock(guard);
+    std::unique_ptr<std::mutex>& turn = turns[path];
+    if (!turn) turn = std::make_unique<std::mutex>();
+    return *turn;
+}
 
 // Writers wait this long for each other (several worker threads and
 // processes share the file) before the store gives up.
@@ -223,6 +239,7 @@ void SqliteStore::Prepare() {
 }
 
 InsertResult SqliteStore::Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) {
+    const std::lock_guard turn(WriterTurn(path_));
     Transaction transaction(*this, "BEGIN IMMEDIATE");
     InsertResult result;
     {
