@@ -1,13 +1,9 @@
 #include "tools/finished_game.h"
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
-#include <system_error>
-
-#include <stdlib.h>
 
 #include "sim/month_step.h"
 #include "sim/new_game.h"
@@ -17,6 +13,7 @@
 #include "storage/journal_format.h"
 #include "storage/record_file.h"
 #include "tools/score_table.h"
+#include "tools/temporary_folder.h"
 
 namespace tg::simtool {
 
@@ -32,34 +29,6 @@ constexpr std::array<std::string_view, SpinFieldCount> ThriftyPolicy = {
 // is a fault of the month step, not a game to hand out.
 constexpr std::int64_t MonthCap = 2000;
 
-// A private folder for the journal's and the record file's writes, removed
-// with all it holds; each call has its own, so calls may run side by side.
-class PrivateFolder {
-public:
-    PrivateFolder() {
-        std::string pattern = (Base() / "tikhograd-finished-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;  // only our own files are in there
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    bool Made() const { return !path_.empty(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    static std::filesystem::path Base() {
-        std::error_code code;
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (runtime != nullptr && *runtime == '/' && std::filesystem::is_directory(runtime, code)) return runtime;
-        std::filesystem::path temp = std::filesystem::temp_directory_path(code);
-        return code ? std::filesystem::path("/tmp") : temp;
-    }
-    std::filesystem::path path_;
-};
 
 // The end of the game as tikhograd-sim --record has it: the score into a
 // throw-away table, then the record file, both inside the journal's finish.
@@ -101,7 +70,8 @@ Clock SimulatedClock(std::uint32_t seed) {
 }  // namespace
 
 std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed) {
-    PrivateFolder folder;
+    // The journal's and the record file's writes go to a folder of this call's own.
+    TemporaryFolder folder("tikhograd-finished-");
     if (!folder.Made()) return std::nullopt;
     TSity city;
     EnterpriseNameList names;

@@ -12,6 +12,7 @@
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
 #include "storage/hall_protocol.h"
+#include "tests/hall/check/journal_edits.h"
 #include "tests/hall/server/submission_files.h"
 #include "tests/hall/support/test_databases.h"
 #include "tools/finished_game.h"
@@ -107,7 +108,7 @@ TEST_P(HallApi, TheSameGameAgainIsADuplicate) {
     auto first = Submit(a.RecordFile, a.Journal);
     ASSERT_EQ(first->status, 201);
     // The same game, its journal compressed anew: still the same game.
-    auto again = Submit(a.RecordFile, test::CompressJournal(test::JournalLines(a.Journal)));
+    auto again = Submit(a.RecordFile, tg::test::Gzip(tg::test::JournalLines(a.Journal)));
     ASSERT_EQ(again->status, 409) << again->body;
     EXPECT_EQ(Json(again)["address"], Json(first)["address"]);
     EXPECT_FALSE(Json(again)["reason"].get<std::string>().empty());
@@ -127,9 +128,9 @@ std::string WithLine(const std::string& record, std::size_t index, const std::st
 }
 
 std::string EditJournal(const std::string& journal, const std::function<void(std::vector<std::string>&)>& edit) {
-    auto lines = test::JournalLines(journal);
+    auto lines = tg::test::JournalLines(journal);
     edit(lines);
-    return test::CompressJournal(lines);
+    return tg::test::Gzip(lines);
 }
 
 const Refusal Refusals[] = {
