@@ -7,16 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/hall_bench_entries.h"
 #include "hall/store/entry_store.h"
 
 namespace {
@@ -24,36 +22,6 @@ namespace {
 using namespace tg::hall;
 
 constexpr std::int64_t kEntries = 100000;
-
-// Scores with many ties, as real ones have; accepted a minute apart.
-HallEntry Synthetic(std::int64_t n) {
-    HallEntry entry;
-    const std::uint64_t mixed = static_cast<std::uint64_t>(n) * 2654435761u % 1000003u;
-    entry.CityName = "Город-" + std::to_string(n);
-    entry.Score = static_cast<std::int32_t>(mixed % 20000);
-    entry.Stage = static_cast<std::uint8_t>(mixed % 4);
-    entry.Months = 1500;
-    entry.GameDigest = "bench-" + std::to_string(n);
-    entry.AcceptedAt = 1'700'000'000 + n * 60;
-    return entry;
-}
-
-void Fill(const std::string& address, int threads) {
-    std::atomic<std::int64_t> next{0};
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> writers;
-    for (int i = 0; i < threads; ++i) {
-        writers.emplace_back([&] {
-            auto store = OpenStore(address);
-            for (std::int64_t n = next++; n < kEntries; n = next++) store->Insert(Synthetic(n), "record", "journal");
-        });
-    }
-    for (auto& writer : writers) writer.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "hall_store_bench: %lld entries into %s in %.1f s (%.0f inserts/s, %d writers)\n",
-                 static_cast<long long>(kEntries), AddressForLog(address).c_str(), seconds,
-                 static_cast<double>(kEntries) / seconds, threads);
-}
 
 struct Database {
     std::string Kind, Address;
@@ -86,7 +54,7 @@ void CountOf(benchmark::State& state, Database* db) {
 
 void InsertInto(benchmark::State& state, Database* db) {
     const std::string journal(80 << 10, 'j');  // a journal's usual size
-    for (auto _ : state) db->Store->Insert(Synthetic(db->Inserted++), "record", journal);
+    for (auto _ : state) db->Store->Insert(bench::SyntheticEntry(db->Inserted++), "record", journal);
 }
 
 void Register(Database* db) {
@@ -121,7 +89,7 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int wri
             std::fprintf(stderr, "hall_store_bench: %s is not empty\n", AddressForLog(db->Address).c_str());
             std::exit(2);
         }
-        Fill(db->Address, writers);
+        bench::FillStore(db->Address, kEntries, writers);
     } catch (const StoreError& failure) {
         std::fprintf(stderr, "hall_store_bench: %s\n", failure.what());
         std::exit(1);

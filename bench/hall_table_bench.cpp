@@ -9,16 +9,14 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "bench/hall_bench_entries.h"
 #include "bench/hall_load_posting.h"
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
@@ -28,52 +26,6 @@ namespace {
 using namespace tg::hall;
 
 constexpr std::int64_t EntryCount = 100000;
-
-// A synthetic entry: scores spread with many ties (as real ones have), a
-// name and a digest of its own, accepted a minute after the one before.
-HallEntry SyntheticEntry(std::int64_t n) {
-    HallEntry entry;
-    const std::uint64_t mixed = static_cast<std::uint64_t>(n) * 2654435761u % 1000003u;
-    entry.CityName = "Город-" + std::to_string(n);
-    entry.Score = static_cast<std::int32_t>(mixed % 20000);
-    entry.Stage = static_cast<std::uint8_t>(mixed % 4);
-    entry.StageYears = {1930, entry.Stage >= 2 ? 1970 : 0, entry.Stage >= 3 ? 2010 : 0};
-    entry.TotalPopulation = static_cast<std::int32_t>(mixed % 90000);
-    entry.TotalScience = static_cast<std::int32_t>(mixed % 5000);
-    entry.PlayMinutes = 30 + static_cast<std::int32_t>(mixed % 600);
-    entry.Months = 1500;
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(n) * 0x9E3779B97F4A7C15ull);
-    entry.GameDigest = std::string(digest) + std::to_string(n);
-    entry.AcceptedAt = 1'700'000'000 + n * 60;
-    return entry;
-}
-
-// Fills an empty store with `threads` writers at once (each a connection of
-// its own); every insert is one transaction, the interface has no batch.
-void Fill(const std::string& address, int threads) {
-    std::atomic<std::int64_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto start = std::chrono::steady_clock::now();
-    auto writer = [&] {
-        try {
-            auto store = OpenStore(address);
-            for (std::int64_t n = next++; n < EntryCount && !failed; n = next++)
-                store->Insert(SyntheticEntry(n), "record of " + std::to_string(n), "journal");
-        } catch (const StoreError& failure) {
-            std::fprintf(stderr, "hall_table_bench: %s\n", failure.what());
-            failed = true;
-        }
-    };
-    std::vector<std::thread> writers;
-    for (int i = 0; i < threads; ++i) writers.emplace_back(writer);
-    for (std::thread& w : writers) w.join();
-    if (failed) std::exit(1);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "hall_table_bench: %lld entries inserted into %s in %.1f s (%.0f/s)\n",
-                 static_cast<long long>(EntryCount), AddressForLog(address).c_str(), seconds,
-                 static_cast<double>(EntryCount) / seconds);
-}
 
 struct Database {
     std::string Kind;
@@ -91,7 +43,7 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int fil
     try {
         db->Store = OpenStore(db->Address);
         const std::int64_t count = db->Store->Count();
-        if (count == 0) Fill(db->Address, fillThreads);
+        if (count == 0) bench::FillStore(db->Address, EntryCount, fillThreads);
         else if (count != EntryCount) {
             std::fprintf(stderr, "hall_table_bench: %s holds %lld entries, not 0 or %lld: use another\n",
                          AddressForLog(db->Address).c_str(), static_cast<long long>(count),
