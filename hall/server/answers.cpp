@@ -29,10 +29,14 @@ void SendHtml(httplib::Response& res, int status, std::string html) {
     res.set_content(std::move(html), "text/html; charset=utf-8");
 }
 
-void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+void SendJsonText(httplib::Response& res, int status, std::string json) {
     CommonHeaders(res);
     res.status = status;
-    res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
+    res.set_content(std::move(json), "application/json; charset=utf-8");
+}
+
+void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+    SendJsonText(res, status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void SendReason(httplib::Response& res, int status, std::string_view reason) {
@@ -41,6 +45,15 @@ void SendReason(httplib::Response& res, int status, std::string_view reason) {
 
 void SendErrorPage(httplib::Response& res, int status, std::string_view message) {
     SendHtml(res, status, ErrorPageHtml(status, message));
+}
+
+void SendFailure(const httplib::Request& req, httplib::Response& res, int status, std::string_view message) {
+    // The API and the health check answer programs.
+    if (req.path.rfind("/api/", 0) == 0 || req.path == "/healthz") {
+        SendReason(res, status, message);
+    } else {
+        SendErrorPage(res, status, message);
+    }
 }
 
 std::string ContentDisposition(std::string_view fileName) {

@@ -17,6 +17,11 @@ void SendJson(httplib::Response& res, int status, const nlohmann::json& body);
 void SendReason(httplib::Response& res, int status, std::string_view reason);
 // A page for an error, in the hall's look.
 void SendErrorPage(httplib::Response& res, int status, std::string_view message);
+// A JSON text made elsewhere (the API's lists).
+void SendJsonText(httplib::Response& res, int status, std::string json);
+// A failure as the address asks for it: a reason for the API (/api/...) and
+// /healthz, an error page for the rest.
+void SendFailure(const httplib::Request& req, httplib::Response& res, int status, std::string_view message);
 // A file to save, under the name the game gave it.
 void SendDownload(httplib::Response& res, std::string bytes, std::string_view contentType, std::string_view fileName);
 

@@ -2,11 +2,10 @@
 
 #include <getopt.h>
 
-#include <charconv>
 #include <cstdint>
-#include <limits>
 
 #include "hall/store/entry_store.h"
+#include "sim/whole_number.h"
 
 namespace tg::hall {
 
@@ -58,9 +57,10 @@ const option LongOptions[] = {
 };
 
 bool Whole(const char* text, std::int64_t min, std::int64_t max, std::int64_t& value) {
-    const std::string_view s(text);
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return error == std::errc{} && end == s.data() + s.size() && value >= min && value <= max;
+    const std::optional<std::int64_t> read = ParseWholeNumber(text);
+    if (!read || *read < min || *read > max) return false;
+    value = *read;
+    return true;
 }
 
 bool HasPassword(const std::string& address) { return AddressForLog(address) != address; }

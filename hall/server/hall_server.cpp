@@ -15,8 +15,6 @@
 namespace tg::hall {
 namespace {
 
-bool IsApi(const httplib::Request& req) { return req.path.rfind("/api/", 0) == 0; }
-
 // An answer the routes did not make (no such page, a request too large or
 // unreadable): in the hall's look for a page, a reason for the API.
 void AnswerError(const httplib::Request& req, httplib::Response& res) {
@@ -30,11 +28,7 @@ void AnswerError(const httplib::Request& req, httplib::Response& res) {
         case 500: text = "В Зале славы что-то сломалось; попробуйте позже."; break;
         default: break;
     }
-    if (IsApi(req)) {
-        SendReason(res, res.status, text);
-    } else {
-        SendErrorPage(res, res.status, text);
-    }
+    SendFailure(req, res, res.status, text);
 }
 
 // One line a request for the log: no bodies, no headers, nothing a client
@@ -72,10 +66,9 @@ HallServer::~HallServer() { Stop(); }
 bool HallServer::Start(std::string& error) {
     Impl& s = *impl_;
     try {
-        auto first = s.Stores.Borrow();  // opens the database and brings its schema up to date
-        if (!first->Healthy()) {
+        // Opens the database and brings its schema up to date.
+        if (!s.Stores.Use([](EntryStore& store) { return store.Healthy(); })) {
             error = "the database does not answer: " + AddressForLog(s.Settings.Database);
-            first.Failed();
             return false;
         }
     } catch (const StoreError& failure) {

@@ -1,12 +1,12 @@
 // The hall's pages and its read-only API. Every page is made from the
 // database on each request: a process holds nothing a second one lacks.
-#include <charconv>
-#include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "hall/pages/pages.h"
 #include "hall/server/answers.h"
 #include "hall/server/routes.h"
+#include "sim/whole_number.h"
 #include "storage/journal_history.h"
 #include "storage/record_file.h"
 
@@ -20,42 +20,29 @@ constexpr std::int64_t MaxTopLimit = 100;
 std::optional<std::int64_t> NumberParam(const httplib::Request& req, const char* name, std::int64_t fallback,
                                         std::int64_t max) {
     if (!req.has_param(name)) return fallback;
-    const std::string text = req.get_param_value(name);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > max) return std::nullopt;
+    const std::optional<std::int64_t> value = ParseWholeNumber(req.get_param_value(name));
+    if (!value || *value < 1 || *value > max) return std::nullopt;
     return value;
 }
 
+// The id the route matched (digits only), when it can be one.
 std::optional<std::int64_t> GameId(const httplib::Request& req) {
-    const std::string text = req.matches[1];
-    std::int64_t id = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (error != std::errc{} || end != text.data() + text.size() || id < 1) return std::nullopt;
+    const std::optional<std::int64_t> id = ParseWholeNumber(std::string(req.matches[1]));
+    if (!id || *id < 1) return std::nullopt;
     return id;
 }
 
-// Runs `work` with a store of the pool; a failing database becomes a 503 page
-// (or a JSON reason for the API) and a line in the log.
-template <typename Work>
-void WithStore(ServerContext& context, const httplib::Request& req, httplib::Response& res, bool api, Work work) {
-    try {
-        auto store = context.Stores.Borrow();
-        try {
-            work(*store);
-        } catch (...) {
-            store.Failed();
-            throw;
-        }
-    } catch (const StoreError& failure) {
-        LogStoreFailure(req, failure);
-        constexpr std::string_view text = "Зал славы временно недоступен: база данных не отвечает. Попробуйте позже.";
-        if (api) {
-            SendReason(res, 503, text);
-        } else {
-            SendErrorPage(res, 503, text);
-        }
+// The entry of the route's id with its files, or nothing (the 404 page sent).
+std::optional<std::pair<RankedEntry, StoredFiles>> GameOf(EntryStore& store, const httplib::Request& req,
+                                                           httplib::Response& res) {
+    const auto id = GameId(req);
+    auto entry = id ? store.Find(*id) : std::nullopt;
+    auto files = entry ? store.Files(*id) : std::nullopt;
+    if (!entry || !files) {
+        SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+        return std::nullopt;
     }
+    return std::pair{std::move(*entry), std::move(*files)};
 }
 
 void ServeTable(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
@@ -65,7 +52,7 @@ void ServeTable(ServerContext& context, const httplib::Request& req, httplib::Re
         SendErrorPage(res, 400, "Такой страницы таблицы нет: порядок бывает «score» или «date», номер страницы — целое число от 1.");
         return;
     }
-    WithStore(context, req, res, false, [&](EntryStore& store) {
+    WithStore(context, req, res, [&](EntryStore& store) {
         TableView view;
         view.Order = order == "date" ? EntryOrder::ByDate : EntryOrder::ByScore;
         view.Page = *page;
@@ -78,34 +65,29 @@ void ServeTable(ServerContext& context, const httplib::Request& req, httplib::Re
 }
 
 void ServeGame(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
-    const auto id = GameId(req);
-    if (!id) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
-    WithStore(context, req, res, false, [&](EntryStore& store) {
-        const auto entry = store.Find(*id);
-        const auto files = entry ? store.Files(*id) : std::nullopt;
-        if (!entry || !files) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+    WithStore(context, req, res, [&](EntryStore& store) {
+        const auto game = GameOf(store, req, res);
+        if (!game) return;
         // The journal replayed when it was accepted; it is drawn from again.
         ChronicleHistory history;
-        journal::ReplayIntoHistory(files->Journal, history);
-        const std::string base = "/game/" + std::to_string(*id);
-        SendHtml(res, 200, GamePageHtml(*entry, history, base + "/record", base + "/journal"));
+        journal::ReplayIntoHistory(game->second.Journal, history);
+        const std::string base = "/game/" + std::to_string(game->first.Entry.Id);
+        SendHtml(res, 200, GamePageHtml(game->first, history, base + "/record", base + "/journal"));
     });
 }
 
 void ServeFile(ServerContext& context, const httplib::Request& req, httplib::Response& res, bool record) {
-    const auto id = GameId(req);
-    if (!id) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
-    WithStore(context, req, res, false, [&](EntryStore& store) {
-        const auto entry = store.Find(*id);
-        auto files = entry ? store.Files(*id) : std::nullopt;
-        if (!entry || !files) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
-        const HallEntry& e = entry->Entry;
+    WithStore(context, req, res, [&](EntryStore& store) {
+        auto game = GameOf(store, req, res);
+        if (!game) return;
+        const HallEntry& e = game->first.Entry;
+        StoredFiles& files = game->second;
         res.set_header("Cache-Control", "public, max-age=86400, immutable");
         if (record) {
-            SendDownload(res, std::move(files->RecordFile), "text/plain; charset=windows-1251",
+            SendDownload(res, std::move(files.RecordFile), "text/plain; charset=windows-1251",
                          RecordFileName(e.CityName, e.Score));
         } else {
-            SendDownload(res, std::move(files->Journal), "application/gzip",
+            SendDownload(res, std::move(files.Journal), "application/gzip",
                          RecordJournalFileName(e.CityName, e.Score));
         }
     });
@@ -114,16 +96,13 @@ void ServeFile(ServerContext& context, const httplib::Request& req, httplib::Res
 void ServeTop(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
     const auto limit = NumberParam(req, "limit", 10, MaxTopLimit);
     if (!limit) return SendReason(res, 400, "Параметр limit — целое число от 1 до 100.");
-    WithStore(context, req, res, true, [&](EntryStore& store) {
-        const std::vector<RankedEntry> top = store.Page(EntryOrder::ByScore, 0, *limit);
-        res.status = 200;
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_content(TopJson(top), "application/json; charset=utf-8");
+    WithStore(context, req, res, [&](EntryStore& store) {
+        SendJsonText(res, 200, TopJson(store.Page(EntryOrder::ByScore, 0, *limit)));
     });
 }
 
 void ServeHealth(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
-    WithStore(context, req, res, true, [&](EntryStore& store) {
+    WithStore(context, req, res, [&](EntryStore& store) {
         const bool healthy = store.Healthy();
         res.status = healthy ? 200 : 503;
         res.set_content(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");

@@ -1,8 +1,11 @@
 // The hall's routes, added to the HTTP server by HallServer.
 #pragma once
 
+#include <string_view>
+
 #include <httplib.h>
 
+#include "hall/server/answers.h"
 #include "hall/server/hall_server.h"
 #include "hall/server/rate_limit.h"
 #include "hall/server/store_pool.h"
@@ -26,5 +29,21 @@ std::string ClientAddress(const HallSettings& settings, const httplib::Request& 
 
 // The text of the log line for a failure of the database (never its password).
 void LogStoreFailure(const httplib::Request& req, const std::exception& failure);
+
+inline constexpr std::string_view DatabaseUnavailable =
+    "Зал славы временно недоступен: база данных не отвечает. Попробуйте позже.";
+
+// Runs `work` with a store of the pool; a failing database becomes a 503 (a
+// page, or a reason for the API) saying `unavailable`, and a line in the log.
+template <typename Work>
+void WithStore(ServerContext& context, const httplib::Request& req, httplib::Response& res, Work&& work,
+               std::string_view unavailable = DatabaseUnavailable) {
+    try {
+        context.Stores.Use(work);
+    } catch (const StoreError& failure) {
+        LogStoreFailure(req, failure);
+        SendFailure(req, res, 503, unavailable);
+    }
+}
 
 }  // namespace tg::hall

@@ -1,12 +1,13 @@
 // The server's connections to its database: opened when a worker first
 // needs one, lent to one request at a time, and kept for the next. A store
-// that failed is dropped rather than lent again, so a restarted database is
+// that threw is dropped rather than lent again, so a restarted database is
 // reconnected to.
 #pragma once
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "hall/store/entry_store.h"
@@ -17,29 +18,25 @@ class StorePool {
 public:
     explicit StorePool(std::string address) : address_(std::move(address)) {}
 
-    class Lease {
-    public:
-        Lease(StorePool& pool, std::unique_ptr<EntryStore> store) : pool_(pool), store_(std::move(store)) {}
-        ~Lease() { pool_.GiveBack(std::move(store_), failed_); }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        EntryStore& operator*() { return *store_; }
-        EntryStore* operator->() { return store_.get(); }
-        // The store threw: do not lend it again.
-        void Failed() { failed_ = true; }
-
-    private:
-        StorePool& pool_;
-        std::unique_ptr<EntryStore> store_;
-        bool failed_ = false;
-    };
-
-    // A store of its own for the caller; opens one (and applies the
-    // migrations) when none is free. Throws StoreError.
-    Lease Borrow();
+    // Runs `work` with a store of the caller's own (opened, with the
+    // migrations applied, when none is free) and returns what it returns.
+    // Throws StoreError, and whatever `work` throws.
+    template <typename Work>
+    auto Use(Work&& work) {
+        std::unique_ptr<EntryStore> store = Take();
+        if constexpr (std::is_void_v<std::invoke_result_t<Work&, EntryStore&>>) {
+            work(*store);
+            GiveBack(std::move(store));
+        } else {
+            auto result = work(*store);
+            GiveBack(std::move(store));
+            return result;
+        }
+    }
 
 private:
-    void GiveBack(std::unique_ptr<EntryStore> store, bool failed);
+    std::unique_ptr<EntryStore> Take();
+    void GiveBack(std::unique_ptr<EntryStore> store);
 
     std::string address_;
     std::mutex mutex_;

@@ -37,29 +37,23 @@ bool TakeFiles(const httplib::Request& req, httplib::Response& res, std::string&
 void Store(ServerContext& context, const httplib::Request& req, httplib::Response& res, HallEntry entry,
            const std::string& record, const std::string& journal) {
     entry.AcceptedAt = static_cast<std::int64_t>(std::time(nullptr));
-    try {
-        auto store = context.Stores.Borrow();
-        try {
-            const InsertResult stored = store->Insert(entry, record, journal);
+    WithStore(
+        context, req, res,
+        [&](EntryStore& store) {
+            const InsertResult stored = store.Insert(entry, record, journal);
             const std::string address = GameAddress(stored.Id);
             if (stored.Outcome == InsertResult::Kind::Duplicate) {
                 SendJson(res, 409, {{std::string(protocol::ReasonKey), "Эта партия уже есть в Зале славы."},
                                     {std::string(protocol::AddressKey), address}});
                 return;
             }
-            const auto placed = store->Find(stored.Id);
+            const auto placed = store.Find(stored.Id);
             res.set_header("Location", address);
             SendJson(res, 201, {{std::string(protocol::IdKey), stored.Id},
                                 {std::string(protocol::PlaceKey), placed ? placed->Place : 0},
                                 {std::string(protocol::AddressKey), address}});
-        } catch (...) {
-            store.Failed();
-            throw;
-        }
-    } catch (const StoreError& failure) {
-        LogStoreFailure(req, failure);
-        SendReason(res, 503, "Зал славы сейчас не может сохранить рекорд: база данных не отвечает. Попробуйте позже.");
-    }
+        },
+        "Зал славы сейчас не может сохранить рекорд: база данных не отвечает. Попробуйте позже.");
 }
 
 }  // namespace

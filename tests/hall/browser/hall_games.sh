@@ -1,6 +1,22 @@
 # Shared by the browser test and the screenshots (sourced, POSIX sh): plays
 # the finished games, starts a hall on loopback and sends it the games.
-# The caller sets `pid=` and kills "$pid" on exit.
+# Sourcing makes the work folder $work; the hall started in it ($pid) is
+# stopped and the folder removed on every exit.
+work=$(mktemp -d)
+pid=
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Chromium's sandbox refuses to start as root; only then is it turned off.
+sandbox=
+[ "$(id -u)" = 0 ] && sandbox=--no-sandbox
 
 # Finished games, one a line: seed|policy|city. The policy keeps the city
 # alive to 2025 with these seeds.

@@ -8,20 +8,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1")
 out=$(realpath "${2:-$here/../../../docs/screenshots}")
 chromium=$(command -v chromium || command -v chromium-browser)
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-sandbox=
-[ "$(id -u)" = 0 ] && sandbox=--no-sandbox
-
 . "$here/hall_games.sh"
 make_games "$build/bin/tikhograd-sim" "$work" '5|2 5 3 9 4 3 0 8 1 14 2 6 3 14 5 1 3|Тихоград
 1|6 5 8 9 6 4 0 4 4 13 3 6 2 15 5 1 5|Иван-град

@@ -9,21 +9,6 @@ hall=$(realpath "$1")
 sim=$(realpath "$2")
 chromium=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# Chromium's sandbox refuses to start as root; only then is it turned off.
-sandbox=
-[ "$(id -u)" = 0 ] && sandbox=--no-sandbox
 
 . "$here/hall_games.sh"
 make_games "$sim" "$work"
