@@ -1,6 +1,6 @@
-// The hall's table with 100 000 entries: a page of the store by score, deep
-// in the table, by date, and the whole page "/" served by the in-process
-// server over loopback. SQLite always (a file kept between runs, named by
+// The hall's table with 100 000 entries: the whole page "/" (first, deep in
+// the table, by date) served by the in-process server over loopback, on a
+// new connection and on a kept one (the store's own pages: hall_store_bench). SQLite always (a file kept between runs, named by
 // TG_BENCH_HALL_SQLITE, "hall-table-bench.sqlite" by default); PostgreSQL
 // when TG_BENCH_POSTGRES_URL names a database on this machine. A database
 // that is empty is filled first (that is not timed); one holding exactly the
@@ -68,16 +68,6 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int fil
     return db;
 }
 
-void PageOfStore(benchmark::State& state, Database* db, EntryOrder order, std::int64_t offset) {
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const auto page = db->Store->Page(order, offset, 50);
-        rows = page.size();
-        benchmark::DoNotOptimize(page.data());
-    }
-    if (rows != 50) state.SkipWithError("the page has not 50 entries");
-}
-
 // keepAlive: one connection for every request, as a browser does; otherwise
 // a new connection each time (loopback's connect is some 0.05 ms).
 void PageOfServer(benchmark::State& state, Database* db, const std::string& path, bool keepAlive) {
@@ -100,20 +90,6 @@ void PageOfServer(benchmark::State& state, Database* db, const std::string& path
 
 void Register(Database* db) {
     const std::string prefix = db->Kind + "/";
-    const struct {
-        const char* Name;
-        EntryOrder Order;
-        std::int64_t Offset;
-    } pages[] = {{"by_score/0", EntryOrder::ByScore, 0},
-                 {"by_score/50000", EntryOrder::ByScore, 50000},
-                 {"by_score/99950", EntryOrder::ByScore, 99950},
-                 {"by_date/0", EntryOrder::ByDate, 0},
-                 {"by_date/50000", EntryOrder::ByDate, 50000}};
-    for (const auto& page : pages)
-        benchmark::RegisterBenchmark((prefix + "store_page/" + page.Name).c_str(), PageOfStore, db, page.Order,
-                                     page.Offset)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
     for (const bool keepAlive : {false, true})
         for (const char* path : {"/", "/?page=1001", "/?order=date"})
             benchmark::RegisterBenchmark((prefix + (keepAlive ? "GET kept " : "GET ") + path).c_str(), PageOfServer,
