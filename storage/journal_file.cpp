@@ -62,6 +62,22 @@ std::string LineText(std::string_view text) {
     return line;
 }
 
+// The fault and its words (`words` for a fault said otherwise).
+void SetFault(JournalText& text, TextFault kind, std::string_view words = {}) {
+    text.Kind = kind;
+    if (!words.empty()) {
+        text.Fault = std::string(words);
+        return;
+    }
+    switch (kind) {
+        case TextFault::None: text.Fault.clear(); break;
+        case TextFault::TooLarge: text.Fault = "the journal is larger than a journal can be"; break;
+        case TextFault::Damaged: text.Fault = "the journal's compressed data is damaged"; break;
+        case TextFault::TooManyLines: text.Fault = "the journal has more lines than a journal can have"; break;
+        case TextFault::CutLine: text.Fault = "the journal's last line is cut"; break;
+    }
+}
+
 }  // namespace
 
 std::string JournalWriter::Compress(std::string_view text, bool finish) {
@@ -160,7 +176,7 @@ JournalText InflateJournal(std::string_view bytes) {
         const int status = inflate(&z, Z_NO_FLUSH);
         text.append(buffer, sizeof buffer - z.avail_out);
         if (text.size() > MaxTextBytes) {
-            result.Fault = "the journal is larger than a journal can be";
+            SetFault(result, TextFault::TooLarge);
             break;
         }
         if (status == Z_STREAM_END) {
@@ -172,7 +188,7 @@ JournalText InflateJournal(std::string_view bytes) {
         }
         if (status == Z_BUF_ERROR || (status == Z_OK && z.avail_in == 0 && z.avail_out != 0)) break;
         if (status != Z_OK) {
-            result.Fault = "the journal's compressed data is damaged";
+            SetFault(result, TextFault::Damaged);
             break;
         }
     }
@@ -182,12 +198,12 @@ JournalText InflateJournal(std::string_view bytes) {
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         if (result.Lines.size() == MaxLines) {
-            result.Fault = "the journal has more lines than a journal can have";
+            SetFault(result, TextFault::TooManyLines);
             return result;
         }
         result.Lines.emplace_back(text, start, end - start);
     }
-    if (start < text.size() && result.Fault.empty()) result.Fault = "the journal's last line is cut";
+    if (start < text.size() && result.Fault.empty()) SetFault(result, TextFault::CutLine);
     return result;
 }
 
@@ -201,7 +217,7 @@ JournalText ReadJournalFile(const std::filesystem::path& path) {
     if (file.Capped) {
         JournalText result;
         result.Outcome = FileProblem(FileOutcome::Status::Damaged, path, 0);
-        result.Fault = "the file is larger than a journal can be";
+        SetFault(result, TextFault::TooLarge, "the file is larger than a journal can be");
         return result;
     }
     JournalText result = InflateJournal(file.Bytes);

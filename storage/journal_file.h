@@ -58,13 +58,22 @@ private:
     bool finished_ = false;
 };
 
+// Why bytes stop being a journal.
+enum class TextFault {
+    None,
+    TooLarge,      // the file, or the text it inflates to, is over its cap
+    Damaged,       // the compressed data is damaged
+    TooManyLines,  // more lines than a journal can have
+    CutLine,       // the last line has no end
+};
+
 struct JournalText {
     FileOutcome Outcome;          // Done, or why the file could not be read
     std::vector<std::string> Lines;  // each whole line, without its newline
     bool Finished = false;        // the last gzip member ends as it should
-    // Why the bytes stop being a journal (damaged data, a cut line, too
-    // large); empty when every byte read as one. The lines before the
-    // fault are kept.
+    // Why the bytes stop being a journal, and the same in words; empty when
+    // every byte read as one. The lines before the fault are kept.
+    TextFault Kind = TextFault::None;
     std::string Fault;
 };
 

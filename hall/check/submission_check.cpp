@@ -48,10 +48,10 @@ std::int64_t MonthLines(const journal::Journal& journal) {
 constexpr std::int32_t FirstYear = 1900;
 constexpr std::uint8_t FirstMonth = 0;
 
-// Why the start line is none the hall takes, or nothing.
+// Why the start line is none the hall takes, or nothing (a loaded game's
+// start is refused before the replay).
 std::optional<std::string_view> StartProblem(const journal::Journal& journal, const journal::ReplayOutcome& replay) {
     const auto& start = std::get<journal::StartLine>(journal.Lines.front());
-    if (start.From == journal::StartLine::Kind::LoadedGame) return reasons::LoadedStart;
     if (start.State.Year != FirstYear || start.State.Month != FirstMonth || !replay.FromNewGame)
         return reasons::NotNewGame;
     return std::nullopt;

@@ -42,21 +42,19 @@ std::string RecordFault(const RecordFileRead& read) {
 }
 
 bool OverTheReadersCaps(const journal::JournalText& text) {
-    // The reader's own words.
-    return text.Fault == "the journal is larger than a journal can be" ||
-           text.Fault == "the journal has more lines than a journal can have";
+    return text.Kind == journal::TextFault::TooLarge || text.Kind == journal::TextFault::TooManyLines;
 }
 
 std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed) {
     if (OverTheReadersCaps(text)) return std::string(JournalTooLarge);
     if (!parsed.Fault.empty() && parsed.FaultLine <= text.Lines.size())
         return "Журнал игры повреждён: " + Line(parsed.FaultLine) + " не читается.";
-    if (text.Fault == "the journal's compressed data is damaged") {
+    if (text.Kind == journal::TextFault::Damaged) {
         if (text.Lines.empty()) return "Журнал игры повреждён: это не сжатый журнал, какой пишет игра.";
         return "Журнал игры повреждён: после строки " + std::to_string(text.Lines.size()) + " данные не читаются.";
     }
     if (text.Fault.empty() && text.Lines.empty() && text.Finished) return std::string(JournalEmpty);
-    if (text.Fault.empty() || text.Fault == "the journal's last line is cut")
+    if (text.Fault.empty() || text.Kind == journal::TextFault::CutLine)
         return "Журнал игры оборван: файл записан не до конца.";
     return "Журнал игры не читается.";
 }
