@@ -36,6 +36,7 @@ std::string FileProblemReason(const FileOutcome& outcome) {
         case FileOutcome::Status::Done:
         case FileOutcome::Status::Damaged: return {};
         case FileOutcome::Status::Missing: return SystemErrorReason(ENOENT);
+        case FileOutcome::Status::Busy: return "его сейчас использует другая программа";
         case FileOutcome::Status::NotRegular:
             if (outcome.Error.value() == EISDIR) return SystemErrorReason(EISDIR);
             return "это не обычный файл";

@@ -18,6 +18,7 @@ struct FileOutcome {
         ReadFailed,   // opened, then reading it failed
         WriteFailed,  // not written; a file of that name is as it was
         Damaged,      // read whole, but it fails the format's checks
+        Busy,         // another program holds it (its lock is taken)
     };
     Status State = Status::Done;
     std::filesystem::path Path;  // the file; empty for bytes held in memory
