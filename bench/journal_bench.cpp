@@ -14,6 +14,9 @@
 #include "storage/game_journal.h"
 #include "storage/game_options.h"
 #include "storage/journal_replay.h"
+#include "storage/atomic_file.h"
+#include "storage/journal_file.h"
+#include "storage/save_with_journal.h"
 #include "storage/saved_game.h"
 
 namespace {
@@ -40,8 +43,8 @@ class JournalHost final : public QuietHost {
 public:
     JournalHost(TSity& city, GameJournal& journal) : city_(city), journal_(journal) {}
     void AutoSave() override {
-        const FileOutcome saved = AutoSaveGame(city_, journal_.Source(), Folder());
-        if (!saved || !journal_.AutoSaved(city_, saved.Path)) std::abort();
+        const SaveWithJournal saved = AutoSaveGameWithJournal(city_, journal_, Folder());
+        if (!saved.Save || !saved.Copy) std::abort();
     }
     void FinishGame(std::int32_t score) override {
         Score = score;
@@ -134,8 +137,10 @@ void BM_CopyBesideTheLastAutoSave(benchmark::State& state) {
     auto game = std::make_unique<Game>(true, 1);
     for (int month = 0; month < 1500; ++month) game->JournaledMonth();
     const std::filesystem::path save = Folder() / "AutoSave.tgr";
+    game->Journal.MarkAutoSave(game->City, true);
     for (auto _ : state)
-        if (!game->Journal.AutoSaved(game->City, save)) std::abort();
+        if (!WriteFileAtomically(journal::JournalBeside(save), *game->Journal.CopyForAutoSave(), Flush::ToDisk))
+            std::abort();
     state.counters["journal_bytes"] = static_cast<double>(game->Journal.Bytes().size());
 }
 BENCHMARK(BM_CopyBesideTheLastAutoSave)->Unit(benchmark::kMicrosecond)->UseRealTime();

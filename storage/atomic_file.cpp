@@ -119,18 +119,45 @@ std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid
 }
 
 FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
-    FileOutcome result;
-    result.Path = path;
-    std::filesystem::path temp;
-    int error = WriteAnonymous(path, bytes, temp, flush);
-    if (error == Unavailable) error = WriteNamed(path, bytes, temp, flush);
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ::unlink(temp.c_str());
+    PreparedFile file;
+    if (FileOutcome prepared = file.Prepare(path, bytes, flush); !prepared) return prepared;
+    return file.PutInPlace();
+}
+
+PreparedFile::~PreparedFile() { Discard(); }
+
+void PreparedFile::Discard() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+FileOutcome PreparedFile::Prepare(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+    Discard();
+    target_ = path;
+    flush_ = flush;
+    int error = WriteAnonymous(path, bytes, temp_, flush);
+    if (error == Unavailable) error = WriteNamed(path, bytes, temp_, flush);
+    if (error != 0) {
+        temp_.clear();
+        return FileProblem(FileOutcome::Status::WriteFailed, path, error);
     }
-    if (error != 0) return FileProblem(FileOutcome::Status::WriteFailed, path, error);
-    if (flush == Flush::ToDisk) SyncFolder(path);
-    return result;
+    FileOutcome done;
+    done.Path = path;
+    return done;
+}
+
+FileOutcome PreparedFile::PutInPlace() {
+    if (temp_.empty()) return FileProblem(FileOutcome::Status::WriteFailed, target_, EBADF);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        Discard();
+        return FileProblem(FileOutcome::Status::WriteFailed, target_, error);
+    }
+    temp_.clear();
+    if (flush_ == Flush::ToDisk) SyncFolder(target_);
+    FileOutcome done;
+    done.Path = target_;
+    return done;
 }
 
 }  // namespace tg

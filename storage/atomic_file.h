@@ -28,6 +28,30 @@ enum class Flush { ToDisk, ToSystem };
 FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 Flush flush = Flush::ToDisk);
 
+// A file written whole beside its target, not yet in its place: two files
+// that must stand together (a save and its journal) are both made ready
+// first and then put in place one right after the other. One that is never
+// put in place is removed when it goes.
+class PreparedFile {
+public:
+    PreparedFile() = default;
+    ~PreparedFile();
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+
+    // Writes `bytes` into a temporary file beside `path` (flushed as asked).
+    // Done, or WriteFailed with the system's error and nothing left behind.
+    FileOutcome Prepare(const std::filesystem::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+    // Renames it over `path`; Done, or WriteFailed with the old file as it was.
+    FileOutcome PutInPlace();
+    void Discard();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    Flush flush_ = Flush::ToDisk;
+};
+
 // Waits until everything written to the file system that holds `folder` is
 // on the disk (after several ToSystem writes that must last).
 void SyncFileSystemOf(const std::filesystem::path& folder);

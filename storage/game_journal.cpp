@@ -1,5 +1,6 @@
 #include "storage/game_journal.h"
 
+#include "sim/month_step.h"
 #include "storage/atomic_file.h"
 #include "storage/file_read.h"
 #include "storage/journal_lines.h"
@@ -57,11 +58,6 @@ FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const T
 
 namespace {
 
-// The journal beside a saved game: "X.tgr" → "X.tgj" in the same folder.
-std::filesystem::path JournalBeside(const std::filesystem::path& savePath) {
-    return savePath.parent_path() / JournalNameOfSave(savePath.filename().string());
-}
-
 // The step the journal's last line ends on, when it ends where a load of
 // `digest` begins (a save, or a month cut at its autosave) and replays
 // exactly: a chain goes on only from a journal that is one.
@@ -82,21 +78,39 @@ std::optional<std::int64_t> ChainEnd(const Journal& journal, const std::string& 
 
 }  // namespace
 
+namespace {
+
+struct EarlierChain {
+    std::string Bytes;
+    std::int64_t Step = 0;  // the last month step it holds
+};
+
+// The journal beside the save at `savePath`, when it ends where a load of
+// `digest` begins.
+std::optional<EarlierChain> ChainBeside(const std::filesystem::path& savePath, const std::string& digest) {
+    FileBytes earlier = ReadFileHead(JournalBeside(savePath), MaxFileBytes);
+    if (!earlier.Outcome || earlier.Capped) return std::nullopt;
+    const auto step = ChainEnd(ParseJournal(InflateJournal(earlier.Bytes)), digest);
+    if (!step) return std::nullopt;
+    return EarlierChain{std::move(earlier.Bytes), *step};
+}
+
+}  // namespace
+
 FileOutcome GameJournal::StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
                                          const TSity& city) {
     const std::string digest = StateDigest(city);
     const std::string file = savePath.filename().string();
-    const FileBytes earlier = ReadFileHead(JournalBeside(savePath), MaxFileBytes);
-    if (earlier.Outcome && !earlier.Capped) {
+    // A finished game's save (its last January's autosave) starts no chain:
+    // a month played on from it would be one past the end.
+    if (const auto earlier = GameIsOver(city) ? std::nullopt : ChainBeside(savePath, digest)) {
         // The earlier journal's bytes are taken over as they are: its members
         // are finished, and the new one follows them.
-        if (const auto step = ChainEnd(ParseJournal(InflateJournal(earlier.Bytes)), digest)) {
-            line_.clear();
-            AppendLine(line_, LoadLine{file, digest});
-            step_ = *step;
-            continued_ = true;
-            return Start(path, earlier.Bytes, line_);
-        }
+        line_.clear();
+        AppendLine(line_, LoadLine{file, digest});
+        step_ = earlier->Step;
+        continued_ = true;
+        return Start(path, earlier->Bytes, line_);
     }
     StartLine start;
     start.From = StartLine::Kind::LoadedGame;
@@ -104,6 +118,14 @@ FileOutcome GameJournal::StartLoadedGame(const std::filesystem::path& path, cons
     start.State = city;
     start.Digest = digest;
     return StartFresh(path, std::move(start));
+}
+
+void GameJournal::OpenFinishedGame(const std::filesystem::path& savePath, const TSity& city) {
+    recorder_.month_ = nullptr;
+    step_ = 0;
+    continued_ = false;
+    const auto earlier = ChainBeside(savePath, StateDigest(city));
+    writer_.Hold(earlier ? std::string_view(earlier->Bytes) : std::string_view());
 }
 
 void GameJournal::BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn, const TSity& city) {
@@ -127,21 +149,18 @@ FileOutcome GameJournal::EndMonth(const TSity& city) {
     return writer_.Append(line_);
 }
 
-FileOutcome GameJournal::WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine,
-                                   Flush flush) const {
-    return WriteFileAtomically(JournalBeside(savePath), writer_.FinishedCopy(lastLine), flush);
+void GameJournal::MarkAutoSave(const TSity& saved, bool written) {
+    month_.AutoSave = AutoSaveMark{month_.Draws.size(), written ? StateDigest(StateAsSaved(saved)) : std::string(),
+                                   written};
 }
 
-FileOutcome GameJournal::AutoSaved(const TSity& city, const std::filesystem::path& savePath) {
-    if (!writer_.IsOpen()) return FileOutcome{};
-    month_.AutoSave = AutoSaveMark{month_.Draws.size(), StateDigest(StateAsSaved(city))};
+std::optional<std::string> GameJournal::CopyForAutoSave() const {
+    if (!writer_.IsOpen()) return std::nullopt;
     MonthLine partial = month_;
     partial.Partial = true;
     std::string line;
     AppendLine(line, partial);
-    // Made every January inside the month step: a copy lost to a power cut
-    // only means that a load of the autosave starts a journal of its own.
-    return WriteCopy(savePath, line, Flush::ToSystem);
+    return writer_.FinishedCopy(line);
 }
 
 void GameJournal::FinishBegins() { month_.Finish = std::pair{month_.Draws.size(), month_.Draws.size()}; }
@@ -150,16 +169,30 @@ void GameJournal::FinishEnds() {
     if (month_.Finish) month_.Finish->second = month_.Draws.size();
 }
 
-FileOutcome GameJournal::Saved(const TSity& city, const std::filesystem::path& savePath) {
-    // A game saved after its end: its journal, end line and all, goes beside the save.
-    if (writer_.IsFinished()) return KeepCopy(JournalBeside(savePath));
+namespace {
+
+SaveLine SaveLineOf(const TSity& saved, const std::filesystem::path& savePath) {
+    return SaveLine{savePath.filename().string(), saved.Chronicle.PlayMinutes, saved.Chronicle.SaveCount,
+                    StateDigest(StateAsSaved(saved))};
+}
+
+}  // namespace
+
+std::optional<std::string> GameJournal::CopyForSave(const TSity& saved, const std::filesystem::path& savePath) const {
+    // A game saved after its end: its journal, end line and all.
+    if (writer_.IsFinished()) return writer_.Bytes();
+    if (!writer_.IsOpen()) return std::nullopt;
+    std::string line;
+    AppendLine(line, SaveLineOf(saved, savePath));
+    return writer_.FinishedCopy(line);
+}
+
+FileOutcome GameJournal::Saved(const TSity& saved, const std::filesystem::path& savePath) {
     if (!writer_.IsOpen()) return FileOutcome{};
-    SaveLine save{savePath.filename().string(), city.Chronicle.PlayMinutes, city.Chronicle.SaveCount,
-                  StateDigest(StateAsSaved(city))};
     line_.clear();
-    AppendLine(line_, save);
+    AppendLine(line_, SaveLineOf(saved, savePath));
     if (FileOutcome appended = writer_.Append(line_); !appended) return appended;
-    return WriteCopy(savePath, {}, Flush::ToDisk);
+    return writer_.SyncToDisk();
 }
 
 FileOutcome GameJournal::KeepCopy(const std::filesystem::path& path) const {
@@ -171,6 +204,17 @@ FileOutcome GameJournal::Ended(std::string_view how, std::optional<std::int32_t>
     AppendLine(line_, EndLine{std::string(how), score});
     if (!writer_.IsOpen()) return FileOutcome{};
     return writer_.Finish(line_);
+}
+
+FileOutcome GameJournal::SyncToDisk() {
+    if (writer_.Path().empty() || (!writer_.IsOpen() && !writer_.IsFinished())) return FileOutcome{};
+    return writer_.SyncToDisk();
+}
+
+FileOutcome GameJournal::Close() {
+    recorder_.month_ = nullptr;
+    if (writer_.IsOpen()) return writer_.Finish({});
+    return SyncToDisk();
 }
 
 }  // namespace tg

@@ -37,9 +37,15 @@ public:
     // A saved game just loaded from `savePath` (as typed: "X" or "X.tgr"):
     // when the journal beside it ends where the load begins, the new journal
     // at `path` goes on from it (one chain from the first month); otherwise
-    // it starts from the loaded state, marked as such.
+    // (and always for a finished game's save) it starts from the loaded
+    // state, marked as such.
     FileOutcome StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
                                 const TSity& city);
+    // A finished game's save just loaded from `savePath`, to be looked at
+    // only: no month follows, so no file is written; the journal beside the
+    // save, when it ends where the load begins, is held for the chronicle
+    // (Bytes), and nothing otherwise.
+    void OpenFinishedGame(const std::filesystem::path& savePath, const TSity& city);
     // Whether the last start went on from the save's journal.
     bool ContinuedChain() const { return continued_; }
 
@@ -47,17 +53,33 @@ public:
     // autosave option and the city before it; then the city after it.
     void BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn, const TSity& city);
     FileOutcome EndMonth(const TSity& city);
-    // From inside the step: the autosave has just saved `city` to
-    // `savePath`; the journal so far goes beside it.
-    FileOutcome AutoSaved(const TSity& city, const std::filesystem::path& savePath);
+    // From inside the step: the autosave, which has just drawn its key and
+    // padding, holds `saved` (its count raised) and was put in place or not.
+    // The month's line says so either way; the copy for its journal is
+    // CopyForAutoSave.
+    void MarkAutoSave(const TSity& saved, bool written);
     // From inside the step: the end of the game begins and is over (the
     // table and the record file draw between the two).
     void FinishBegins();
     void FinishEnds();
-    // Between months: `city` was saved to `savePath`; the journal so far goes beside it.
-    FileOutcome Saved(const TSity& city, const std::filesystem::path& savePath);
+    // The journal that goes beside a save of `saved` (the state the save
+    // holds, its count raised) at `savePath`: the journal so far with the
+    // save's line, finished; a finished game's whole journal. Nothing when
+    // no journal is kept.
+    std::optional<std::string> CopyForSave(const TSity& saved, const std::filesystem::path& savePath) const;
+    // The same beside the autosave of the step in play: the month so far,
+    // cut at its autosave (after MarkAutoSave).
+    std::optional<std::string> CopyForAutoSave() const;
+    // A save of `saved` to `savePath` is in place: its line joins the journal.
+    FileOutcome Saved(const TSity& saved, const std::filesystem::path& savePath);
     // The game is over: "finished" with its score, "died out" or "dismissed".
     FileOutcome Ended(std::string_view how, std::optional<std::int32_t> score);
+    // The journal is on the disk as it stands (the autosave, the end, a way out).
+    FileOutcome SyncToDisk();
+    // The program ends, or the player leaves the game: a journal still open
+    // is finished as it stands (no end line), so that every byte of it
+    // inflates, and it is on the disk.
+    FileOutcome Close();
 
     // The journal as it stands, also at `path` (a finished game's beside its
     // record file): written whole or not at all.
@@ -84,7 +106,6 @@ private:
     FileOutcome Start(const std::filesystem::path& path, std::string_view earlier, const std::string& firstLine);
     // A journal of its own from `start` (this program's name filled in).
     FileOutcome StartFresh(const std::filesystem::path& path, journal::StartLine start);
-    FileOutcome WriteCopy(const std::filesystem::path& savePath, std::string_view lastLine, Flush flush) const;
 
     Recorder recorder_;
     std::string program_;

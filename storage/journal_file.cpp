@@ -47,9 +47,14 @@ void Deflate(z_stream& z, std::string_view text, int flush, std::string& out) {
 JournalWriter::JournalWriter() = default;
 JournalWriter::~JournalWriter() { Close(); }
 
-void JournalWriter::Close() {
+void JournalWriter::CloseFile() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+}
+
+void JournalWriter::Close() {
+    CloseFile();
+    lock_.Release();
     stream_.reset();
 }
 
@@ -89,41 +94,53 @@ std::string JournalWriter::Compress(std::string_view text, bool finish) {
 FileOutcome JournalWriter::Create(const std::filesystem::path& path, std::string_view earlier,
                                   std::string_view firstLine) {
     Close();
+    // A folder where no lock file can be made cannot take the journal
+    // either; only another program's lock stops a start here.
+    if (FileOutcome locked = lock_.Take(LockFileOf(path), FileLock::Wait::NotAtAll);
+        locked.State == FileOutcome::Status::Busy)
+        return FileProblem(FileOutcome::Status::Busy, path, locked.Error.value());
     path_ = path;
     finished_ = false;
+    stale_ = true;  // until the first write has put the file in place
     stream_ = std::make_unique<Stream>();
     if (!stream_->Ready) {
-        stream_.reset();
+        Close();
         return FileProblem(FileOutcome::Status::WriteFailed, path, ENOMEM);
     }
     bytes_.assign(earlier);
     bytes_ += Compress(firstLine, false);
     // The journal grows unflushed month by month; its start is no different.
-    FileOutcome written = WriteFileAtomically(path, bytes_, Flush::ToSystem);
-    if (!written) {
-        Close();
-        return written;
-    }
+    return PutWholeInPlace(Flush::ToSystem);
+}
+
+FileOutcome JournalWriter::PutWholeInPlace(Flush flush) {
+    CloseFile();
+    FileOutcome written = WriteFileAtomically(path_, bytes_, flush);
+    if (!written) return written;
+    stale_ = false;
+    if (finished_) return written;
     // Appending needs the file that was just made: a symbolic link put in
     // its place meanwhile is not followed.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0) {
-        const int error = errno;
-        Close();
-        return FileProblem(FileOutcome::Status::WriteFailed, path, error);
+        stale_ = true;
+        return FileProblem(FileOutcome::Status::WriteFailed, path_, errno);
     }
     return written;
 }
 
 FileOutcome JournalWriter::Write(std::string_view bytes) {
-    if (fd_ < 0) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
-    const int error = WriteAllBytes(fd_, bytes);
-    if (error != 0) {
-        // A journal with a gap would not replay; nothing more goes into it.
-        Close();
+    if (path_.empty()) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+    const auto good = static_cast<off_t>(bytes_.size());
+    bytes_ += bytes;
+    if (stale_ || fd_ < 0) return PutWholeInPlace(Flush::ToSystem);
+    if (const int error = WriteAllBytes(fd_, bytes); error != 0) {
+        // A torn piece would spoil every line after it: the file goes back
+        // to what it held, and the whole journal follows once writing works.
+        if (::ftruncate(fd_, good) != 0) CloseFile();
+        stale_ = true;
         return FileProblem(FileOutcome::Status::WriteFailed, path_, error);
     }
-    bytes_ += bytes;
     FileOutcome done;
     done.Path = path_;
     return done;
@@ -132,6 +149,29 @@ FileOutcome JournalWriter::Write(std::string_view bytes) {
 FileOutcome JournalWriter::Append(std::string_view line) {
     if (!stream_) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
     return Write(Compress(line, false));
+}
+
+FileOutcome JournalWriter::SyncToDisk() {
+    if (path_.empty()) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+    if (stale_ || (fd_ < 0 && !finished_)) return PutWholeInPlace(Flush::ToDisk);
+    FileOutcome done;
+    done.Path = path_;
+    // A finished journal has let go of its file: it is opened again for this.
+    const int fd = fd_ >= 0 ? fd_ : ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::fdatasync(fd) != 0) error = errno;
+    if (fd >= 0 && fd != fd_) ::close(fd);
+    if (error == 0) return done;
+    stale_ = true;
+    return FileProblem(FileOutcome::Status::WriteFailed, path_, error);
+}
+
+void JournalWriter::Hold(std::string_view bytes) {
+    Close();
+    path_.clear();
+    stale_ = false;
+    finished_ = true;
+    bytes_.assign(bytes);
 }
 
 std::string JournalWriter::FinishedCopy(std::string_view lastLine) const {
@@ -146,9 +186,15 @@ std::string JournalWriter::FinishedCopy(std::string_view lastLine) const {
 
 FileOutcome JournalWriter::Finish(std::string_view lastLine) {
     if (!stream_) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
-    const FileOutcome written = Write(Compress(lastLine, true));
-    Close();
-    finished_ = static_cast<bool>(written);
+    const std::string last = Compress(lastLine, true);
+    stream_.reset();
+    // The bytes are a whole journal now, whatever the disk says; the file
+    // gets them, flushed, when it can.
+    finished_ = true;
+    FileOutcome written = Write(last);
+    if (written) written = SyncToDisk();
+    CloseFile();
+    lock_.Release();
     return written;
 }
 
@@ -156,6 +202,10 @@ std::string JournalNameOfSave(std::string_view saveFileName) {
     std::string name(saveFileName);
     if (name.ends_with(".tgr")) name.resize(name.size() - 4);
     return name + std::string(Extension);
+}
+
+std::filesystem::path JournalBeside(const std::filesystem::path& savePath) {
+    return savePath.parent_path() / JournalNameOfSave(savePath.filename().string());
 }
 
 JournalText InflateJournal(std::string_view bytes) {

@@ -11,15 +11,23 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/atomic_file.h"
+#include "storage/file_lock.h"
 #include "storage/file_outcome.h"
 #include "storage/journal_format.h"
 
 namespace tg::journal {
 
 // Appends lines to a journal file. The file is made whole (atomically) at
-// Create, then only ever appended to; every line reaches the file before
-// Append returns. Copies of the journal so far, finished with one more line,
-// are what goes beside a save.
+// Create, then appended to; every line reaches the file before Append
+// returns. The whole journal is also kept in memory (a game is under 200 KB),
+// so a write that fails (a full disk) costs nothing for good: the torn piece
+// is cut back off the file, and the next write puts the whole journal back
+// in place atomically. Copies of the journal so far, finished with one more
+// line, are what goes beside a save.
+//
+// While a writer has a file, it holds the lock beside it ("<file>.lock"), so
+// that no second program writes a journal of the same name meanwhile.
 class JournalWriter {
 public:
     JournalWriter();
@@ -28,35 +36,53 @@ public:
     JournalWriter& operator=(const JournalWriter&) = delete;
 
     // Replaces `path` with `earlier` (a finished journal this one goes on
-    // from, or nothing) followed by `firstLine`, and keeps it open.
+    // from, or nothing) followed by `firstLine`, and keeps it open. Busy when
+    // another program holds the journal of that name; then nothing changes.
     FileOutcome Create(const std::filesystem::path& path, std::string_view earlier, std::string_view firstLine);
     FileOutcome Append(std::string_view line);
     // The journal as it stands plus `lastLine` (none when empty), finished:
     // a journal of its own.
     std::string FinishedCopy(std::string_view lastLine) const;
-    // Appends `lastLine` (none when empty) and finishes the file; nothing can
-    // be appended after.
+    // Appends `lastLine` (none when empty) and finishes the stream; nothing
+    // can be appended after. The file is let go, the bytes kept.
     FileOutcome Finish(std::string_view lastLine);
+    // Brings the file up to the journal (when a write had failed) and waits
+    // until it is on the disk.
+    FileOutcome SyncToDisk();
+    // Holds `bytes` (a whole journal, or nothing) in memory only: no file is
+    // written and nothing can be appended. A finished game loaded to be looked
+    // at draws its chronicle from them.
+    void Hold(std::string_view bytes);
 
-    bool IsOpen() const { return fd_ >= 0; }
+    // Started and not finished: lines can still be appended.
+    bool IsOpen() const { return stream_ != nullptr; }
     // Finish went through: the bytes are a whole journal.
     bool IsFinished() const { return finished_; }
+    // The file holds every byte of the journal.
+    bool FileUpToDate() const { return !path_.empty() && !stale_; }
     const std::filesystem::path& Path() const { return path_; }
-    // Every byte of the file (a whole game is about 150 KB).
+    // Every byte of the journal, whether or not the file has it all yet.
     const std::string& Bytes() const { return bytes_; }
 
 private:
     struct Stream;
     std::string Compress(std::string_view text, bool finish);
     FileOutcome Write(std::string_view bytes);
+    FileOutcome PutWholeInPlace(Flush flush);
+    void CloseFile();
     void Close();
 
     std::unique_ptr<Stream> stream_;
     std::filesystem::path path_;
     std::string bytes_;
+    FileLock lock_;
     int fd_ = -1;
+    bool stale_ = false;  // the file lacks some of bytes_ (a write failed)
     bool finished_ = false;
 };
+
+// The journal beside a saved game: "X.tgr" → "X.tgj" in the same folder.
+std::filesystem::path JournalBeside(const std::filesystem::path& savePath);
 
 // Why bytes stop being a journal.
 enum class TextFault {

@@ -21,7 +21,9 @@
 // from; "rng" the generator's state at its start; "draws" every Random(n)
 // with its result ([n,r]) and every reseed with its seed ([s]), in order,
 // the autosave's and the end of the game's included; "autosave" where in
-// the draws the January autosave ended and the state it saved; "finish" the
+// the draws the January autosave ended and the state it saved (or
+// "written":false and no digest when its file could not be written, which
+// then does not count as a save); "finish" the
 // draws the end of the game made (the high-score table, the record file);
 // "digest" the state after the step. A month cut at its autosave, as the
 // copy beside AutoSave.tgr holds it, has "partial":true and no digest.
@@ -81,7 +83,10 @@ using Inputs = std::array<std::int32_t, SpinFieldCount>;
 
 struct AutoSaveMark {
     std::size_t At = 0;  // draws made before the autosave had written
-    std::string Digest;  // of the state the autosave holds
+    std::string Digest;  // of the state the autosave holds; empty when not written
+    // The file went into its place. One that did not is not counted as a
+    // save; journals from before this mark was kept never say "written":false.
+    bool Written = true;
 };
 
 struct MonthLine {

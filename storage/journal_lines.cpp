@@ -75,7 +75,8 @@ void AppendLine(std::string& out, const MonthLine& line) {
     if (line.AutoSave) {
         out += ",\"autosave\":{\"at\":";
         AppendJsonUnsigned(out, line.AutoSave->At);
-        AppendDigest(out, line.AutoSave->Digest);
+        if (line.AutoSave->Written) AppendDigest(out, line.AutoSave->Digest);
+        else out += ",\"written\":false";
         out += '}';
     }
     if (line.Finish) {
@@ -239,7 +240,14 @@ bool ParseMonth(Fields& f, const Json& object, MonthLine& line) {
         if (!object["autosave"].is_object()) return f.Fail("autosave", "is not an object");
         Fields mark(object["autosave"], f.Problem());
         AutoSaveMark saved;
-        if (!mark.Whole("at", saved.At) || !mark.Digest("digest", saved.Digest)) return false;
+        if (!mark.Whole("at", saved.At)) return false;
+        if (mark.Has("written")) {
+            if (object["autosave"]["written"] != false) return f.Fail("autosave", "has \"written\" other than false");
+            if (mark.Has("digest")) return f.Fail("autosave", "has a digest for a save that was not written");
+            saved.Written = false;
+        } else if (!mark.Digest("digest", saved.Digest)) {
+            return false;
+        }
         if (saved.At > line.Draws.size()) return f.Fail("autosave", "lies after the month's draws");
         line.AutoSave = std::move(saved);
     }
@@ -255,7 +263,8 @@ bool ParseMonth(Fields& f, const Json& object, MonthLine& line) {
     }
     if (f.Has("partial")) {
         if (object["partial"] != true) return f.Fail("partial", "is not true");
-        if (!line.AutoSave) return f.Fail("partial", "is set on a month without an autosave");
+        if (!line.AutoSave || !line.AutoSave->Written)
+            return f.Fail("partial", "is set on a month without an autosave");
         line.Partial = true;
         return true;
     }

@@ -30,7 +30,11 @@ std::string BuildSave(TSity& city, RandomSource& rng) {
 FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
                      std::string_view fileName) {
     const std::filesystem::path path = folder / SavedGameFileName(fileName);
-    return WriteFileAtomically(path, BuildSave(city, rng));
+    TSity saved = city;
+    FileOutcome written = WriteFileAtomically(path, BuildSave(saved, rng));
+    // A save that did not happen costs the player nothing.
+    if (written) city.Chronicle.SaveCount = saved.Chronicle.SaveCount;
+    return written;
 }
 
 TSity StateAsSaved(const TSity& city) {

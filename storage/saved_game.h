@@ -35,10 +35,11 @@ std::string EncodeSavedGame(const TSity& city, RandomSource& rng);
 // the second copy are never looked at.
 FileOutcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city);
 
-// The save command's work: counts the save, applies the name rule, reseeds,
-// and replaces the file whole or not at all. A relative name lies in
-// `folder`. The count grows even when the file cannot be written; the result
-// says whether it was.
+// The save command's work without a journal: applies the name rule,
+// reseeds, and replaces the file whole or not at all. A relative name lies
+// in `folder`. The save is counted only when its file was written (the file
+// carries the new count); the draws are made either way. The game saves
+// through save_with_journal.h.
 FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
                      std::string_view fileName);
 

@@ -1,6 +1,6 @@
 // The journal's bytes on disk: what the writer appends is in the file at
 // once and reads back whole; a cut, damaged, odd or oversized file is
-// reported, never taken for a journal; a failed write stops the journal.
+// reported, never taken for a journal; a failed write is made good later.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "storage/journal_file.h"
@@ -197,15 +198,18 @@ TEST(JournalFile, AnEmptyFileOrTooManyLinesIsNoJournal) {
 TEST(JournalFile, AJournalThatCannotBeMadeIsAWriteFailure) {
     test::TempFolder folder;
     test::WriteAll(folder / "file", "x");
-    for (const auto& path : {folder / "file" / "J.tgj", folder / "none" / "J.tgj", folder.Path()}) {
+    std::filesystem::create_directory(folder / "dir");
+    for (const auto& path : {folder / "file" / "J.tgj", folder / "none" / "J.tgj", folder / "dir"}) {
         SCOPED_TRACE(path.string());
         JournalWriter writer;
         EXPECT_EQ(writer.Create(path, {}, "a").State, FileOutcome::Status::WriteFailed);
-        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_FALSE(writer.FileUpToDate());
         EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed);
         EXPECT_EQ(writer.Finish("c").State, FileOutcome::Status::WriteFailed);
+        // Not a line is lost in memory: the journal is whole there.
+        EXPECT_EQ(InflateJournal(writer.Bytes()).Lines, (Lines{"a", "b", "c"}));
     }
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"file"});
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dir", "dir.lock", "file"}));
 }
 
 // Text that deflate cannot shrink much, so a line of it needs many bytes.
@@ -219,37 +223,105 @@ std::string Noise(std::size_t size) {
     return text;
 }
 
-// A disk that fills up in the middle of a game (here: the file size limit,
-// which holds for root too). The line that did not fit ends the journal:
-// later lines would leave a gap no replay could cross.
-TEST(JournalFile, AfterAFailedWriteNothingMoreIsWritten) {
+// Makes every write past `limit` bytes of a file fail, as a full disk
+// does (the file size limit holds for root too), while it lives.
+class FullDisk {
+public:
+    explicit FullDisk(std::size_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+// A disk that fills up in the middle of a game and frees up again. The line
+// that did not fit is cut back off the file, so the file stays a journal;
+// once writing works, the file takes the whole journal, the missed lines
+// too, and goes on.
+TEST(JournalFile, AFailedWriteIsCutBackAndTheWholeJournalReachesTheFileLater) {
     test::TempFolder folder;
     const auto path = folder / "J.tgj";
     JournalWriter writer;
     ASSERT_TRUE(writer.Create(path, {}, "a"));
-    const std::string written = writer.Bytes();
+    const auto goodSize = writer.Bytes().size();
 
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = written.size() + 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileOutcome failed = writer.Append(Noise(4000));
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
-    std::signal(SIGXFSZ, oldSignal);
-
+    FileOutcome failed;
+    {
+        FullDisk full(goodSize + 16);  // room for a torn piece of the next line
+        failed = writer.Append(Noise(4000));
+        EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed) << "the disk is still full";
+    }
     EXPECT_EQ(failed.State, FileOutcome::Status::WriteFailed);
     EXPECT_EQ(failed.Error.value(), EFBIG);
-    EXPECT_FALSE(writer.IsOpen());
-    const auto sizeAfterFailure = std::filesystem::file_size(path);
-    EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed);
-    EXPECT_EQ(writer.Finish("c").State, FileOutcome::Status::WriteFailed);
-    EXPECT_EQ(std::filesystem::file_size(path), sizeAfterFailure);
-    EXPECT_EQ(writer.Bytes(), written);
+    EXPECT_TRUE(writer.IsOpen());
+    EXPECT_FALSE(writer.FileUpToDate());
+    EXPECT_EQ(std::filesystem::file_size(path), goodSize) << "the torn piece is cut back";
+    EXPECT_EQ(OnDisk(path).Lines, Lines{"a"});
+    EXPECT_TRUE(OnDisk(path).Kind == TextFault::None);
+
+    ASSERT_TRUE(writer.Append("c"));
+    EXPECT_TRUE(writer.FileUpToDate());
+    EXPECT_EQ(test::ReadAll(path), writer.Bytes());
+    EXPECT_EQ(OnDisk(path).Lines, (Lines{"a", Noise(4000), "b", "c"}));
+    ASSERT_TRUE(writer.Append("d")) << "appending goes on in the file put in place";
+    ASSERT_TRUE(writer.Finish("e"));
     const JournalText text = OnDisk(path);
-    EXPECT_EQ(text.Lines, Lines{"a"}) << "what was written before the failure still reads";
-    EXPECT_FALSE(text.Finished);
+    EXPECT_EQ(text.Lines, (Lines{"a", Noise(4000), "b", "c", "d", "e"}));
+    EXPECT_TRUE(text.Finished);
+}
+
+// The copy beside a save is made from memory: whole even while the file lags.
+TEST(JournalFile, ACopyIsWholeWhileTheFileLagsAndTheEndPutsTheFileRight) {
+    test::TempFolder folder;
+    const auto path = folder / "J.tgj";
+    JournalWriter writer;
+    ASSERT_TRUE(writer.Create(path, {}, "a"));
+    {
+        FullDisk full(writer.Bytes().size());
+        EXPECT_FALSE(writer.Append("b"));
+    }
+    EXPECT_EQ(InflateJournal(writer.FinishedCopy("save")).Lines, (Lines{"a", "b", "save"}));
+    EXPECT_TRUE(InflateJournal(writer.FinishedCopy("save")).Finished);
+    {
+        FullDisk full(writer.Bytes().size());
+        EXPECT_FALSE(writer.Finish("end")) << "the end itself cannot be written either";
+    }
+    EXPECT_TRUE(writer.IsFinished());
+    EXPECT_FALSE(writer.FileUpToDate());
+    ASSERT_TRUE(writer.SyncToDisk()) << "the way out tries again";
+    const JournalText text = OnDisk(path);
+    EXPECT_EQ(text.Lines, (Lines{"a", "b", "end"}));
+    EXPECT_TRUE(text.Finished);
+}
+
+// Two programs never write one journal: the second is refused and changes nothing.
+TEST(JournalFile, AJournalAnotherWriterHoldsIsRefused) {
+    test::TempFolder folder;
+    const auto path = folder / "J.tgj";
+    JournalWriter first;
+    ASSERT_TRUE(first.Create(path, {}, "a"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        JournalWriter second;
+        const FileOutcome refused = second.Create(path, {}, "b");
+        ::_exit(refused.State == FileOutcome::Status::Busy ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second writer was not refused";
+    EXPECT_EQ(test::ReadAll(path), first.Bytes());
+    ASSERT_TRUE(first.Append("c"));
+    EXPECT_EQ(OnDisk(path).Lines, (Lines{"a", "c"}));
 }
 
 }  // namespace

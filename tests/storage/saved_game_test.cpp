@@ -335,7 +335,7 @@ TEST(StorageSavedGame, TwoSavesOfOneGameDifferAsFilesAndLoadEqualButForTheCount)
     EXPECT_EQ(first, second);
 }
 
-TEST(StorageSavedGame, SavingCountsFirstReseedsAndWritesUnderTheRuleName) {
+TEST(StorageSavedGame, SavingCountsReseedsAndWritesUnderTheRuleName) {
     const auto names = Names(NameFill::NewGame);
     test::TempFolder dir;
     TSity city = PlayedCity(names);
@@ -350,10 +350,12 @@ TEST(StorageSavedGame, SavingCountsFirstReseedsAndWritesUnderTheRuleName) {
     ASSERT_TRUE(DecodeSavedGame(test::ReadAll(dir / "Город.tgr"), names, loaded));
     EXPECT_EQ(loaded.Chronicle.SaveCount, before + 1);
 
-    // A save that cannot be written still counts, and says it failed.
+    // A save that cannot be written says so, costs nothing, and still draws.
+    const int reseeds = rng.Reseeds;
     const FileOutcome failed = SaveGame(city, rng, dir / "no such folder", "x");
     EXPECT_FALSE(failed);
-    EXPECT_EQ(city.Chronicle.SaveCount, before + 2);
+    EXPECT_EQ(city.Chronicle.SaveCount, before + 1);
+    EXPECT_EQ(rng.Reseeds, reseeds + 1);
 }
 
 TEST(StorageSavedGame, AutoSaveWritesAutoSaveTgrInTheFolder) {

@@ -10,12 +10,17 @@ std::string FileName(const FileOutcome& outcome) { return outcome.Path.filename(
 
 std::string JournalProblemText(const FileOutcome& outcome) {
     return "Не удалось записать журнал игры «" + FileName(outcome) + "»: " + FileProblemReason(outcome) +
-           ". Игра продолжается, но её летопись дальше не записывается.";
+           ". Игра продолжается: журнал хранится в памяти и будет записан целиком, как только запись снова удастся.";
 }
 
 std::string JournalCopyProblemText(const FileOutcome& outcome) {
     return "Игра сохранена, но журнал «" + FileName(outcome) + "» рядом с сохранением записать не удалось: " +
            FileProblemReason(outcome) + ". Игра, загруженная из этого сохранения, начнёт новый журнал.";
+}
+
+std::string JournalNotKeptText() {
+    return "Журнал этой игры не сохранился полностью: летопись начнётся с этого месяца, и в зал славы эту игру "
+           "отправить нельзя.";
 }
 
 std::string FinishedJournalProblemText(const FileOutcome& outcome) {

@@ -15,6 +15,10 @@ std::string JournalProblemText(const FileOutcome& outcome);
 // A save (or the autosave) was written, but the journal beside it was not.
 std::string JournalCopyProblemText(const FileOutcome& outcome);
 
+// A save was loaded whose journal is missing or does not end where the save
+// begins: the chronicle starts at the load, and no hall can prove the game.
+std::string JournalNotKeptText();
+
 // The finished game's journal could not be kept beside its record file.
 std::string FinishedJournalProblemText(const FileOutcome& outcome);
 
