@@ -2,6 +2,7 @@
 #include "storage/high_scores.h"
 
 #include "storage/cp1251_codec.h"
+#include "storage/file_lock.h"
 #include "storage/file_read.h"
 
 namespace tg {
@@ -12,8 +13,8 @@ namespace {
 constexpr std::size_t MaxTableBytes = 1024 * 1024;
 
 // Missing and unreadable files give an empty table.
-FileOutcome ReadTable(HighScoreTable& table, const std::filesystem::path& folder) {
-    const FileBytes file = ReadFileHead(folder / high_scores::FileName, MaxTableBytes);
+FileOutcome ReadTable(HighScoreTable& table, const std::filesystem::path& path) {
+    const FileBytes file = ReadFileHead(path, MaxTableBytes);
     if (!file.Outcome) {
         table = {};
         return file.Outcome;
@@ -23,26 +24,35 @@ FileOutcome ReadTable(HighScoreTable& table, const std::filesystem::path& folder
     return read;
 }
 
-std::string TablePrefix(const char* verb) {
-    return std::string("Не удалось ") + verb + " файл лучшей семёрки " + std::string(high_scores::FileName) + ": ";
+std::string TablePrefix(const char* verb, std::string_view table) {
+    return std::string("Не удалось ") + verb + " файл лучшей семёрки " + std::string(table) + ": ";
 }
 
-FileOutcome ReadAndReport(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder,
-                          bool atGameEnd) {
-    FileOutcome read = ReadTable(table, folder);
-    if (read.State == FileOutcome::Status::Damaged) read.Message = high_scores::ReadFailedMessage;
-    if (read.Unreadable())
-        read.Message = atGameEnd ? UnreadableTableAtGameEndMessage(read) : UnreadableTableMessage(read);
-    if (!read.Message.empty()) host.ShowMessage(BoxKind::Error, read.Message);
-    return read;
+std::string DamagedTablePrefix(std::string_view table) {
+    return "Файл лучшей семёрки " + std::string(table);
+}
+
+const char* const NotEntered = " Результат этой игры в таблицу не внесён, файл оставлен как был.";
+
+void Tell(GameHost& host, FileOutcome& about, std::string message) {
+    host.ShowMessage(BoxKind::Error, message);
+    about.Message = std::move(message);
+}
+
+// The name the boxes give a copy beside the table.
+std::string ShownCopy(const HighScoreFile& file, const std::filesystem::path& copy) {
+    return file.Shown + copy.filename().string().substr(file.Path.filename().string().size());
 }
 
 }  // namespace
 
-FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng,
-                            const std::filesystem::path& folder) {
+HighScoreFile GameHighScoreFile(const std::filesystem::path& folder) {
+    return {folder / high_scores::FileName, std::string(high_scores::FileName)};
+}
+
+FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng, const std::filesystem::path& path) {
     rng.Reseed();
-    return WriteFileAtomically(folder / high_scores::FileName, EncodeHighScores(table, rng));
+    return WriteFileAtomically(path, EncodeHighScores(table, rng));
 }
 
 std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score, std::string_view cityName) {
@@ -56,34 +66,90 @@ std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score
     return std::nullopt;
 }
 
-std::string UnreadableTableMessage(const FileOutcome& problem) {
-    return TablePrefix("прочитать") + FileProblemReason(problem) + ".";
+std::string UnreadableTableMessage(const FileOutcome& problem, std::string_view table) {
+    return TablePrefix("прочитать", table) + FileProblemReason(problem) + ".";
 }
 
-std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem) {
-    return UnreadableTableMessage(problem) + " Результат этой игры в таблицу не внесён, файл оставлен как был.";
+std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem, std::string_view table) {
+    return UnreadableTableMessage(problem, table) + NotEntered;
 }
 
-std::string TableWriteFailedMessage(const FileOutcome& write) {
-    return TablePrefix("записать") + SystemErrorReason(write.Error.value()) +
+std::string DamagedTableMessage(std::string_view table) {
+    return DamagedTablePrefix(table) +
+           " повреждён: показано то, что удалось из него прочитать. В конце следующей игры он будет сохранён "
+           "под другим именем, а таблица начата заново.";
+}
+
+std::string TableWriteFailedMessage(const FileOutcome& write, std::string_view table) {
+    return TablePrefix("записать", table) + SystemErrorReason(write.Error.value()) +
            ". Результат этой игры в таблицу не внесён.";
 }
 
-FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder) {
-    return ReadAndReport(table, host, folder, false);
+std::string TableLockFailedMessage(const FileOutcome& lock, std::string_view table) {
+    return "Не удалось заблокировать файл лучшей семёрки " + std::string(table) + " (файл блокировки " +
+           std::string(table) + ".lock: " + FileProblemReason(lock) + ")." + NotEntered;
+}
+
+std::string DamagedTableKeptMessage(std::string_view table, std::string_view copy, bool restarted) {
+    return DamagedTablePrefix(table) + (restarted ? " был повреждён." : " повреждён.") + " Он сохранён как " +
+           std::string(copy) + (restarted ? ", а таблица начата заново." : ".");
+}
+
+std::string DamagedTableNotKeptMessage(const FileOutcome& copy, std::string_view table) {
+    return DamagedTablePrefix(table) + " повреждён, а сохранить его копию не удалось: " +
+           SystemErrorReason(copy.Error.value()) + "." + NotEntered;
+}
+
+std::string DamagedTableLeftMessage(std::string_view table) {
+    return DamagedTablePrefix(table) + " повреждён. Результат этой игры места в таблице не занял, файл оставлен "
+                                       "как был.";
+}
+
+FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const HighScoreFile& file) {
+    FileOutcome read = ReadTable(table, file.Path);
+    if (read.State == FileOutcome::Status::Damaged) Tell(host, read, DamagedTableMessage(file.Shown));
+    if (read.Unreadable()) Tell(host, read, UnreadableTableMessage(read, file.Shown));
+    return read;
 }
 
 GameEndTable EnterScoreAtGameEnd(HighScoreTable& table, std::int32_t score, std::string_view cityName,
-                                 RandomSource& rng, GameHost& host, const std::filesystem::path& folder) {
+                                 RandomSource& rng, GameHost& host, const HighScoreFile& file) {
     GameEndTable result;
-    result.Read = ReadAndReport(table, host, folder, true);
-    if (result.Read.Unreadable()) return result;
-    if (result.Read.State == FileOutcome::Status::Damaged) table = {};
-    result.Row = InsertScore(table, score, cityName);
-    if (result.Row) {
-        result.Write = WriteHighScores(table, rng, folder);
-        if (!*result.Write) host.ShowMessage(BoxKind::Error, TableWriteFailedMessage(*result.Write));
+    FileLock lock;
+    result.Lock = lock.Take(LockFileOf(file.Path), FileLock::Wait::UntilFree);
+    if (!result.Lock) {
+        table = {};
+        Tell(host, result.Lock, TableLockFailedMessage(result.Lock, file.Shown));
+        return result;
     }
+    result.Read = ReadTable(table, file.Path);
+    if (result.Read.Unreadable()) {
+        Tell(host, result.Read, UnreadableTableAtGameEndMessage(result.Read, file.Shown));
+        return result;
+    }
+    const bool damaged = result.Read.State == FileOutcome::Status::Damaged;
+    if (damaged) table = {};
+    HighScoreTable entered = table;
+    const std::optional<std::size_t> row = InsertScore(entered, score, cityName);
+    if (!row) {
+        if (damaged) Tell(host, result.Read, DamagedTableLeftMessage(file.Shown));
+        return result;
+    }
+    // A damaged table is replaced only once it is kept beside itself.
+    if (damaged) {
+        result.Kept = KeepDamagedFile(file.Path, file.Now());
+        if (!*result.Kept) {
+            Tell(host, *result.Kept, DamagedTableNotKeptMessage(*result.Kept, file.Shown));
+            return result;
+        }
+    }
+    table = std::move(entered);
+    result.Row = row;
+    result.Write = WriteHighScores(table, rng, file.Path);
+    if (damaged)
+        Tell(host, result.Read,
+             DamagedTableKeptMessage(file.Shown, ShownCopy(file, result.Kept->Path), static_cast<bool>(*result.Write)));
+    if (!*result.Write) Tell(host, *result.Write, TableWriteFailedMessage(*result.Write, file.Shown));
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "sim/game_host.h"
 #include "sim/random.h"
 #include "storage/atomic_file.h"
+#include "storage/damaged_copy.h"
 #include "storage/file_read.h"
 #include "storage/high_scores_format.h"
 
@@ -37,40 +38,70 @@ FileOutcome DecodeHighScores(std::string_view file, HighScoreTable& table);
 // (no reseed). Texts are cut to 18 characters.
 std::string EncodeHighScores(const HighScoreTable& table, RandomSource& rng);
 
-// Reseeds and replaces "Top7.top" in `folder` whole, or leaves the old one.
-FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng,
-                            const std::filesystem::path& folder);
+// Where a table lies and how the boxes name it: the game's own is
+// "Top7.top" in its folder; the simulator's is any file it is given.
+struct HighScoreFile {
+    std::filesystem::path Path;
+    std::string Shown;
+    LocalTimeSource Now = SystemLocalTime;  // names the copy of a damaged table
+};
+HighScoreFile GameHighScoreFile(const std::filesystem::path& folder);
+
+// Reseeds and replaces the table file `path` whole, or leaves the old one.
+// Only the end of a game below rewrites a table, under its lock.
+FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng, const std::filesystem::path& path);
 
 // Enters a score: at the first row whose score is strictly smaller, moving
 // the rows below it down and dropping the last. Returns that row (0-based),
 // or nothing when the score earns no place.
 std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score, std::string_view cityName);
 
-// The box texts for a table that cannot be read (on the records screen, and
-// at the end of a game, where the score is then not entered) and for a
-// failed rewrite at the end of a game.
-std::string UnreadableTableMessage(const FileOutcome& problem);
-std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem);
-std::string TableWriteFailedMessage(const FileOutcome& write);
+// The box texts, naming the table as `table` does: one that cannot be read
+// (on the records screen, and at the end of a game, where the score is then
+// not entered), one that is damaged (on the records screen), and a failed
+// rewrite at the end of a game.
+std::string UnreadableTableMessage(const FileOutcome& problem, std::string_view table);
+std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem, std::string_view table);
+std::string DamagedTableMessage(std::string_view table);
+std::string TableWriteFailedMessage(const FileOutcome& write, std::string_view table);
 
-// The records screen: reads "Top7.top" in `folder`. A file that fails its
-// checks (short counts as failing) is Damaged and gets the error box, and
-// the table holds what could be read. A file that is there but cannot be
-// read gets an error box that says why, and the table is empty. A missing
-// file is an empty table, no box. The box shown is the outcome's Message.
-FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const std::filesystem::path& folder);
+// At the end of a game: the lock could not be taken; a damaged table was
+// kept as `copy` (and `restarted` when the new table was written); a
+// damaged table could not be kept; a damaged table the score did not change.
+std::string TableLockFailedMessage(const FileOutcome& lock, std::string_view table);
+std::string DamagedTableKeptMessage(std::string_view table, std::string_view copy, bool restarted);
+std::string DamagedTableNotKeptMessage(const FileOutcome& copy, std::string_view table);
+std::string DamagedTableLeftMessage(std::string_view table);
 
-// The end of a game: reads the table as above, but a failing one is cleared
-// after the box; then enters the score and, when it took a place, rewrites
-// the file; a failed rewrite is told in an error box. A table that cannot be
-// read is left as it is on disk and the score is not entered: a passing
-// fault (no access, an I/O error) must not cost the player seven rows.
+// The records screen: reads the table. A file that fails its checks (short
+// counts as failing) is Damaged and gets the error box, and the table holds
+// what could be read. A file that is there but cannot be read gets an error
+// box that says why, and the table is empty. A missing file is an empty
+// table, no box. The box shown is the outcome's Message. No lock is taken:
+// a table is only ever replaced whole.
+FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const HighScoreFile& file);
+
+// The end of a game, one program at a time: under the lock beside the table
+// (its file name and ".lock"), held from the read to the rename, so that two
+// games ending at once both keep their scores. Reads the table as above; a
+// damaged one is cleared; then enters the score and, when it took a place,
+// rewrites the file, a damaged one only after it was kept beside itself.
+// Every failure is told in an error box. Without the lock, or when the table
+// cannot be read or a damaged one cannot be kept, the file is left as it is
+// and the score is not entered: a passing fault (no access, an I/O error)
+// must not cost the player seven rows.
 struct GameEndTable {
-    FileOutcome Read;
-    std::optional<std::size_t> Row;       // where the score went
+    FileOutcome Lock;                  // nothing below was done without it
+    FileOutcome Read;                  // only when the lock was taken
+    std::optional<FileOutcome> Kept;   // only when a damaged table was to be replaced
+    std::optional<std::size_t> Row;    // where the score went
     std::optional<FileOutcome> Write;  // only when the file was rewritten
+    // The table is not as the game meant to leave it (told in a box).
+    bool Failed() const {
+        return !Lock || Read.Unreadable() || (Kept && !*Kept) || (Write && !*Write);
+    }
 };
 GameEndTable EnterScoreAtGameEnd(HighScoreTable& table, std::int32_t score, std::string_view cityName,
-                                 RandomSource& rng, GameHost& host, const std::filesystem::path& folder);
+                                 RandomSource& rng, GameHost& host, const HighScoreFile& file);
 
 }  // namespace tg

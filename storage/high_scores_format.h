@@ -52,6 +52,4 @@ static_assert(ConstantsAreSound());
 inline constexpr std::string_view PlaceholderMail = "mer@tikhograd.ru";
 static_assert(PlaceholderMail.size() == 16);
 
-inline constexpr std::string_view ReadFailedMessage = "Ошибка доступа к файлу лучшей семёрки";
-
 }  // namespace tg::high_scores

@@ -57,9 +57,11 @@ a long option may be shortened while it stays unambiguous):
                  file (city name + score + ".txt"; with --journal, the
                  finished journal beside it, ".tgj")
   --table FILE   the high-score table a finished game enters its score into
-                 (--table Top7.top is what the game itself uses); without it
-                 the score goes into a fresh empty table in a temporary
-                 folder, removed afterwards
+                 (--table Top7.top is what the game itself uses), changed
+                 under the lock file FILE.lock beside it as the game does, so
+                 that games and runs finishing at once all keep their scores;
+                 without it the score goes into a fresh empty table in a
+                 temporary folder, removed afterwards
   --journal FILE write the game's journal to FILE as it is played: what
                  every month step took in and drew, so that --replay can play
                  it again; --save and the autosave then also write the
@@ -90,9 +92,11 @@ a long option may be shortened while it stays unambiguous):
 
 When a game finishes, its score is entered into the table as at the end of a
 game in the windows (its rewrite draws from the generator, so the draws of
-the last line depend on what the table held); a damaged or unreadable table,
-and a table that cannot be written, are reported on standard error (an
-unreadable one is left as it is and the score is not entered).
+the last line depend on what the table held). A damaged table is kept as
+FILE.damaged-YYYYMMDD-HHMMSS (local time, never over an earlier copy) and
+started afresh; a table that cannot be locked, read or kept is left as it is
+and the score is not entered. Every such problem, and a table that cannot be
+written, is reported on standard error, naming FILE as it was given.
 
 Output (JSON Lines on standard output):
   {"step":0,"state":{...}}                     the new game
@@ -118,10 +122,11 @@ Stage3Year). The end line is the same in every form.
 A replay prints a journal's loads as {"load":"X.tgr","state":{...}} and its
 end as the end line ("months" when the journal stops before the game ended).
 
-Exit status: 0 on success, 1 when a file could not be written, 2 on a bad
-argument or policy file, 3 when the saved game to load cannot be read or
-fails its checks or the journal to replay cannot be read (with --submit:
-the record file or the journal), 4 when a replayed journal is damaged or
+Exit status: 0 on success, 1 when a file could not be written or the
+high-score table could not be locked, read or kept, 2 on a bad argument or
+policy file, 3 when the saved game to load cannot be read or fails its
+checks or the journal to replay cannot be read (with --submit: the record
+file or the journal), 4 when a replayed journal is damaged or
 does not agree with the game. With --submit: 0 when the hall accepted the
 game, 5 when it refused it, 6 when it could not be reached or did not
 answer as a hall does, 7 when the game is in the hall already.

@@ -63,17 +63,10 @@ TEST(StorageAtomicFile, AWriteCutShortLeavesTheOldFileWhole) {
     const std::string old(300, 'o');
     ASSERT_TRUE(WriteFileAtomically(dir / "a.bin", old));
 
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileOutcome r = WriteFileAtomically(dir / "a.bin", std::string(5000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    const FileOutcome r = [&] {
+        const test::FileSizeLimit full(1000);
+        return WriteFileAtomically(dir / "a.bin", std::string(5000, 'n'));
+    }();
 
     EXPECT_FALSE(r);
     EXPECT_EQ(r.Error, std::errc::file_too_large);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "sim/random.h"
+#include "storage/file_lock.h"
 #include "storage/high_scores.h"
 #include "storage/options_file.h"
 #include "storage/saved_game.h"
@@ -144,14 +145,14 @@ TEST(StorageFileRead, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
         {"records", "Top7.top",
          [](const std::filesystem::path& folder, test::RecordingHost& host) {
              HighScoreTable table;
-             EXPECT_TRUE(ReadHighScoresForRecords(table, host, folder).Unreadable());
+             EXPECT_TRUE(ReadHighScoresForRecords(table, host, GameHighScoreFile(folder)).Unreadable());
          },
          "Не удалось прочитать файл лучшей семёрки Top7.top: %s."},
         {"game end", "Top7.top",
          [](const std::filesystem::path& folder, test::RecordingHost& host) {
              HighScoreTable table;
              Generator rng(SystemTimeOfDayMs, 1);
-             const GameEndTable r = EnterScoreAtGameEnd(table, 900, "Город", rng, host, folder);
+             const GameEndTable r = EnterScoreAtGameEnd(table, 900, "Город", rng, host, GameHighScoreFile(folder));
              EXPECT_TRUE(r.Read.Unreadable());
              EXPECT_FALSE(r.Row);
              EXPECT_FALSE(r.Write);
@@ -178,7 +179,9 @@ TEST(StorageFileRead, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
             }
             const auto kind = std::filesystem::symlink_status(dir / reader.FileName).type();
             EXPECT_EQ(kind, odd == Odd::Pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
-            EXPECT_EQ(dir.Entries(), std::vector<std::string>{reader.FileName});
+            std::vector<std::string> left = dir.Entries();  // the end of a game leaves its lock file too
+            std::erase(left, LockFileOf(reader.FileName).string());
+            EXPECT_EQ(left, std::vector<std::string>{reader.FileName});
         }
     }
 }

@@ -89,15 +89,32 @@ std::vector<Text> StorageTexts() {
          "Не удалось открыть файл сохранения «a.tgr»: это не обычный файл."},
         {"save read failed", UnreadableSaveMessage("a.tgr", ioError),
          "Не удалось прочитать файл сохранения «a.tgr»: ошибка ввода-вывода."},
-        {"table damaged", S(high_scores::ReadFailedMessage), "Ошибка доступа к файлу лучшей семёрки"},
-        {"table unreadable", UnreadableTableMessage(denied),
+        {"table damaged", DamagedTableMessage("Top7.top"),
+         "Файл лучшей семёрки Top7.top повреждён: показано то, что удалось из него прочитать. В конце следующей "
+         "игры он будет сохранён под другим именем, а таблица начата заново."},
+        {"table unreadable", UnreadableTableMessage(denied, "Top7.top"),
          "Не удалось прочитать файл лучшей семёрки Top7.top: нет доступа."},
-        {"table unreadable at the end of a game", UnreadableTableAtGameEndMessage(denied),
+        {"table unreadable at the end of a game", UnreadableTableAtGameEndMessage(denied, "Top7.top"),
          "Не удалось прочитать файл лучшей семёрки Top7.top: нет доступа. Результат этой игры в таблицу не "
          "внесён, файл оставлен как был."},
-        {"table not written", TableWriteFailedMessage(full),
+        {"table not written", TableWriteFailedMessage(full, "Top7.top"),
          "Не удалось записать файл лучшей семёрки Top7.top: нет места на диске. Результат этой игры в таблицу "
          "не внесён."},
+        {"table not locked", TableLockFailedMessage(denied, "Top7.top"),
+         "Не удалось заблокировать файл лучшей семёрки Top7.top (файл блокировки Top7.top.lock: нет доступа). "
+         "Результат этой игры в таблицу не внесён, файл оставлен как был."},
+        {"damaged table kept", DamagedTableKeptMessage("Top7.top", "Top7.top.damaged-20250307-090502", true),
+         "Файл лучшей семёрки Top7.top был повреждён. Он сохранён как Top7.top.damaged-20250307-090502, а "
+         "таблица начата заново."},
+        {"damaged table kept, new one not written",
+         DamagedTableKeptMessage("Top7.top", "Top7.top.damaged-20250307-090502-2", false),
+         "Файл лучшей семёрки Top7.top повреждён. Он сохранён как Top7.top.damaged-20250307-090502-2."},
+        {"damaged table not kept", DamagedTableNotKeptMessage(full, "Top7.top"),
+         "Файл лучшей семёрки Top7.top повреждён, а сохранить его копию не удалось: нет места на диске. "
+         "Результат этой игры в таблицу не внесён, файл оставлен как был."},
+        {"damaged table left", DamagedTableLeftMessage("Top7.top"),
+         "Файл лучшей семёрки Top7.top повреждён. Результат этой игры места в таблице не занял, файл оставлен "
+         "как был."},
         {"incidents", IncidentsMessage(TTally{0, 0, 0, 0, 0, 17, 1, 2, 3, 4, 5}),
          "Знайте, что у вас случилось: Нобелевская премия: 1; выиграли в олимпиаде: 2; случилось эпидемий: 3; "
          "терактов: 4; побегов из тюрьмы: 5; город утопал в преступности 17 месяцев."},
@@ -134,7 +151,7 @@ TEST(GameTexts, EveryTextReadsAsThePlayerSeesIt) {
                       EnterpriseNames(NameFill::BeforeLoad, "Авто канцерн")}) {
         all.insert(all.end(), part.begin(), part.end());
     }
-    ASSERT_EQ(all.size(), 14u + 13u + 2 * 20u);
+    ASSERT_EQ(all.size(), 14u + 18u + 2 * 20u);
     for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].Shown, all[i].Expected) << all[i].Which << " #" << i;
 }
 

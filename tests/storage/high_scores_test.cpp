@@ -7,6 +7,7 @@
 #include "sim/numeric.h"
 #include "storage/cp1251_codec.h"
 #include "tests/storage/storage_fixtures.h"
+#include "tests/support/at_once.h"
 #include "tests/support/recording_host.h"
 
 namespace tg {
@@ -29,6 +30,25 @@ HighScoreTable SampleTable() {
              {"Минус", "m@m.m", -40}}};
 }
 
+// The game's table in `dir`, its damaged copies named as at 09:05:02 on
+// 7 March 2025.
+std::tm CopyTime() {
+    std::tm t{};
+    t.tm_year = 2025 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 7;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 2;
+    return t;
+}
+
+HighScoreFile TableIn(const test::TempFolder& dir) {
+    HighScoreFile file = GameHighScoreFile(dir.Path());
+    file.Now = CopyTime;
+    return file;
+}
+
 // Where the parts of a table file lie, from its first word.
 struct TableLayout {
     std::size_t N, P;
@@ -41,6 +61,14 @@ struct TableLayout {
 TableLayout LayoutOf(std::string_view file) {
     const auto n = static_cast<std::size_t>(WordAt(file, 0));
     return {n, 8 + 4 * n};
+}
+
+// A table file of the sample rows with one bit of a name's second copy flipped.
+std::string DamagedTableFile(std::uint64_t seed) {
+    Generator rng(SystemTimeOfDayMs, seed);
+    std::string file = EncodeHighScores(SampleTable(), rng);
+    file[LayoutOf(file).Slot(1, 0) + 2] ^= 0x20;
+    return file;
 }
 
 TEST(StorageHighScoresLayout, LengthKeysAndSumsLieWhereTheLayoutSays) {
@@ -162,8 +190,8 @@ TEST(StorageHighScores, EveryTruncationFailsTheChecks) {
     test::WriteAll(dir / "Top7.top", file.substr(0, file.size() / 2));
     HighScoreTable read;
     test::RecordingHost host;
-    EXPECT_EQ(ReadHighScoresForRecords(read, host, dir.Path()).State, FileOutcome::Status::Damaged);
-    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Ошибка доступа к файлу лучшей семёрки"});
+    EXPECT_EQ(ReadHighScoresForRecords(read, host, TableIn(dir)).State, FileOutcome::Status::Damaged);
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{DamagedTableMessage("Top7.top")});
 }
 
 TEST(StorageHighScores, InsertionTakesTheFirstRowWithAStrictlySmallerScore) {
@@ -192,14 +220,15 @@ TEST(StorageHighScoresGameEnd, SevenEqualScoresLeaveTheFileAlone) {
     HighScoreTable full{};
     for (auto& row : full) row = {"Город", "g@g.g", 500};
     Generator rng(SystemTimeOfDayMs, 1);
-    ASSERT_TRUE(WriteHighScores(full, rng, dir.Path()));
+    ASSERT_TRUE(WriteHighScores(full, rng, dir / "Top7.top"));
     const std::string before = test::ReadAll(dir / "Top7.top");
     HighScoreTable table;
     test::RecordingHost host;
-    const GameEndTable r = EnterScoreAtGameEnd(table, 500, "Новый", rng, host, dir.Path());
+    const GameEndTable r = EnterScoreAtGameEnd(table, 500, "Новый", rng, host, TableIn(dir));
     EXPECT_TRUE(r.Read);
     EXPECT_FALSE(r.Row);
     EXPECT_FALSE(r.Write);
+    EXPECT_FALSE(r.Failed());
     EXPECT_EQ(table, full);
     EXPECT_EQ(test::ReadAll(dir / "Top7.top"), before);
     EXPECT_TRUE(host.Boxes.empty());
@@ -208,12 +237,13 @@ TEST(StorageHighScoresGameEnd, SevenEqualScoresLeaveTheFileAlone) {
 TEST(StorageHighScoresGameEnd, ABestScoreBecomesRowOneAndIsWritten) {
     test::TempFolder dir;
     Generator rng(SystemTimeOfDayMs, 2);
-    ASSERT_TRUE(WriteHighScores(SampleTable(), rng, dir.Path()));
+    ASSERT_TRUE(WriteHighScores(SampleTable(), rng, dir / "Top7.top"));
     HighScoreTable table;
     test::RecordingHost host;
-    const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Иван-град", rng, host, dir.Path());
+    const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Иван-град", rng, host, TableIn(dir));
     ASSERT_EQ(r.Row, std::optional<std::size_t>(0));
     ASSERT_TRUE(r.Write && *r.Write);
+    EXPECT_FALSE(r.Failed());
     HighScoreTable reread;
     ASSERT_TRUE(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread));
     EXPECT_EQ(reread, table);
@@ -221,45 +251,141 @@ TEST(StorageHighScoresGameEnd, ABestScoreBecomesRowOneAndIsWritten) {
     HighScoreTable expectedBelow;
     DecodeHighScores(EncodeHighScores(SampleTable(), rng), expectedBelow);
     for (std::size_t i = 1; i < 7; ++i) EXPECT_EQ(reread[i], expectedBelow[i - 1]);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Top7.top", "Top7.top.lock"}));
 }
 
-TEST(StorageHighScoresGameEnd, ADamagedTableIsReportedClearedAndRewrittenWithTheOneNewRow) {
-    test::TempFolder dir;
-    Generator rng(SystemTimeOfDayMs, 3);
-    std::string file = EncodeHighScores(SampleTable(), rng);
-    file[LayoutOf(file).Slot(1, 0) + 2] ^= 0x20;
-    test::WriteAll(dir / "Top7.top", file);
+// Two games ending at the same moment, each in a process of its own, over
+// and over: each reads the table, enters its score and renames the new
+// table into place, and without the lock the second rename throws away the
+// first game's row.
+TEST(StorageHighScoresGameEnd, TwoGamesEndingAtOnceBothKeepTheirScores) {
+    constexpr int Rounds = 40;
+    int lost = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        test::TempFolder dir;
+        const HighScoreFile file = TableIn(dir);
+        const bool entered = test::RunAtOnce(2, [&](int game) {
+            Generator rng(SystemTimeOfDayMs, static_cast<std::uint64_t>(game));
+            HighScoreTable table;
+            test::RecordingHost host;
+            return !EnterScoreAtGameEnd(table, 100 + game, game == 0 ? "Первый" : "Второй", rng, host, file).Failed();
+        });
+        ASSERT_TRUE(entered) << round;
+        HighScoreTable read;
+        ASSERT_TRUE(DecodeHighScores(test::ReadAll(file.Path), read)) << round;
+        if (read[0].Score != 101 || read[1].Score != 100) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "rounds of " << Rounds << " that lost a score";
+}
 
-    HighScoreTable table = SampleTable();
+// Without the lock beside it the table is not touched: told, left as it
+// was, the score not entered. (A folder where the lock file should be: the
+// tests run as root, so no mode keeps the lock file from being made.)
+TEST(StorageHighScoresGameEnd, ATableThatCannotBeLockedIsLeftAsItWas) {
+    test::TempFolder dir;
+    Generator rng(SystemTimeOfDayMs, 9);
+    ASSERT_TRUE(WriteHighScores(SampleTable(), rng, dir / "Top7.top"));
+    const std::string before = test::ReadAll(dir / "Top7.top");
+    std::filesystem::create_directory(dir / "Top7.top.lock");
+    HighScoreTable table;
     test::RecordingHost host;
-    const GameEndTable r = EnterScoreAtGameEnd(table, 42, "Град", rng, host, dir.Path());
-    EXPECT_EQ(r.Read.State, FileOutcome::Status::Damaged);
-    ASSERT_EQ(host.Boxes.size(), 1u);
+    const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Град", rng, host, TableIn(dir));
+    EXPECT_EQ(r.Lock.State, FileOutcome::Status::NotRegular);
+    EXPECT_FALSE(r.Row);
+    EXPECT_FALSE(r.Write);
+    EXPECT_TRUE(r.Failed());
+    ASSERT_EQ(host.Texts(), std::vector<std::string>{"Не удалось заблокировать файл лучшей семёрки Top7.top (файл "
+                                                     "блокировки Top7.top.lock: это папка, а не файл). Результат этой "
+                                                     "игры в таблицу не внесён, файл оставлен как был."});
     EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
-    EXPECT_EQ(host.Boxes[0].Text, "Ошибка доступа к файлу лучшей семёрки");
-    EXPECT_EQ(r.Row, std::optional<std::size_t>(0));
-    HighScoreTable expected{};
-    expected[0] = {"Град", "mer@tikhograd.ru", 42};
-    EXPECT_EQ(table, expected);
-    HighScoreTable reread;
-    ASSERT_TRUE(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread));
-    EXPECT_EQ(reread, expected);
+    EXPECT_EQ(test::ReadAll(dir / "Top7.top"), before);
+}
+
+// A damaged table is kept beside itself before the new one takes its place,
+// never over an earlier copy.
+TEST(StorageHighScoresGameEnd, ADamagedTableIsKeptThenStartedAgainWithTheOneNewRow) {
+    const std::string stamp = "Top7.top.damaged-20250307-090502";
+    struct Case {
+        std::vector<std::string> Earlier;  // copies already there
+        std::string Copy;
+    };
+    const Case cases[] = {
+        {{}, stamp},
+        {{stamp}, stamp + "-2"},
+        {{stamp, stamp + "-2", "Top7.top.damaged-20250307-090501"}, stamp + "-3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Copy);
+        test::TempFolder dir;
+        const std::string file = DamagedTableFile(3);
+        test::WriteAll(dir / "Top7.top", file);
+        for (const std::string& earlier : c.Earlier) test::WriteAll(dir / earlier, "earlier " + earlier);
+
+        HighScoreTable table = SampleTable();
+        test::RecordingHost host;
+        Generator rng(SystemTimeOfDayMs, 3);
+        const GameEndTable r = EnterScoreAtGameEnd(table, 42, "Град", rng, host, TableIn(dir));
+        EXPECT_EQ(r.Read.State, FileOutcome::Status::Damaged);
+        ASSERT_TRUE(r.Kept && *r.Kept);
+        EXPECT_EQ(r.Kept->Path, dir / c.Copy);
+        EXPECT_FALSE(r.Failed());
+        ASSERT_EQ(host.Texts(), std::vector<std::string>{"Файл лучшей семёрки Top7.top был повреждён. Он сохранён как " +
+                                                         c.Copy + ", а таблица начата заново."});
+        EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
+        EXPECT_EQ(test::ReadAll(dir / c.Copy), file);
+        for (const std::string& earlier : c.Earlier) EXPECT_EQ(test::ReadAll(dir / earlier), "earlier " + earlier);
+
+        EXPECT_EQ(r.Row, std::optional<std::size_t>(0));
+        HighScoreTable expected{};
+        expected[0] = {"Град", "mer@tikhograd.ru", 42};
+        EXPECT_EQ(table, expected);
+        HighScoreTable reread;
+        ASSERT_TRUE(DecodeHighScores(test::ReadAll(dir / "Top7.top"), reread));
+        EXPECT_EQ(reread, expected);
+    }
+}
+
+// A copy that cannot be made (here its name is too long for the folder,
+// the table's own name not) leaves the damaged table where it is.
+TEST(StorageHighScoresGameEnd, ADamagedTableThatCannotBeKeptIsNotReplaced) {
+    test::TempFolder dir;
+    const std::string name = std::string(232, 't') + ".top";
+    const std::string file = DamagedTableFile(5);
+    test::WriteAll(dir / name, file);
+    HighScoreTable table;
+    test::RecordingHost host;
+    Generator rng(SystemTimeOfDayMs, 5);
+    const GameEndTable r = EnterScoreAtGameEnd(table, 42, "Град", rng, host, {dir / name, "long.top", CopyTime});
+    ASSERT_TRUE(r.Kept);
+    EXPECT_EQ(r.Kept->Error, std::errc::filename_too_long);
+    EXPECT_FALSE(r.Row);
+    EXPECT_FALSE(r.Write);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Файл лучшей семёрки long.top повреждён, а сохранить его копию "
+                                                     "не удалось: слишком длинное имя файла. Результат этой игры в "
+                                                     "таблицу не внесён, файл оставлен как был."});
+    EXPECT_EQ(test::ReadAll(dir / name), file);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{name, name + ".lock"}));
 }
 
 TEST(StorageHighScoresGameEnd, ADamagedTableAndNoPositiveScoreLeaveTheFileUntouched) {
     test::TempFolder dir;
-    Generator rng(SystemTimeOfDayMs, 4);
-    std::string file = EncodeHighScores(SampleTable(), rng);
-    file[LayoutOf(file).Slot(1, 0) + 1] ^= 1;
+    const std::string file = DamagedTableFile(4);
     test::WriteAll(dir / "Top7.top", file);
     for (const std::int32_t score : {0, -5}) {
         HighScoreTable table;
         test::RecordingHost host;
-        const GameEndTable r = EnterScoreAtGameEnd(table, score, "Град", rng, host, dir.Path());
+        Generator rng(SystemTimeOfDayMs, 4);
+        const GameEndTable r = EnterScoreAtGameEnd(table, score, "Град", rng, host, TableIn(dir));
         EXPECT_EQ(r.Read.State, FileOutcome::Status::Damaged);
         EXPECT_FALSE(r.Row);
+        EXPECT_FALSE(r.Kept);
+        EXPECT_FALSE(r.Failed());
+        EXPECT_EQ(host.Texts(), std::vector<std::string>{"Файл лучшей семёрки Top7.top повреждён. Результат этой "
+                                                         "игры места в таблице не занял, файл оставлен как был."});
         EXPECT_EQ(table, HighScoreTable{});
         EXPECT_EQ(test::ReadAll(dir / "Top7.top"), file);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Top7.top", "Top7.top.lock"}));
     }
 }
 
@@ -268,7 +394,7 @@ TEST(StorageHighScoresGameEnd, AMissingTableIsEmptyWithoutAMessage) {
     Generator rng(SystemTimeOfDayMs, 5);
     HighScoreTable table = SampleTable();
     test::RecordingHost host;
-    const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, dir.Path());
+    const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, TableIn(dir));
     EXPECT_EQ(r.Read.State, FileOutcome::Status::Missing);
     EXPECT_TRUE(host.Boxes.empty());
     EXPECT_EQ(table[0], (HighScoreRow{"Град", "mer@tikhograd.ru", 300}));
@@ -284,20 +410,23 @@ TEST(StorageHighScoresRecords, TheRecordsScreenReportsButKeepsWhatWasRead) {
     test::WriteAll(dir / "Top7.top", file);
     HighScoreTable table;
     test::RecordingHost host;
-    EXPECT_EQ(ReadHighScoresForRecords(table, host, dir.Path()).State, FileOutcome::Status::Damaged);
-    EXPECT_EQ(host.Boxes.size(), 1u);
+    EXPECT_EQ(ReadHighScoresForRecords(table, host, TableIn(dir)).State, FileOutcome::Status::Damaged);
+    EXPECT_EQ(host.Texts(), std::vector<std::string>{"Файл лучшей семёрки Top7.top повреждён: показано то, что "
+                                                     "удалось из него прочитать. В конце следующей игры он будет "
+                                                     "сохранён под другим именем, а таблица начата заново."});
     EXPECT_EQ(table[0].Name, "Иван-град");
     EXPECT_EQ(table[2].Score, 5000);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Top7.top"}) << "reading takes no lock and keeps no copy";
 
     std::filesystem::remove(dir / "Top7.top");
     test::RecordingHost quiet;
-    EXPECT_EQ(ReadHighScoresForRecords(table, quiet, dir.Path()).State, FileOutcome::Status::Missing);
+    EXPECT_EQ(ReadHighScoresForRecords(table, quiet, TableIn(dir)).State, FileOutcome::Status::Missing);
     EXPECT_EQ(table, HighScoreTable{});
     EXPECT_TRUE(quiet.Boxes.empty());
 
     std::filesystem::create_directory(dir / "Top7.top");
     test::RecordingHost loud;
-    EXPECT_TRUE(ReadHighScoresForRecords(table, loud, dir.Path()).Unreadable());
+    EXPECT_TRUE(ReadHighScoresForRecords(table, loud, TableIn(dir)).Unreadable());
     EXPECT_EQ(loud.Texts(), std::vector<std::string>{"Не удалось прочитать файл лучшей семёрки Top7.top: это папка, а не файл."});
 }
 
@@ -310,37 +439,58 @@ TEST(StorageHighScoresGameEnd, AnUnreadableTableIsKeptAndTheScoreNotEntered) {
     test::WriteAll(dir / "Top7.top" / "inside", "kept");
     HighScoreTable table = SampleTable();
     test::RecordingHost host;
-    const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Град", rng, host, dir.Path());
+    const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Град", rng, host, TableIn(dir));
     EXPECT_TRUE(r.Read.Unreadable());
     EXPECT_FALSE(r.Row);
     EXPECT_FALSE(r.Write);
+    EXPECT_TRUE(r.Failed());
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Не удалось прочитать файл лучшей семёрки Top7.top: это папка, а "
                                                      "не файл. Результат этой игры в таблицу не внесён, файл оставлен "
                                                      "как был."});
     EXPECT_EQ(test::ReadAll(dir / "Top7.top" / "inside"), "kept");
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Top7.top"});
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Top7.top", "Top7.top.lock"}));
 }
 
-TEST(StorageHighScoresGameEnd, AFailedRewriteIsToldInAnErrorBox) {
-    test::TempFolder dir;
-    Generator rng(SystemTimeOfDayMs, 8);
-    HighScoreTable table;
-    test::RecordingHost host;
-    const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, dir / "gone");
-    EXPECT_EQ(r.Read.State, FileOutcome::Status::Missing);
-    ASSERT_TRUE(r.Write);
-    EXPECT_FALSE(*r.Write);
-    ASSERT_EQ(host.Boxes.size(), 1u);
-    EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
-    EXPECT_EQ(host.Boxes[0].Text,
-              "Не удалось записать файл лучшей семёрки Top7.top: нет такого файла. Результат этой игры в таблицу не "
-              "внесён.");
+// A rewrite that fails (files here may grow to 1000 bytes only, a table
+// takes over 2000) is told, and what was on disk stays: no table, or the
+// damaged one, which has been kept all the same.
+TEST(StorageHighScoresGameEnd, AFailedRewriteIsToldAndTheFileLeftAsItWas) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        test::TempFolder dir;
+        const std::string file = DamagedTableFile(8);
+        if (damaged) test::WriteAll(dir / "Top7.top", file);
+        HighScoreTable table;
+        test::RecordingHost host;
+        Generator rng(SystemTimeOfDayMs, 8);
+        const GameEndTable r = [&] {
+            const test::FileSizeLimit full(1000);
+            return EnterScoreAtGameEnd(table, 300, "Град", rng, host, TableIn(dir));
+        }();
+        ASSERT_TRUE(r.Write);
+        EXPECT_EQ(r.Write->Error, std::errc::file_too_large);
+        EXPECT_TRUE(r.Failed());
+        const std::string notWritten = "Не удалось записать файл лучшей семёрки Top7.top: " +
+                                       SystemErrorReason(EFBIG) + ". Результат этой игры в таблицу не внесён.";
+        const std::string copy = "Top7.top.damaged-20250307-090502";
+        if (damaged) {
+            EXPECT_EQ(host.Texts(), (std::vector<std::string>{
+                                        "Файл лучшей семёрки Top7.top повреждён. Он сохранён как " + copy + ".",
+                                        notWritten}));
+            EXPECT_EQ(test::ReadAll(dir / "Top7.top"), file);
+            EXPECT_EQ(test::ReadAll(dir / copy), file);
+        } else {
+            EXPECT_EQ(host.Texts(), std::vector<std::string>{notWritten});
+            EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Top7.top.lock"});
+        }
+        for (const auto& box : host.Boxes) EXPECT_EQ(box.Kind, BoxKind::Error);
+    }
 }
 
 TEST(StorageHighScores, WritingReseedsFirst) {
     test::TempFolder dir;
     test::ScriptedRandom rng;
-    ASSERT_TRUE(WriteHighScores(SampleTable(), rng, dir.Path()));
+    ASSERT_TRUE(WriteHighScores(SampleTable(), rng, dir / "Top7.top"));
     EXPECT_EQ(rng.Reseeds, 1);
     std::vector<std::int32_t> bounds;
     for (const auto& d : rng.Draws) bounds.push_back(d.first);

@@ -12,6 +12,9 @@
 #include <vector>
 #include <algorithm>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "sim/city_state.h"
 
 namespace tg::test {
@@ -55,6 +58,31 @@ inline void WriteAll(const std::filesystem::path& path, std::string_view bytes) 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+// While it lives, every write past `limit` bytes of a file fails with
+// EFBIG, as a full disk would have it (the limit holds for root too).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &signal_);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = limit;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::abort();
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::sigaction(SIGXFSZ, &signal_, nullptr);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct sigaction signal_ {};
+    rlimit saved_{};
+};
 
 // Little-endian words of a file image.
 inline std::int32_t WordAt(std::string_view bytes, std::size_t offset) {

@@ -2,6 +2,7 @@
 // enters its score into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "storage/file_read.h"
 #include "storage/high_scores.h"
 #include "storage/json_text.h"
+#include "tests/support/at_once.h"
 #include "tests/tools/fresh_folder.h"
 #include "tools/sim_cli.h"
 #include "tools/sim_run.h"
@@ -192,24 +194,73 @@ TEST_F(SimFolder, ANamedTableTakesTheScore) {
     EXPECT_EQ(table[1].Score, 204);
     EXPECT_EQ(table[2].Score, 0);
     EXPECT_FALSE(std::filesystem::exists("Top7.top"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("scores"), {}), 1);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator("scores")) entries.push_back(entry.path().filename());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"town.top", "town.top.lock"}));
 }
 
-TEST_F(SimFolder, ATableThatCannotBeReadOrWrittenIsTold) {
+// Two simulators finishing at once against one table, again and again:
+// the table is changed under its lock, so both scores are always there.
+TEST_F(SimFolder, TwoRunsFinishingAtOnceBothEnterTheirScores) {
+    SimOptions options = ThriftyGame();
+    options.Lines = SimOptions::Output::End;
+    constexpr int Rounds = 20;
+    int lost = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        options.Table = "round" + std::to_string(round) + ".top";
+        ASSERT_TRUE(RunAtOnce(2, [&](int) { return Play(options).Status == 0; })) << round;
+        const HighScoreTable table = ReadTable(*options.Table);
+        if (table[0].Score != 204 || table[1].Score != 204) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "rounds of " << Rounds << " that lost a score";
+}
+
+// A damaged table named by --table is kept beside it, and the messages
+// name the file as it was given.
+TEST_F(SimFolder, ADamagedNamedTableIsKeptBesideItself) {
+    SimOptions options = ThriftyGame();
+    options.Lines = SimOptions::Output::End;
+    std::filesystem::create_directory("scores");
+    options.Table = "scores/town.top";
+    WriteText("scores/town.top", "garbage");
+    const SimRun run = Play(options);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::string told = "tikhograd-sim: Файл лучшей семёрки scores/town.top был повреждён. Он сохранён как ";
+    const std::string restarted = ", а таблица начата заново.\n";
+    ASSERT_TRUE(run.Err.starts_with(told) && run.Err.ends_with(restarted)) << run.Err;
+    const std::string copy = run.Err.substr(told.size(), run.Err.size() - told.size() - restarted.size());
+    EXPECT_TRUE(copy.starts_with("scores/town.top.damaged-")) << copy;
+    EXPECT_EQ(FileText(copy), "garbage");
+    EXPECT_EQ(ReadTable("scores/town.top")[0].Score, 204);
+}
+
+// A table that cannot be locked, read or written fails the run, and the
+// messages name the file as it was given.
+TEST_F(SimFolder, ATableThatCannotBeReadOrWrittenIsToldAndFailsTheRun) {
     SimOptions options = ThriftyGame();
     options.Lines = SimOptions::Output::End;
     std::filesystem::create_directory("folder.top");
-    options.Table = "folder.top";  // unreadable: told, left alone, no score entered, no failure
-    const SimRun unreadable = Play(options);
-    EXPECT_EQ(unreadable.Status, 0);
-    EXPECT_NE(unreadable.Err.find("не внесён"), std::string::npos) << unreadable.Err;
-    EXPECT_TRUE(std::filesystem::is_directory("folder.top"));
-
-    options.Table = "no-such-folder/town.top";  // the rewrite cannot be put there
-    const SimRun unwritable = Play(options);
-    EXPECT_EQ(unwritable.Status, 1);
-    EXPECT_FALSE(unwritable.Err.empty());
-    EXPECT_EQ(unwritable.Out, "{\"end\":\"finished\",\"score\":204}\n");
+    struct Case {
+        std::string Table, Err;
+    };
+    const Case cases[] = {
+        {"folder.top",
+         "Не удалось прочитать файл лучшей семёрки folder.top: это папка, а не файл. Результат этой игры в таблицу "
+         "не внесён, файл оставлен как был."},
+        {"no-such-folder/town.top",
+         "Не удалось заблокировать файл лучшей семёрки no-such-folder/town.top (файл блокировки "
+         "no-such-folder/town.top.lock: нет такого файла). Результат этой игры в таблицу не внесён, файл оставлен "
+         "как был."},
+    };
+    for (const Case& c : cases) {
+        options.Table = c.Table;
+        const SimRun run = Play(options);
+        EXPECT_EQ(run.Status, 1) << c.Table;
+        EXPECT_EQ(run.Err, "tikhograd-sim: " + c.Err + "\n");
+        EXPECT_EQ(run.Out, "{\"end\":\"finished\",\"score\":204}\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("folder.top"));
 }
 
 TEST(SimCli, OutputAndTableOptions) {

@@ -172,7 +172,8 @@ void GameApp::ShowVictory(std::int32_t score) {
     victory_->SetScore(score);
     BoxHost boxes(game_.get(), session_.Messages);
     // A table that cannot be read or written is told there, in a box over the game.
-    EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Draws(), boxes, session_.Folder);
+    EnterScoreAtGameEnd(session_.Top, score, session_.City.CityName, session_.Draws(), boxes,
+                        GameHighScoreFile(session_.Folder));
     victory_->ShowModal();
     game_->hide();
     help_->hide();  // our choice: the help window never stays over the main menu

@@ -98,7 +98,7 @@ void MainWindow::ShowRecords() {
     SyncFocus();
     setFocus();  // no button here: the window hears Esc itself
     BoxHost boxes(this, s_.Messages);
-    ReadHighScoresForRecords(s_.Top, boxes, s_.Folder);
+    ReadHighScoresForRecords(s_.Top, boxes, GameHighScoreFile(s_.Folder));
 }
 
 void MainWindow::ShowCredits() {
