@@ -25,6 +25,8 @@ test_packages=(
   xvfb xauth x11-utils libxcb1-dev
   python3
   postgresql-15 chromium curl time
+  # strace: the test that the journal is flushed to the disk where it must be.
+  strace
   # The hall of fame server (tikhograd-hall): SQLite and PostgreSQL's client library.
   libsqlite3-dev libpq-dev
 )

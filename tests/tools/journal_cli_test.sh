@@ -1,7 +1,8 @@
 #!/bin/sh
 # tikhograd-sim's journal from the command line: a run's journal replays to
 # the very same output, through a save and a load too; a tampered journal
-# exits 4 naming the month, an unreadable one 3, a wrong combination 2.
+# exits 4 naming the month, an unreadable one 3, a wrong combination or a
+# journal another program writes 2.
 # Usage: journal_cli_test.sh TIKHOGRAD_SIM POLICY_FILE (run in a scratch folder)
 sim=$1
 policy=$2
@@ -65,6 +66,15 @@ done
 # A journal that cannot be written is told on stderr, and the run exits 1.
 "$sim" --months 2 --journal folder.tgj > /dev/null 2> err.txt
 [ $? -eq 1 ] && grep -q 'cannot write "folder.tgj"' err.txt || fail "an unwritable journal: $(cat err.txt)"
+
+# A journal another program is writing (here: holding its lock, as a running
+# game or simulator does) is refused with exit 2 and left as it is.
+cp game.tgj held.tgj
+flock held.tgj.lock sh -c '"$0" --months 3 --journal held.tgj > held.jsonl 2> err.txt; echo $? > held.rc' "$sim"
+[ "$(cat held.rc)" -eq 2 ] && grep -q 'held.tgj" is being written by another program' err.txt ||
+    fail "a journal held by another program: exit $(cat held.rc), $(cat err.txt)"
+cmp held.tgj game.tgj || fail "the held journal was changed"
+[ -s held.jsonl ] && fail "a month was played on a held journal: $(cat held.jsonl)"
 
 [ $fails -eq 0 ] && echo "all journal checks passed"
 exit $fails

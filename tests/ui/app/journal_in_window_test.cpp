@@ -3,6 +3,8 @@
 // leaves one journal that replays exactly, month by month.
 #include <QFileDialog>
 
+#include <algorithm>
+#include <csignal>
 #include <sstream>
 
 #include "sim/month_step.h"
@@ -15,6 +17,8 @@
 #include "tests/ui/dialogs/modal_driver.h"
 #include "tools/sim_replay.h"
 #include "ui/app/game_window.h"
+#include "ui/app/journal_problems.h"
+#include "ui/app/quit_signals.h"
 #include "ui/chronicle/chronicle_window.h"
 #include "ui/dialogs/victory_window.h"
 #include "ui/game_screen/spin_edit_widget.h"
@@ -112,11 +116,9 @@ TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
     std::size_t chronicleMonths = 0;
     testing::WhenModal<VictoryWindow>([&](VictoryWindow* window) {
         victoryShown = true;
-        QTimer::singleShot(50, [&] {
-            if (auto* chronicle = dynamic_cast<ChronicleWindow*>(QApplication::activeModalWidget())) {
-                chronicleMonths = chronicle->View().History().Months().size();
-                chronicle->close();
-            }
+        testing::WhenModal<ChronicleWindow>([&](ChronicleWindow* chronicle) {
+            chronicleMonths = chronicle->View().History().Months().size();
+            chronicle->close();
         });
         QTest::keyClick(window, Qt::Key_L);
         window->close();
@@ -163,8 +165,11 @@ TEST_F(JournalInWindowTest, ALoadWithoutTheSavesJournalStartsAJournalOfItsOwn) {
     const fs::path saved = folder_ / "один.tgr";
     SaveAs(saved);
     ASSERT_TRUE(fs::remove(folder_ / "один.tgj"));
+    Boxes.clear();
     LeaveToMenuAndLoad(saved);
     EXPECT_FALSE(app_->State().Journal.ContinuedChain());
+    // Told once, at the load: the history and the hall are gone for this game.
+    EXPECT_EQ(std::count(Boxes.begin(), Boxes.end(), QString::fromStdString(JournalNotKeptText())), 1);
     PlayMonths(3);
 
     const Journal journal = ReadJournal(folder_ / std::string(LiveName));
@@ -180,6 +185,44 @@ TEST_F(JournalInWindowTest, ALoadWithoutTheSavesJournalStartsAJournalOfItsOwn) {
     EXPECT_EQ(replay.Months, 3);
 }
 
+// Every way out finishes the journal's gzip stream: leaving a loaded game
+// for the menu, the end of the program, a signal that ends it.
+TEST_F(JournalInWindowTest, EveryWayOutFinishesTheJournal) {
+    const fs::path live = folder_ / std::string(LiveName);
+    StartNewGame(QStringLiteral("Выходной"));
+    PlayMonths(14);
+    const fs::path saved = folder_ / "выход.tgr";
+    SaveAs(saved);
+    LeaveToMenuAndLoad(saved);
+    ASSERT_TRUE(app_->State().Journal.ContinuedChain());
+    PlayMonths(5);
+    Answers = {Answer::Yes};
+    QTest::keyClick(&Game(), Qt::Key_Escape);  // «Гл. меню», and yes
+    JournalText text = ReadJournalFile(live);
+    EXPECT_TRUE(text.Finished) << "left for the menu";
+    EXPECT_EQ(text.Kind, TextFault::None);
+    ReplayObserver quiet;
+    EXPECT_TRUE(ReplayJournal(ParseJournal(text), quiet).Agrees);
+
+    // A game in play when the program is told to end (SIGTERM): the signal
+    // takes the program's own way out.
+    StartNewGame(QStringLiteral("Сигнальный"));
+    PlayMonths(3);
+    ASSERT_FALSE(ReadJournalFile(live).Finished);
+    bool quit = false;
+    QuitOnSignals onSignal([&] {
+        app_.reset();
+        quit = true;
+    });
+    ASSERT_TRUE(onSignal.Watching());
+    ::raise(SIGTERM);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quit; }, 60'000));
+    text = ReadJournalFile(live);
+    EXPECT_TRUE(text.Finished) << "ended by a signal";
+    EXPECT_EQ(text.Kind, TextFault::None);
+    EXPECT_EQ(ParseJournal(text).Lines.size(), 4u);  // the start and three months
+}
+
 // L opens the chronicle over the game screen and over the victory window;
 // it changes neither the game, nor its draws, nor its journal.
 TEST_F(JournalInWindowTest, TheChronicleOpensWithLAndChangesNothing) {
@@ -189,10 +232,7 @@ TEST_F(JournalInWindowTest, TheChronicleOpensWithLAndChangesNothing) {
     const std::uint64_t draws = app_->State().Rng.State();
     const std::string journal = app_->State().Journal.Bytes();
     std::size_t monthsShown = 0;
-    // The window has no meta-object of its own to be found by.
-    QTimer::singleShot(50, [&] {
-        auto* window = dynamic_cast<ChronicleWindow*>(QApplication::activeModalWidget());
-        if (window == nullptr) return;
+    testing::WhenModal<ChronicleWindow>([&](ChronicleWindow* window) {
         monthsShown = window->View().History().Months().size();
         QTest::keyClick(window, Qt::Key_Escape);
     });
