@@ -58,7 +58,9 @@ void EndGame(GameContext& g) {
 
 }  // namespace
 
-bool CanPlayMonth(const TSity& city) { return city.Population > 0 && city.DebtTimer != 1; }
+bool GameIsOver(const TSity& city) { return city.Year > LastYear; }
+
+bool CanPlayMonth(const TSity& city) { return city.Population > 0 && city.DebtTimer != 1 && !GameIsOver(city); }
 
 void MonthStep(GameContext& g) {
     CheckStageMilestone(g);
@@ -66,7 +68,7 @@ void MonthStep(GameContext& g) {
     CauntParams(g);
     if (g.City.Population <= 0) MournEmptyCity(g);
     g.Host.RequestFullRepaint();
-    if (g.City.Year > LastYear) EndGame(g);
+    if (GameIsOver(g.City)) EndGame(g);
     g.Host.ShowHelpTopic(CountNumberDHelp(g.City, g.Rng));
 }
 

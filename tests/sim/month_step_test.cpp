@@ -119,6 +119,31 @@ TEST(MonthStep, TheGameEndsWithTheStepIntoJanuary2025) {
     EXPECT_EQ(tail[3].rfind("finish", 0), 0u);
     EXPECT_EQ(tail[5].rfind("help", 0), 0u);
     EXPECT_EQ(g.Host.AutoSaves, 125);
+
+    // The finished city (as its January autosave holds it) is played no more.
+    EXPECT_TRUE(GameIsOver(g.City));
+    EXPECT_FALSE(CanPlayMonth(g.City));
+    const std::vector<std::string> before = g.Host.Calls;
+    NextStep(g.Context);
+    EXPECT_EQ(g.Host.Beeps, 1);
+    EXPECT_EQ(g.City.Month, 1);
+    EXPECT_EQ(g.City.Year, 2025);
+    EXPECT_EQ(g.Host.Calls.size(), before.size() + 1) << "nothing but the beep";
+}
+
+TEST(MonthStep, AGameIsOverFromJanuary2025On) {
+    const struct {
+        std::int32_t Year;
+        std::uint8_t Month;
+        bool Over;
+    } cases[] = {{2024, 1, false}, {2024, 12, false}, {2025, 1, true}, {2025, 2, true}, {2100, 6, true}};
+    for (const auto& c : cases) {
+        TestGame g;
+        g.City.Year = c.Year;
+        g.City.Month = c.Month;
+        EXPECT_EQ(GameIsOver(g.City), c.Over) << c.Year << "." << int{c.Month};
+        EXPECT_EQ(CanPlayMonth(g.City), !c.Over) << c.Year << "." << int{c.Month};
+    }
 }
 
 TEST(MonthStep, MinuteTimerCountsPlayTime) {
