@@ -133,12 +133,12 @@ TEST(SaveWithJournal, FailedAutoSavesAreNotCountedAndTheGameStillReplays) {
     EXPECT_EQ(StateDigest(counted), StateDigest(written.City));
 }
 
-// The saved count of the journal's last save line.
-std::optional<std::int32_t> LastSaveCount(const fs::path& journalPath) {
-    std::optional<std::int32_t> count;
+// The digests of the states the journal's save lines hold, in order.
+std::vector<std::string> SavedDigests(const fs::path& journalPath) {
+    std::vector<std::string> digests;
     for (const Line& line : ParseJournal(ReadJournalFile(journalPath)).Lines)
-        if (const auto* save = std::get_if<SaveLine>(&line)) count = save->Saves;
-    return count;
+        if (const auto* save = std::get_if<SaveLine>(&line)) digests.push_back(save->Digest);
+    return digests;
 }
 
 // Saves over one name as fast as it can, a month between, until killed.
@@ -153,7 +153,7 @@ std::optional<std::int32_t> LastSaveCount(const fs::path& journalPath) {
 
 // A kill at any moment, many times over: whenever a save stands, the
 // journal beside it is its own (the chain goes on from it) or, killed
-// between the two renames, one save newer; never an older one.
+// between the two renames, the next save's; never an older one.
 TEST(SaveWithJournal, AKillAtAnyMomentNeverLeavesASaveBesideAnOlderJournal) {
     test::TempFolder folder;
     const fs::path save = folder / "Игра.tgr";
@@ -185,9 +185,11 @@ TEST(SaveWithJournal, AKillAtAnyMomentNeverLeavesASaveBesideAnOlderJournal) {
             ++chained;
             continue;
         }
-        const auto count = LastSaveCount(folder / "Игра.tgj");
-        ASSERT_TRUE(count.has_value()) << "round " << round << ": the save stands without its journal";
-        EXPECT_EQ(*count, city.Chronicle.SaveCount + 1) << "round " << round << ": the journal beside the save is older";
+        // Every save of this game went to the one name: the save before the
+        // journal's last is the one that stands.
+        const std::vector<std::string> saves = SavedDigests(folder / "Игра.tgj");
+        ASSERT_GE(saves.size(), 2u) << "round " << round << ": the save stands beside an older journal";
+        EXPECT_EQ(saves[saves.size() - 2], StateDigest(city)) << "round " << round << ": the save stands beside an older journal";
     }
     EXPECT_GT(checked, 30);
     EXPECT_GT(chained, 0);
