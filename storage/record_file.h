@@ -30,14 +30,27 @@ std::string RecordJournalFileName(std::string_view cityName, std::int32_t score)
 std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
                             std::int32_t score, std::uint8_t stage, RandomSource& rng);
 
-// Reseeds and replaces the file in `folder` whole, or leaves the old one.
-FileOutcome SaveFileOfServer(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
-                             std::int32_t score, std::uint8_t stage, RandomSource& rng,
-                             const std::filesystem::path& folder);
+// A record file written, or why not; and another game's record that stood
+// under its name, kept first (see kept_record.h).
+struct RecordFileOutcome : FileOutcome {
+    std::filesystem::path KeptRecord;   // "X.1.txt"; empty when none was kept
+    std::filesystem::path KeptJournal;  // "X.1.tgj"; empty when that record had no journal beside it
+};
+
+// Reseeds and replaces the file in `folder` whole, or leaves the old one. A
+// file there that holds another game is kept first, with its journal; the
+// new game's journal (".tgj") is then the caller's to write.
+RecordFileOutcome SaveFileOfServer(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
+                                   std::int32_t score, std::uint8_t stage, RandomSource& rng,
+                                   const std::filesystem::path& folder);
 
 // The victory window's two messages: the incidents of the game, and the
 // notice that the file has been made (shown before it is written).
 std::string IncidentsMessage(const TTally& tally);
-std::string RecordFileReadyMessage(std::string_view recordFileName);
+// `kept`, when not empty, is KeptRecordSentence's.
+std::string RecordFileReadyMessage(std::string_view recordFileName, std::string_view kept = {});
+// The sentence that names where another game's record and its journal were
+// kept; empty when none was.
+std::string KeptRecordSentence(const RecordFileOutcome& outcome);
 
 }  // namespace tg

@@ -136,6 +136,93 @@ TEST(StorageRecordFile, TheKeyIsOneDrawAfterAReseedAndASecondFileReplacesTheFirs
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Град10.txt"});
 }
 
+// What stands under the name a new record takes, and what becomes of it: a
+// record of the very game is replaced; another game's record (or a file that
+// is no record at all) is kept under the first number free for it and its
+// journal, the journal going with it. The end of the game draws the same
+// either way.
+TEST(StorageRecordFile, AnotherGamesRecordIsKeptBeforeTheNewOneTakesItsName) {
+    TTally otherTally = SampleTally;
+    ++otherTally.NobelCount;
+    TChronicle otherChronicle = SampleChronicle;
+    otherChronicle.PlayMinutes += 60;
+    Generator keys;
+    const std::string same = BuildRecordFile(SampleChronicle, SampleTally, "Град", 10, 1, keys);
+    const std::string otherGame = BuildRecordFile(SampleChronicle, otherTally, "Град", 10, 1, keys);
+    const std::string otherTime = BuildRecordFile(otherChronicle, SampleTally, "Град", 10, 1, keys);
+    const std::string otherStage = BuildRecordFile(SampleChronicle, SampleTally, "Град", 10, 2, keys);
+    struct Case {
+        const char* What;
+        std::string Record;                    // "Град10.txt" before
+        std::vector<std::string> Taken;        // names already there besides it
+        bool WithJournal;                      // "Град10.tgj" beside it
+        std::string KeptAs;                    // empty: replaced
+    };
+    const Case cases[] = {
+        {"the same game, another key", same, {}, true, ""},
+        {"another game's figures", otherGame, {}, true, "Град10.1"},
+        {"another game's play time", otherTime, {}, false, "Град10.1"},
+        {"another stage", otherStage, {}, true, "Град10.1"},
+        {"no record at all", "заметки игрока\r\n", {}, false, "Град10.1"},
+        {"a record cut short", otherGame.substr(0, 300), {}, true, "Град10.1"},
+        {"numbers taken", otherGame, {"Град10.1.txt", "Град10.2.tgj"}, true, "Град10.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        test::TempFolder dir;
+        test::WriteAll(dir / "Град10.txt", c.Record);
+        if (c.WithJournal) test::WriteAll(dir / "Град10.tgj", "the journal of that game");
+        for (const std::string& name : c.Taken) test::WriteAll(dir / name, "taken");
+        test::ScriptedRandom rng;
+        rng.Script = {3};
+        const RecordFileOutcome r = SaveFileOfServer(SampleChronicle, SampleTally, "Град", 10, 1, rng, dir.Path());
+        ASSERT_TRUE(r) << r.Error.message();
+        EXPECT_EQ(rng.Reseeds, 1);
+        EXPECT_EQ(rng.Draws.size(), 1u);
+        ExpectValueLines(Lines(test::ReadAll(dir / "Град10.txt")), "Град", 10, SampleTally, SampleChronicle, 1);
+        std::vector<std::string> entries = c.Taken;
+        entries.push_back("Град10.txt");
+        if (c.KeptAs.empty()) {
+            EXPECT_TRUE(r.KeptRecord.empty());
+            EXPECT_TRUE(r.KeptJournal.empty());
+            if (c.WithJournal) entries.push_back("Град10.tgj");  // the game's own, rewritten after the record
+        } else {
+            EXPECT_EQ(r.KeptRecord, dir / (c.KeptAs + ".txt"));
+            EXPECT_EQ(test::ReadAll(r.KeptRecord), c.Record);
+            entries.push_back(c.KeptAs + ".txt");
+            if (c.WithJournal) {
+                EXPECT_EQ(r.KeptJournal, dir / (c.KeptAs + ".tgj"));
+                EXPECT_EQ(test::ReadAll(r.KeptJournal), "the journal of that game");
+                entries.push_back(c.KeptAs + ".tgj");
+            } else {
+                EXPECT_TRUE(r.KeptJournal.empty());
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(dir.Entries(), entries);
+    }
+}
+
+// A new record that cannot be written after the other game's was kept: the
+// kept one is whole and named, the new one is reported as not written.
+TEST(StorageRecordFile, AFailedWriteAfterKeepingLosesNothing) {
+    test::TempFolder dir;
+    TTally otherTally = SampleTally;
+    otherTally.EscapeCount = 0;
+    Generator keys;
+    const std::string other = BuildRecordFile(SampleChronicle, otherTally, "Град", 10, 1, keys);
+    test::WriteAll(dir / "Град10.txt", other);
+    RecordFileOutcome r;
+    {
+        test::FileSizeLimit full(100);  // the new file stops at 100 bytes, as on a full disk
+        r = SaveFileOfServer(SampleChronicle, SampleTally, "Град", 10, 1, keys, dir.Path());
+    }
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.KeptRecord, dir / "Град10.1.txt");
+    EXPECT_EQ(test::ReadAll(dir / "Град10.1.txt"), other);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Град10.1.txt"});
+}
+
 TEST(StorageRecordFile, VictoryMessages) {
     EXPECT_EQ(IncidentsMessage(SampleTally),
               "Знайте, что у вас случилось: Нобелевская премия: 2; выиграли в олимпиаде: 1; случилось эпидемий: 4; "
@@ -144,6 +231,19 @@ TEST(StorageRecordFile, VictoryMessages) {
               "Успешно сгенерирован файл \"Град_500.txt\"! Вы можете отправить свой рекорд в интернет-таблицу на " +
                   std::string(RecordsSiteAddress()) +
                   ". Более подробную информацию смотрите в файле помощи к игре: Help.html");
+    // Another game's record kept first: said between the two sentences.
+    RecordFileOutcome kept;
+    kept.KeptRecord = "/игры/Град_500.1.txt";
+    EXPECT_EQ(KeptRecordSentence(kept), "Файл другой игры с тем же именем сохранён как \"Град_500.1.txt\".");
+    kept.KeptJournal = "/игры/Град_500.1.tgj";
+    const std::string sentence = KeptRecordSentence(kept);
+    EXPECT_EQ(sentence, "Файл другой игры с тем же именем сохранён как \"Град_500.1.txt\", "
+                        "а её журнал — как \"Град_500.1.tgj\".");
+    EXPECT_EQ(RecordFileReadyMessage("Град_500.txt", sentence),
+              "Успешно сгенерирован файл \"Град_500.txt\"! " + sentence +
+                  " Вы можете отправить свой рекорд в интернет-таблицу на " + std::string(RecordsSiteAddress()) +
+                  ". Более подробную информацию смотрите в файле помощи к игре: Help.html");
+    EXPECT_EQ(KeptRecordSentence(RecordFileOutcome{}), "");
 }
 
 }  // namespace

@@ -86,15 +86,18 @@ void VictoryWindow::WriteRecordFile() {
     const std::string fileName = RecordFileName(city_.CityName, score);
     // The file is written before the player is told it has been made: a file
     // that could not be made is reported as such, never as a success.
-    const FileOutcome written =
+    const RecordFileOutcome written =
         SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng_, folder_);
+    // Another game's record under the same name was kept: the player hears where.
+    const std::string kept = KeptRecordSentence(written);
     if (!written) {
-        ShowMessageUtf8(message_, this, BoxKind::Error, RecordFileFailedMessage(fileName, written.Error.message()));
+        ShowMessageUtf8(message_, this, BoxKind::Error,
+                        RecordFileFailedMessage(fileName, written.Error.message()) + (kept.empty() ? "" : ". " + kept));
         close();  // trying again would fail the same way; the game goes on to the menu
         return;
     }
     written_ = written.Path;
-    if (ShowMessageUtf8(message_, this, BoxKind::Warning, RecordFileReadyMessage(fileName)) != Answer::Ok) return;
+    if (ShowMessageUtf8(message_, this, BoxKind::Warning, RecordFileReadyMessage(fileName, kept)) != Answer::Ok) return;
     close();
 }
 

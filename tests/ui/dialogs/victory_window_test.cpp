@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,6 +170,41 @@ TEST_F(VictoryWindowTest, ClosingAMessageByItsCloseBoxKeepsTheWindow) {
     EXPECT_EQ(boxes.size(), 5u);
     EXPECT_TRUE(std::filesystem::exists(RecordFile(1234)));
     EXPECT_EQ(finished.count(), 1);
+}
+
+// Another game's record under the same name (a game of the same city and
+// score) is kept with its journal before the new one is written, and the
+// notice says where.
+TEST_F(VictoryWindowTest, AnotherGamesRecordIsKeptAndNamedInTheNotice) {
+    TTally other = city.Tally;
+    other.TotalPopulation += 1;
+    const std::string earlier = BuildRecordFile(city.Chronicle, other, city.CityName, 1234, city.Stage, rng);
+    std::ofstream(RecordFile(1234), std::ios::binary) << earlier;
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "Иван-град1234.tgj", std::ios::binary) << "the other game's journal";
+    window->SetScore(1234);
+    window->show();
+    ClickPicture();
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Kind, BoxKind::Warning);
+    EXPECT_TRUE(boxes[1].Text.startsWith(QStringLiteral(
+        "Успешно сгенерирован файл \"Иван-град1234.txt\"! Файл другой игры с тем же именем сохранён как "
+        "\"Иван-град1234.1.txt\", а её журнал — как \"Иван-град1234.1.tgj\". Вы можете отправить свой рекорд")))
+        << boxes[1].Text.toStdString();
+    std::ifstream kept(folder / "Иван-град1234.1.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Иван-град1234.1.tgj"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Иван-град1234.tgj")) << "the new journal is the game's to write";
+    EXPECT_EQ(ReadLines(RecordFile(1234)).at(19), "90000");
+
+    // A second click writes the same game again: it is replaced, nothing more kept.
+    boxes.clear();
+    window->show();
+    ClickPicture();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Text, QString::fromStdString(RecordFileReadyMessage("Иван-град1234.txt")));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Иван-град1234.2.txt"));
 }
 
 // The notice of success is shown only once the file is on the disk.
