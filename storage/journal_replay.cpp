@@ -147,8 +147,9 @@ public:
     ReplayOutcome Run();
 
 private:
-    bool Fail(std::string problem) {
+    bool Fail(std::string problem, ReplayFault kind = ReplayFault::Other) {
         out_.Problem = std::move(problem);
+        out_.Kind = kind;
         return false;
     }
     bool Start(const StartLine& line);
@@ -199,7 +200,8 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     out_.Year = 0;
     out_.Month = 0;
     if (line.Step != step_ + 1) return Fail("the month's number does not follow the one before");
-    if (host_.Score || !CanPlayMonth(city_)) return Fail("a month is played after the game was over");
+    if (host_.Score || !CanPlayMonth(city_))
+        return Fail("a month is played after the game was over", ReplayFault::PastTheEnd);
     if (!TypeInputs(line.Values)) return false;
     city_.Chronicle.PlayMinutes = line.Minutes;
     city_.Chronicle.SaveCount = line.Saves;
@@ -245,12 +247,15 @@ bool Replay::Load(const LoadLine& line) {
     FillEnterpriseNames(names_, NameFill::BeforeLoad);
     ShowLoadedPolicy(fields_, city_);
     if (StateDigest(city_) != line.Digest) return Fail("the loaded state differs from the journal's");
+    // The January autosave of the step that ended the game is a save like any
+    // other, but a game goes on from none of its end.
+    if (GameIsOver(city_)) return Fail("the load starts where the game was over", ReplayFault::PastTheEnd);
     observer_.Loaded(line, city_);
     return true;
 }
 
 bool Replay::End(const EndLine& line, bool last) {
-    if (!last) return Fail("lines follow the end of the game");
+    if (!last) return Fail("lines follow the end of the game", ReplayFault::PastTheEnd);
     if (cut_) return Fail("the game ends in a month cut at its autosave");
     // The one way the game names its end, and the score it gave.
     const auto end = JournalEndOf(city_, host_.Score.has_value());

@@ -36,8 +36,16 @@ public:
     virtual bool GoOn() { return true; }
 };
 
+// What kind of fault stopped a replay.
+enum class ReplayFault {
+    None,
+    Other,       // a line that differs from the game, does not read, or was not reached
+    PastTheEnd,  // a line plays on a game that was over: after its end, or from a save made at its end
+};
+
 struct ReplayOutcome {
     bool Agrees = false;        // every line replayed and agreed
+    ReplayFault Kind = ReplayFault::None;
     bool Stopped = false;       // the observer stopped it before its end (Line: the next)
     std::int64_t Months = 0;    // month steps that agreed
     // Where the first difference lies (when !Agrees): the journal's line

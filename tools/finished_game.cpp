@@ -10,7 +10,13 @@
 #include "sim/quiet_host.h"
 #include "storage/file_read.h"
 #include "storage/game_journal.h"
+#include "storage/journal_file.h"
 #include "storage/journal_format.h"
+#include "storage/journal_lines.h"
+#include "storage/save_with_journal.h"
+#include "storage/saved_game.h"
+#include "storage/saved_game_format.h"
+#include "storage/state_digest.h"
 #include "storage/record_file.h"
 #include "tools/score_table.h"
 #include "tools/temporary_folder.h"
@@ -41,6 +47,10 @@ public:
     std::filesystem::path RecordPath;
     bool Failed = false;
 
+    void AutoSave() override {
+        if (!AutoSaveGameWithJournal(city_, journal_, folder_).Save) Failed = true;
+    }
+
     void FinishGame(std::int32_t score) override {
         Score = score;
         journal_.FinishBegins();
@@ -67,15 +77,25 @@ Clock SimulatedClock(std::uint32_t seed) {
     return SteppingClock(static_cast<std::uint32_t>(pick.Random(24 * 60 * 60 * 1000)), 1000);
 }
 
+// Types the thrifty policy into the fields, as before every month.
+void TypeThriftyPolicy(PolicyFields& fields) {
+    for (int f = 1; f <= SpinFieldCount; ++f) fields.Field(f).Type(ThriftyPolicy[static_cast<std::size_t>(f - 1)]);
+}
+
+std::string FileBytesOf(const std::filesystem::path& path) {
+    const FileBytes file = ReadFileHead(path, journal::MaxFileBytes);
+    return file.Outcome && !file.Capped ? file.Bytes : std::string();
+}
+
 }  // namespace
 
-std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed) {
+std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed, bool autoSave) {
     // The journal's and the record file's writes go to a folder of this call's own.
     TemporaryFolder folder("tikhograd-finished-");
     if (!folder.Made()) return std::nullopt;
     TSity city;
     EnterpriseNameList names;
-    const std::uint8_t autoSaveOn = 0;
+    const std::uint8_t autoSaveOn = autoSave ? 1 : 0;
     Generator generator(SimulatedClock(seed), seed);
     GameJournal journal(generator, "tikhograd-sim " TG_VERSION);
     FinishingHost host(city, journal, folder.Path());
@@ -86,7 +106,7 @@ std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::u
     InitNewGame(city, names, fields);
     if (!journal.StartNewGame(folder.Path() / std::string(journal::LiveName), city)) return std::nullopt;
     for (std::int64_t step = 1; step <= MonthCap; ++step) {
-        for (int f = 1; f <= SpinFieldCount; ++f) fields.Field(f).Type(ThriftyPolicy[static_cast<std::size_t>(f - 1)]);
+        TypeThriftyPolicy(fields);
         journal.BeginMonth(fields, autoSaveOn, city);
         MonthStep(game);
         if (!journal.EndMonth(city)) return std::nullopt;
@@ -95,9 +115,57 @@ std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::u
         if (!host.Score || host.Failed || !journal.Ended(*end, host.Score)) return std::nullopt;
         const FileBytes record = ReadFileHead(host.RecordPath, 64 * 1024);
         if (!record.Outcome || record.Capped) return std::nullopt;
-        return FinishedGame{city.CityName, *host.Score, record.Bytes, journal.Bytes()};
+        FinishedGame game{city.CityName, *host.Score, record.Bytes, journal.Bytes(), {}, {}};
+        if (autoSave) {
+            const std::filesystem::path autoSaved = folder.Path() / std::string(saved_game::AutoSaveName);
+            game.AutoSave = FileBytesOf(autoSaved);
+            game.AutoSaveJournal = FileBytesOf(journal::JournalBeside(autoSaved));
+            if (game.AutoSave.empty() || game.AutoSaveJournal.empty()) return std::nullopt;
+        }
+        return game;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> PlayedOnPastItsEnd(const FinishedGame& game) {
+    TemporaryFolder folder("tikhograd-played-on-");
+    if (!folder.Made() || game.AutoSave.empty()) return std::nullopt;
+    TSity city;
+    EnterpriseNameList names;
+    PolicyFields fields(city);
+    FillEnterpriseNames(names, NameFill::BeforeLoad);
+    if (!DecodeSavedGame(game.AutoSave, names, city)) return std::nullopt;
+    ShowLoadedPolicy(fields, city);
+    const journal::Journal before = journal::ParseJournal(journal::InflateJournal(game.AutoSaveJournal));
+    if (!before.Fault.empty() || before.Lines.empty()) return std::nullopt;
+    const auto* cut = std::get_if<journal::MonthLine>(&before.Lines.back());
+    if (cut == nullptr || !cut->Partial) return std::nullopt;
+
+    // The month is written down as any month is; only its number goes on
+    // from the chain's.
+    const std::uint8_t autoSaveOn = 1;
+    Generator generator(SimulatedClock(7), 7);
+    GameJournal recorder(generator, "tikhograd-sim " TG_VERSION);
+    FinishingHost host(city, recorder, folder.Path());
+    GameContext play{city, fields, names, autoSaveOn, host, recorder.Source()};
+    if (!recorder.StartNewGame(folder.Path() / "month.tgj", city)) return std::nullopt;
+    std::string load;
+    journal::AppendLine(load, journal::LoadLine{std::string(saved_game::AutoSaveName), StateDigest(city)});
+    TypeThriftyPolicy(fields);
+    recorder.BeginMonth(fields, autoSaveOn, city);
+    MonthStep(play);
+    if (!recorder.EndMonth(city) || !host.Score) return std::nullopt;
+    journal::MonthLine month = recorder.Month();
+    month.Step = cut->Step + 1;
+    std::string monthLine, endLine;
+    journal::AppendLine(monthLine, month);
+    journal::AppendLine(endLine, journal::EndLine{"finished", host.Score});
+
+    journal::JournalWriter chain;
+    if (!chain.Create(folder.Path() / "chain.tgj", game.AutoSaveJournal, load) || !chain.Append(monthLine) ||
+        !chain.Finish(endLine))
+        return std::nullopt;
+    return chain.Bytes();
 }
 
 }  // namespace tg::simtool

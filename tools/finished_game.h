@@ -13,12 +13,24 @@ struct FinishedGame {
     std::int32_t Score = 0;
     std::string RecordFile;  // bytes as the game writes them
     std::string Journal;     // bytes as the game writes them
+    // With the autosave on: the autosave of the game's last January (made in
+    // the step that finished it) and the journal beside it.
+    std::string AutoSave;
+    std::string AutoSaveJournal;
 };
 
 // Plays a new game named `cityName` from January 1900 to its end with a
 // policy under which the city lives to 2025, with the generator seeded by
 // `seed`; nothing when that game does not finish (died out, dismissed).
 // Safe to call from several threads at once; leaves no files behind.
-std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed);
+// `autoSave` turns the autosave option on (a game of other draws).
+std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed,
+                                             bool autoSave = false);
+
+// The journal the game made of a finished game's January autosave loaded
+// again, before such a save was refused: the game's journal up to that
+// autosave, the load, and February 2025 played (the game finished a second
+// time). Needs the autosave (see above). For the tests that see it refused.
+std::optional<std::string> PlayedOnPastItsEnd(const FinishedGame& game);
 
 }  // namespace tg::simtool

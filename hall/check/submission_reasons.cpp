@@ -60,6 +60,7 @@ std::string JournalUnreadable(const journal::JournalText& text, const journal::J
 }
 
 std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
+    if (outcome.Kind == journal::ReplayFault::PastTheEnd) return std::string(PlayedPastTheEnd);
     std::string where;
     if (outcome.Step > 0) {
         where = "месяц " + std::to_string(outcome.Step);

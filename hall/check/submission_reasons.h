@@ -27,6 +27,8 @@ inline constexpr std::string_view TooLongToCheck =
 inline constexpr std::string_view NotFinished = "Игра не окончена.";
 inline constexpr std::string_view DiedOut = "Игра не окончена: в городе не осталось жителей.";
 inline constexpr std::string_view Dismissed = "Игра не окончена: центр отстранил вас от управления городом за долги.";
+inline constexpr std::string_view PlayedPastTheEnd =
+    "Журнал игры продолжает уже оконченную игру: в зал принимаются только партии, сыгранные до конца один раз.";
 
 // The journal inflates beyond the reader's caps (of text or of lines).
 bool OverTheReadersCaps(const journal::JournalText& text);
@@ -37,7 +39,8 @@ std::string RecordFault(const RecordFileRead& read);
 // Journal bytes that do not inflate and parse to a whole journal.
 std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed);
 
-// A replay that did not agree (and was not stopped).
+// A replay that did not agree (and was not stopped): a game played on past
+// its end, or a line that differs.
 std::string ReplayDiffers(const journal::ReplayOutcome& outcome);
 
 // The record file and the replayed end differ in `what` ("счёт", ...).

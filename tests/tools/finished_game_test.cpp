@@ -4,14 +4,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
 
 #include <stdlib.h>
 
+#include "sim/month_step.h"
+#include "sim/quiet_host.h"
+#include "storage/game_journal.h"
 #include "storage/journal_file.h"
 #include "storage/journal_replay.h"
+#include "storage/saved_game.h"
 #include "tools/finished_game.h"
 
 namespace tg::test {
@@ -87,6 +92,92 @@ TEST(FinishedGame, ThreadsAtOnceGetTheSameGamesAndLeaveNoFiles) {
     }
     EXPECT_FALSE(leftBehind);
     EXPECT_EQ(std::filesystem::current_path(), cwd);
+}
+
+}  // namespace tg::test
+
+namespace tg::test {
+
+namespace {
+
+// A game that lives to 2025 with its January autosaves, the last one made by
+// the step that finished it.
+const std::optional<simtool::FinishedGame>& AutoSavedGame() {
+    static const std::optional<simtool::FinishedGame> game = simtool::PlayFinishedGame("Город", 2, true);
+    return game;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// The January autosave of a finished game, loaded again and played on, as
+// the game once let it be: the chain is refused at the load, where the game
+// was already over; the journal of the autosave itself is whole.
+TEST(FinishedGame, AChainPlayedOnFromItsLastAutosaveIsRefusedAtTheLoad) {
+    const auto& game = AutoSavedGame();
+    ASSERT_TRUE(game.has_value());
+    journal::ReplayObserver quiet;
+    const journal::ReplayOutcome autoSaved =
+        journal::ReplayJournal(journal::ParseJournal(journal::InflateJournal(game->AutoSaveJournal)), quiet);
+    ASSERT_TRUE(autoSaved.Agrees) << journal::ReplayProblemText(autoSaved);
+    EXPECT_EQ(autoSaved.Months, 1500) << "the cut month does not count";
+
+    const auto playedOn = simtool::PlayedOnPastItsEnd(*game);
+    ASSERT_TRUE(playedOn.has_value());
+    const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(*playedOn));
+    ASSERT_TRUE(parsed.Fault.empty()) << parsed.Fault;
+    ASSERT_TRUE(parsed.Finished);
+    ASSERT_TRUE(std::holds_alternative<journal::LoadLine>(parsed.Lines[parsed.Lines.size() - 3]));
+    const journal::ReplayOutcome replay = journal::ReplayJournal(parsed, quiet);
+    EXPECT_FALSE(replay.Agrees);
+    EXPECT_EQ(replay.Kind, journal::ReplayFault::PastTheEnd);
+    EXPECT_EQ(replay.Problem, "the load starts where the game was over");
+    EXPECT_EQ(replay.Line, parsed.Lines.size() - 2) << "the load line";
+    EXPECT_EQ(replay.Months, autoSaved.Months);
+    EXPECT_FALSE(replay.End.has_value());
+}
+
+// The game takes that autosave in as a finished game: only looked at, its
+// journal held for the chronicle, no file written; and should a game be
+// started from it all the same, it goes on from no chain.
+TEST(FinishedGame, ItsLastAutosaveIsOnlyLookedAtAndStartsNoChain) {
+    const auto& game = AutoSavedGame();
+    ASSERT_TRUE(game.has_value());
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("finished-autosave-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "AutoSave.tgr", game->AutoSave);
+    WriteFile(folder / "AutoSave.tgj", game->AutoSaveJournal);
+    TSity city;
+    EnterpriseNameList names;
+    PolicyFields fields(city);
+    QuietHost host;
+    ASSERT_TRUE(LoadGameIntoPlay(city, names, fields, host, folder, "AutoSave.tgr"));
+    ASSERT_TRUE(GameIsOver(city));
+
+    Generator generator;
+    GameJournal journal(generator, "finished_game_test");
+    journal.OpenFinishedGame(folder / "AutoSave.tgr", city);
+    EXPECT_EQ(journal.Bytes(), game->AutoSaveJournal);
+    EXPECT_FALSE(journal.Writing());
+    const std::filesystem::path live = folder / std::string(journal::LiveName);
+    EXPECT_FALSE(std::filesystem::exists(live));
+
+    ASSERT_TRUE(journal.StartLoadedGame(live, folder / "AutoSave.tgr", city));
+    EXPECT_FALSE(journal.ContinuedChain());
+    const journal::Journal started = journal::ParseJournal(journal::ReadJournalFile(live));
+    ASSERT_EQ(started.Lines.size(), 1u);
+    EXPECT_EQ(std::get<journal::StartLine>(started.Lines[0]).From, journal::StartLine::Kind::LoadedGame);
+
+    // Without its journal beside it, nothing is held.
+    std::filesystem::remove(folder / "AutoSave.tgj");
+    journal.OpenFinishedGame(folder / "AutoSave.tgr", city);
+    EXPECT_TRUE(journal.Bytes().empty());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace tg::test

@@ -163,6 +163,26 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
     for (const JournalCase& c : cases) ExpectRefused(Refusal{c.What, g.RecordFile, c.Journal, c.Reason});
 }
 
+// A finished game is entered once: neither a journal that goes on after its
+// end line, nor one that loads the January autosave the game made at its end
+// and plays on from there (as the game let a player do once).
+TEST(HallCheckRefusals, AGamePlayedOnPastItsEnd) {
+    const auto g = simtool::PlayFinishedGame("Город", 2, true);  // lives to 2025 with its autosaves
+    ASSERT_TRUE(g.has_value());
+    ASSERT_TRUE(hall::CheckSubmission(g->RecordFile, g->Journal).Accepted) << "the game itself is taken";
+    const auto playedOn = simtool::PlayedOnPastItsEnd(*g);
+    ASSERT_TRUE(playedOn.has_value());
+    std::vector<std::string> afterTheEnd = JournalLines(g->Journal);
+    afterTheEnd.push_back(afterTheEnd[afterTheEnd.size() - 2]);
+    const std::string reason =
+        "Журнал игры продолжает уже оконченную игру: в зал принимаются только партии, сыгранные до конца один раз.";
+    const Refusal refusals[] = {
+        {"played on from its last autosave", g->RecordFile, *playedOn, reason},
+        {"a month after the end line", g->RecordFile, Gzip(afterTheEnd), reason},
+    };
+    for (const Refusal& r : refusals) ExpectRefused(r);
+}
+
 TEST(HallCheckRefusals, LimitsOfSizeMonthsAndTime) {
     const simtool::FinishedGame& g = Game(1);
     hall::SubmissionLimits smallRecord, smallJournal, fewMonths, littleTime;
