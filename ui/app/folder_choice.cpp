@@ -25,12 +25,18 @@ FolderChoice ChooseGameFolder(bool here, const fs::path& shipped) {
     if (wanted.empty()) {
         choice.Problems.push_back(here ? currentProblem : "Не удалось найти домашнюю папку, чтобы создать в ней папку игры.");
     } else {
-        const FolderSetup setup = PrepareGameFolder(shipped, wanted);
+        FolderSetup setup = PrepareGameFolder(shipped, wanted);
+        if (setup.Busy) {
+            choice.Folder = wanted;
+            choice.Busy = true;
+            return choice;
+        }
         std::error_code moved;
         if (setup.Usable) fs::current_path(wanted, moved);
         if (setup.Usable && !moved) {
             if (!setup.Problem.empty()) choice.Problems.push_back(setup.Problem);
             choice.Folder = wanted;
+            choice.Lock = std::move(setup.Lock);
             return choice;
         }
         choice.Problems.push_back(setup.Usable ? "Не удалось перейти в папку игры " + wanted.string() + ": " +
@@ -38,9 +44,14 @@ FolderChoice ChooseGameFolder(bool here, const fs::path& shipped) {
                                                : setup.Problem);
     }
     if (!here && !ec) {
+        FolderHold hold = HoldGameFolder(current);
+        choice.Folder = current;
+        choice.Busy = hold.Busy;
+        if (choice.Busy) return choice;
         choice.Problems.back() += "\nИгра запущена в текущей папке " + current.string() +
                                   "; настройки, рекорды и сохранения будут храниться в ней.";
-        choice.Folder = current;
+        if (!hold.Problem.empty()) choice.Problems.push_back(hold.Problem);
+        choice.Lock = std::move(hold.Lock);
         return choice;
     }
     if (!here) choice.Problems.back() += "\n" + currentProblem + ".";

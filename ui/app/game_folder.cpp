@@ -122,12 +122,30 @@ fs::path DefaultGameFolder() {
     return {};
 }
 
+FolderHold HoldGameFolder(const fs::path& folder) {
+    FolderHold hold;
+    const FileOutcome taken = hold.Lock.Take(folder / FolderLockName, FileLock::Wait::NotAtAll);
+    hold.Busy = taken.State == FileOutcome::Status::Busy;
+    if (!taken && !hold.Busy)
+        hold.Problem = "Не удалось занять папку игры " + folder.string() + " (файл " + FolderLockName + ": " +
+                       FileProblemReason(taken) +
+                       "). Игра запущена, но не заметит второй Тихоград, запущенный в этой же папке: не запускайте "
+                       "два сразу, иначе они испортят друг другу сохранения, рекорды и журнал.";
+    return hold;
+}
+
 FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
     FolderSetup setup;
     setup.Folder = folder;
     setup.Problem = FolderProblem(folder);
     if (!setup.Problem.empty()) return setup;
     setup.Usable = true;
+    // Before anything is written: a second game must not clear, copy or
+    // refresh files under the one that plays there.
+    FolderHold hold = HoldGameFolder(folder);
+    setup.Busy = hold.Busy;
+    if (setup.Busy) return setup;
+    setup.Lock = std::move(hold.Lock);
     // Temporary files of writes that were cut short (a killed save) go
     // before anything new is written.
     RemoveStaleTemporaryFiles(folder);
@@ -152,8 +170,10 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
             !written)
             failed.push_back(std::string(CopiesRecordName) + " (" + ReasonText(written.Error) + ")");
     }
+    setup.Problem = hold.Problem;
     if (!failed.empty()) {
-        setup.Problem = "Не удалось записать в папку игры " + folder.string() + " файлы, поставляемые с игрой:";
+        setup.Problem += (setup.Problem.empty() ? "" : "\n") + std::string("Не удалось записать в папку игры ") +
+                         folder.string() + " файлы, поставляемые с игрой:";
         for (const std::string& f : failed) setup.Problem += "\n" + f;
     }
     return setup;

@@ -12,6 +12,7 @@
 #include "ui/app/game_app.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/manual_opener.h"
+#include "ui/app/running_game.h"
 #include "submit/hall_address.h"
 #include "ui/dialogs/message_box.h"
 
@@ -64,6 +65,13 @@ int main(int argc, char** argv) {
         Tell(problem);
         return 1;
     }
+    // Another game plays in this folder: this one writes nothing there.
+    if (choice.Busy) return tg::ui::MeetRunningGame(choice.Folder, tg::ui::RunningGameBoxes());
+    // Listening before the windows are built: a second game started meanwhile waits for its answer.
+    const tg::ui::RunningGameListener listener(choice.Folder);
+    if (!listener.Problem().empty())
+        std::fprintf(stderr, "tikhograd: второй Тихоград, запущенный в этой папке, не сможет показать эту игру: %s\n",
+                     listener.Problem().c_str());
     tg::ui::ManualKey f1(manual, tg::ui::ShowMessage);
     app.installEventFilter(&f1);
 

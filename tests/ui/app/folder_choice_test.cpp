@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "storage/file_lock.h"
 #include "tests/ui/app/ordinary_user.h"
 #include "ui/app/folder_choice.h"
+#include "ui/app/game_folder.h"
 #include "ui/app/shipped_manifest.h"
 
 namespace tg::ui {
@@ -23,7 +25,10 @@ struct Situation {
     bool FolderSearchable;  // the game folder, when it is used
     bool CurrentExists;     // the directory the game is started in
     bool Shipped;           // the installation is whole
-    const char* PlaysIn;    // "folder", "current" or "" (nowhere)
+    // The lock file of the folder played in: "" none yet, "held" by another
+    // game, "folder" a folder in its place, "read-only" one the game cannot open.
+    const char* Lock;
+    const char* PlaysIn;    // "folder", "current" or "" (nowhere); "(busy)" after it: another game plays there
     std::vector<const char*> Told;
 };
 
@@ -47,6 +52,22 @@ TEST_P(FolderChoiceTest, PlaysWhereItCanAndSaysWhy) {
         fs::create_directories(p);
         ASSERT_TRUE(testing::GiveToOrdinaryUser(p.string()));
     }
+    const std::string plays = s.PlaysIn;
+    const fs::path playedIn = plays.starts_with("folder") ? folder : current;
+    const fs::path lockFile = playedIn / FolderLockName;
+    FileLock held;  // this process is the other game; the child's own open of the file does not share its lock
+    const std::string lock = s.Lock;
+    if (lock == "held") {
+        ASSERT_TRUE(held.Take(lockFile, FileLock::Wait::NotAtAll));
+    }
+    if (lock == "folder") fs::create_directory(lockFile);
+    if (lock == "read-only") {
+        std::ofstream(lockFile) << "";
+        fs::permissions(lockFile, fs::perms::owner_read);
+    }
+    if (!lock.empty()) {
+        ASSERT_TRUE(testing::GiveToOrdinaryUser(lockFile.string()));
+    }
     if (!s.FolderSearchable) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_write);
 
     const std::string result = testing::RunAsOrdinaryUser([&] {
@@ -57,7 +78,11 @@ TEST_P(FolderChoiceTest, PlaysWhereItCanAndSaysWhy) {
         const FolderChoice choice = ChooseGameFolder(s.Here, shipped);
         const fs::path now = fs::current_path(ec);
         std::string line = choice.Folder == folder ? "folder" : choice.Folder == current ? "current" : choice.Folder.string();
-        line += choice.Folder.empty() || now == choice.Folder ? "|" : "|not there|";
+        // A busy folder is not gone into; any other is, and it is held.
+        if (choice.Busy) line += " (busy)";
+        const bool moved = choice.Busy ? now == current : choice.Folder.empty() || now == choice.Folder;
+        line += moved ? "|" : "|not there|";
+        if (!choice.Folder.empty() && !choice.Busy && choice.Lock.Held() != lock.empty()) line += "held wrongly|";
         for (const std::string& problem : choice.Problems) line += problem + "|";
         return line;
     });
@@ -67,9 +92,10 @@ TEST_P(FolderChoiceTest, PlaysWhereItCanAndSaysWhy) {
     if (s.Told.empty()) {
         EXPECT_EQ(result.find("|", result.find('|') + 1), std::string::npos) << result;
     }
-    const fs::path playedIn = std::string(s.PlaysIn) == "folder" ? folder : current;
+    EXPECT_EQ(result.find("held wrongly"), std::string::npos) << result;
     if (s.Told.empty()) {
-        EXPECT_TRUE(fs::exists(playedIn / "DinamikHelp.txt"));  // filled as it should be
+        // filled as it should be; another game's folder is left as it is
+        EXPECT_EQ(fs::exists(playedIn / "DinamikHelp.txt"), lock != "held");
     }
     fs::permissions(folder, fs::perms::owner_all);
     fs::remove_all(root);
@@ -78,14 +104,25 @@ TEST_P(FolderChoiceTest, PlaysWhereItCanAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Start, FolderChoiceTest,
     ::testing::Values(
-        Situation{"fine", false, true, true, true, "folder", {}},
-        Situation{"unsearchable", false, false, true, true, "current",
+        Situation{"fine", false, true, true, true, "", "folder", {}},
+        Situation{"unsearchable", false, false, true, true, "", "current",
                   {"Нет доступа к папке игры", "Игра запущена в текущей папке"}},
-        Situation{"nowhere", false, false, false, true, "",
+        Situation{"nowhere", false, false, false, true, "", "",
                   {"Нет доступа к папке игры", "Текущая папка", "не может быть запущена"}},
-        Situation{"here", true, true, true, true, "current", {}},
-        Situation{"here-gone", true, true, false, true, "", {"Текущая папка", "не может быть запущена"}},
-        Situation{"not-installed", false, true, true, false, "folder", {"Не найдены файлы, поставляемые с игрой"}}),
+        Situation{"here", true, true, true, true, "", "current", {}},
+        Situation{"here-gone", true, true, false, true, "", "", {"Текущая папка", "не может быть запущена"}},
+        Situation{"not-installed", false, true, true, false, "", "folder", {"Не найдены файлы, поставляемые с игрой"}},
+        Situation{"held", false, true, true, true, "held", "folder (busy)", {}},
+        Situation{"here-held", true, true, true, true, "held", "current (busy)", {}},
+        Situation{"unsearchable-current-held", false, false, true, true, "held", "current (busy)",
+                  {"Нет доступа к папке игры"}},
+        // The lock cannot be had: the game plays without it, and says so.
+        Situation{"lock-is-a-folder", false, true, true, true, "folder", "folder",
+                  {"Не удалось занять папку игры", "tikhograd.lock: это папка, а не файл", "не запускайте два сразу"}},
+        Situation{"lock-read-only", false, true, true, true, "read-only", "folder",
+                  {"Не удалось занять папку игры", "tikhograd.lock: нет доступа"}},
+        Situation{"current-lock-is-a-folder", false, false, true, true, "folder", "current",
+                  {"Нет доступа к папке игры", "Игра запущена в текущей папке", "Не удалось занять папку игры"}}),
     [](const ::testing::TestParamInfo<Situation>& info) {
         std::string name = info.param.Name;
         for (char& c : name)

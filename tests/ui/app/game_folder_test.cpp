@@ -42,6 +42,17 @@ fs::path FreshRoot(const std::string& name) {
     return root;
 }
 
+// The temporary file of a save whose program is gone; empty when no such
+// program could be had.
+std::string StaleTemporaryName() {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    if (gone < 0) return {};
+    int status = 0;
+    waitpid(gone, &status, 0);
+    return "Город.tgr.tmp" + std::to_string(gone) + "-0";
+}
+
 TEST(GameFolder, FilledWithWhatIsMissingAndThePlayersFilesKept) {
     const fs::path root = FreshRoot("folder");
     const fs::path shipped = root / "share", folder = root / "home" / "tikhograd";
@@ -50,13 +61,38 @@ TEST(GameFolder, FilledWithWhatIsMissingAndThePlayersFilesKept) {
     Write(shipped / "images" / "menu.png", "picture");
     Write(folder / "Option.txt", "the player's own options");
 
-    const FolderSetup setup = PrepareGameFolder(shipped, folder);
+    FolderSetup setup = PrepareGameFolder(shipped, folder);
     EXPECT_TRUE(setup.Problem.empty()) << setup.Problem;
     EXPECT_EQ(Read(folder / "Option.txt"), "the player's own options");
     EXPECT_EQ(Read(folder / "DinamikHelp.txt"), "help");
     EXPECT_EQ(Read(folder / "images" / "menu.png"), "picture");
     EXPECT_EQ(setup.Copied.size(), 2u);
-    EXPECT_TRUE(PrepareGameFolder(shipped, folder).Copied.empty());  // the second start copies nothing
+    setup.Lock.Release();  // that game has ended
+    const FolderSetup next = PrepareGameFolder(shipped, folder);
+    EXPECT_FALSE(next.Busy);
+    EXPECT_TRUE(next.Copied.empty());  // the next start copies nothing
+    fs::remove_all(root);
+}
+
+// While one game holds its folder, a second start there clears, copies and
+// refreshes nothing.
+TEST(GameFolder, AFolderAnotherGameHoldsIsLeftAsItIs) {
+    const fs::path root = FreshRoot("held");
+    const fs::path shipped = root / "share", folder = root / "tikhograd";
+    Write(shipped / "DinamikHelp.txt", "help");
+    const FolderSetup first = PrepareGameFolder(shipped, folder);
+    ASSERT_TRUE(first.Lock.Held());
+    fs::remove(folder / "DinamikHelp.txt");
+    const std::string stale = StaleTemporaryName();
+    ASSERT_FALSE(stale.empty());
+    Write(folder / stale, "bytes");
+
+    const FolderSetup second = PrepareGameFolder(shipped, folder);
+    EXPECT_TRUE(second.Busy);
+    EXPECT_FALSE(second.Lock.Held());
+    EXPECT_TRUE(second.Copied.empty());
+    EXPECT_FALSE(fs::exists(folder / "DinamikHelp.txt"));
+    EXPECT_TRUE(fs::exists(folder / stale));
     fs::remove_all(root);
 }
 
@@ -64,12 +100,8 @@ TEST(GameFolder, TemporaryFilesOfAWriteThatWasKilledAreCleared) {
     const fs::path root = FreshRoot("stale");
     const fs::path shipped = root / "share", folder = root / "tikhograd";
     Write(shipped / "DinamikHelp.txt", "help");
-    const pid_t gone = fork();
-    if (gone == 0) _exit(0);
-    ASSERT_GT(gone, 0);
-    int status = 0;
-    waitpid(gone, &status, 0);
-    const std::string stale = "Город.tgr.tmp" + std::to_string(gone) + "-0";
+    const std::string stale = StaleTemporaryName();
+    ASSERT_FALSE(stale.empty());
     const std::string running = "Город.tgr.tmp" + std::to_string(getpid()) + "-0";
     for (const std::string& name : {stale, running, std::string("Город.tgr")}) Write(folder / name, "bytes");
     ASSERT_TRUE(PrepareGameFolder(shipped, folder).Problem.empty());
@@ -126,7 +158,7 @@ TEST(GameFolder, AShippedFileIsRefreshedOnlyWhenThePlayersCopyIsOneTheGameShippe
     Write(folder / "Иван-град1234.txt", "a record file");
     Write(folder / "AutoSave.tgr", "an autosave");
 
-    const FolderSetup setup = PrepareGameFolder(shipped, folder);
+    FolderSetup setup = PrepareGameFolder(shipped, folder);
     EXPECT_TRUE(setup.Problem.empty()) << setup.Problem;
     for (const Refresh& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -147,6 +179,7 @@ TEST(GameFolder, AShippedFileIsRefreshedOnlyWhenThePlayersCopyIsOneTheGameShippe
     EXPECT_EQ(now.at("Help.html"), std::set<std::string>{Sha256("new Help.html")});
     EXPECT_EQ(now.count("Track1.mid"), 0u);
     EXPECT_EQ(now.count("Option.txt"), 0u);
+    setup.Lock.Release();  // that game has ended
     const FolderSetup again = PrepareGameFolder(shipped, folder);
     EXPECT_TRUE(again.Copied.empty() && again.Refreshed.empty());
     EXPECT_EQ(again.Kept, std::vector<std::string>{"Track1.mid"});
