@@ -49,7 +49,10 @@ a long option may be shortened while it stays unambiguous):
                  starts a comment; the last line repeats for the later months.
                  A regular file of at most 1 MiB
   --load FILE    start from a saved game instead of a new one (--name is
-                 then ignored); line 0 holds the loaded state
+                 then ignored); line 0 holds the loaded state. A save of a
+                 finished game (January 2025, as the autosave of its last
+                 January) is printed as line 0 and played no further: exit
+                 status 8, unless --months 0 asked for no month
   --save FILE    save the game after the last step (".tgr" is added unless
                  the name ends in it)
   --autosave     turn the autosave option on: "AutoSave.tgr" each January
@@ -127,9 +130,10 @@ high-score table could not be locked, read or kept, 2 on a bad argument or
 policy file, 3 when the saved game to load cannot be read or fails its
 checks or the journal to replay cannot be read (with --submit: the record
 file or the journal), 4 when a replayed journal is damaged or
-does not agree with the game. With --submit: 0 when the hall accepted the
-game, 5 when it refused it, 6 when it could not be reached or did not
-answer as a hall does, 7 when the game is in the hall already.
+does not agree with the game, 8 when the saved game to load is of a
+finished game (no month is played on it). With --submit: 0 when the hall
+accepted the game, 5 when it refused it, 6 when it could not be reached or
+did not answer as a hall does, 7 when the game is in the hall already.
 )";
 
 const char* const VersionText = "tikhograd-sim " TG_VERSION "\n";

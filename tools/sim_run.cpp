@@ -55,15 +55,27 @@ public:
         journal_.FinishBegins();
         RandomSource& rng = journal_.Source();
         if (!EnterScoreIntoTable(options_.Table, score, city_.CityName, rng, *this, err_)) WriteFailed = true;
-        if (options_.Record)
-            Report(SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng,
-                                    WorkingFolder));
+        if (options_.Record) {
+            const RecordFileOutcome record =
+                SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng, WorkingFolder);
+            Report(record);
+            if (!record.KeptRecord.empty()) TellKept(record);
+        }
         journal_.FinishEnds();
     }
     void Report(const FileOutcome& result) {
         if (result) return;
         WriteFailed = true;
         err_ << "tikhograd-sim: cannot write \"" << result.Path.string() << "\": " << result.Error.message() << '\n';
+    }
+
+    // Another game's record stood under the new one's name.
+    void TellKept(const RecordFileOutcome& record) {
+        err_ << "tikhograd-sim: the record of another game in \"" << record.Path.filename().string()
+             << "\" was kept as \"" << record.KeptRecord.filename().string() << "\"";
+        if (!record.KeptJournal.empty())
+            err_ << ", its journal as \"" << record.KeptJournal.filename().string() << "\"";
+        err_ << '\n';
     }
 
     void Clear() {
@@ -103,6 +115,9 @@ bool StartGame(const SimOptions& options, GameContext& game, EnterpriseNameList&
         return true;
     }
     if (!LoadGameIntoPlay(game.City, names, game.Fields, game.Host, WorkingFolder, *options.Load)) return false;
+    // A save made at the end of its game is only shown: no month follows, so
+    // no journal is started.
+    if (GameIsOver(game.City)) return true;
     if (options.Journal) host.Report(journal.StartLoadedGame(*options.Journal, WorkingFolder / *options.Load, game.City));
     return true;
 }
@@ -127,6 +142,12 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     std::string line;
     AppendStartLineAs(line, options.Lines, city);
     if (!line.empty()) Emit(out, line);
+    // Shown it may be (--months 0), played on it is not.
+    if (GameIsOver(city) && options.Months != 0) {
+        err << "tikhograd-sim: \"" << *options.Load << "\" is a save of a finished game (" << int{city.Month} << "."
+            << city.Year << "): no month is played on it\n";
+        return 8;
+    }
 
     std::string end = "months";
     for (std::int64_t step = 1; !options.Months || step <= *options.Months; ++step) {

@@ -10,7 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "storage/record_file.h"
+#include "storage/record_file_read.h"
 #include "tests/sim/test_game.h"
+#include "tests/storage/storage_fixtures.h"
 #include "tests/tools/fresh_folder.h"
 #include "tools/sim_cli.h"
 #include "tools/sim_run.h"
@@ -211,6 +214,62 @@ TEST_F(InFreshFolder, AWholeGameWithAutosaveAndRecordLeavesItsFilesAndContinuesF
     EXPECT_EQ(loaded[0]["state"]["Year"], 2025);
     EXPECT_EQ(loaded[0]["state"]["Month"], 1);
     EXPECT_EQ(loaded[0]["state"]["Population"], game[1500]["state"]["Population"]);
+
+    // That autosave is of the finished game: a run from it shows it and
+    // plays no month (nor enters the score again, nor writes a journal).
+    const std::string table = test::ReadAll("Top7.top");
+    for (const std::optional<std::int64_t> months : {std::optional<std::int64_t>(), std::optional<std::int64_t>(5)}) {
+        SimOptions onwards = options;
+        onwards.Load = "AutoSave.tgr";
+        onwards.Months = months;
+        onwards.Journal = "onwards.tgj";
+        std::ostringstream out, err;
+        EXPECT_EQ(RunSimulation(onwards, out, err), 8);
+        EXPECT_EQ(err.str(),
+                  "tikhograd-sim: \"AutoSave.tgr\" is a save of a finished game (1.2025): no month is played on it\n");
+        const auto shown = Lines(out.str());
+        ASSERT_EQ(shown.size(), 1u) << "the loaded state only";
+        EXPECT_EQ(shown[0]["step"], 0);
+        EXPECT_EQ(shown[0]["state"], loaded[0]["state"]);
+        EXPECT_EQ(test::ReadAll("Top7.top"), table);
+        EXPECT_FALSE(std::filesystem::exists("onwards.tgj"));
+    }
+}
+
+// A record file of another game under the name the finished game's record
+// takes is kept with its journal first; the new record and the journal
+// beside it are the new game's.
+TEST_F(InFreshFolder, AnotherGamesRecordUnderTheSameNameIsKeptWithItsJournal) {
+    SimOptions options;
+    options.Seed = 1;
+    options.Record = true;
+    options.Journal = "game.tgj";
+    UsageError error;
+    ASSERT_TRUE(ParsePolicy("4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2\n", "p", options.Policy, error));
+    const int score = Lines(Play(options)).back()["score"];
+    const std::string record = "Иван-град" + std::to_string(score) + ".txt";
+    const std::string journal = "Иван-град" + std::to_string(score) + ".tgj";
+    const RecordFileRead first = ReadRecordFile(test::ReadAll(record));
+    ASSERT_TRUE(first);
+    RecordFileValues other = first.Values;
+    other.Tally.TotalCulture += 1;
+    Generator keys;
+    const std::string otherRecord =
+        BuildRecordFile(other.Chronicle, other.Tally, other.CityName, other.Score, other.Stage, keys);
+    test::WriteAll(record, otherRecord);
+    test::WriteAll(journal, "the other game's journal");
+
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimulation(options, out, err), 0);
+    EXPECT_EQ(err.str(), "tikhograd-sim: the record of another game in \"" + record + "\" was kept as \"Иван-град" +
+                             std::to_string(score) + ".1.txt\", its journal as \"Иван-град" + std::to_string(score) +
+                             ".1.tgj\"\n");
+    EXPECT_EQ(test::ReadAll("Иван-град" + std::to_string(score) + ".1.txt"), otherRecord);
+    EXPECT_EQ(test::ReadAll("Иван-град" + std::to_string(score) + ".1.tgj"), "the other game's journal");
+    const RecordFileRead second = ReadRecordFile(test::ReadAll(record));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.Values.Tally, first.Values.Tally);
+    EXPECT_EQ(test::ReadAll(journal), test::ReadAll("game.tgj")) << "the run's own journal beside its record";
 }
 
 TEST_F(InFreshFolder, SaveThenLoadContinuesTheGame) {

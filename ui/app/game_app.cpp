@@ -11,6 +11,7 @@
 
 #include "help/dinamik_help.h"
 #include "sim/help_topic_choice.h"
+#include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "storage/high_scores.h"
 #include "storage/options_file.h"
@@ -157,9 +158,19 @@ void GameApp::LoadGameFile(const std::string& path) {
     if (!session_.GameLoaded) return;
     main_->hide();
     game_->BeginGameScreen();
+    if (GameIsOver(session_.City)) return ShowFinishedGame(path);
     TellJournalStart(session_.Journal.StartLoadedGame(JournalPath(), session_.Folder / path, session_.City));
     // The help window explains the city just loaded, not the game before it.
     game_->ShowHelpTopic(CountNumberDHelp(session_.City, session_.Draws()));
+}
+
+// A save made at the end of its game (the last January's autosave): on screen
+// to be looked at, its chronicle at hand; no journal is started, and no month
+// is played.
+void GameApp::ShowFinishedGame(const std::string& path) {
+    session_.Journal.OpenFinishedGame(session_.Folder / path, session_.City);
+    game_->ShowHelpTopic(CountNumberDHelp(session_.City, session_.Draws()));
+    game_->TellGameOver();
 }
 
 void GameApp::OpenOptionsDialog() {

@@ -63,6 +63,7 @@ private:
     void HelpClosedByPlayer();
     std::filesystem::path JournalPath() const;
     void TellJournalStart(const FileOutcome& started);
+    void ShowFinishedGame(const std::string& path);
 
     Session session_;
     PictureSource pictures_;

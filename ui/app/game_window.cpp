@@ -33,6 +33,10 @@ namespace {
 constexpr int MinuteMs = 60000;
 constexpr char LeaveGameQuestion[] =
     "Все не сохранённые данные будут утеряны. Вы уверены, что хотите выйти в главное меню?";
+constexpr char GameOverText[] = "Эта игра окончена: город встретил 2025 год, и ходов в ней больше нет.";
+constexpr char ChronicleOfFinishedGame[] = " Её летопись можно открыть клавишей L.";
+constexpr char NoChronicleOfFinishedGame[] =
+    " Её летопись недоступна: журнала игры рядом с этим сохранением нет, или он с ним не сходится.";
 
 }  // namespace
 
@@ -84,14 +88,17 @@ void GameWindow::SetBackground(std::uint8_t stage) {
 
 void GameWindow::BeginGameScreen() {
     journalProblemTold_ = false;
-    autoTurnBox_->setEnabled(true);
+    // A finished game is only looked at: no turns, and no minutes of play.
+    const bool over = GameIsOver(s_.City);
+    autoTurnBox_->setEnabled(!over);
     SetBackground(s_.City.Stage);
     s_.Buttons.CaptionColour = CaptionGame;
     s_.MenuState = RecordsOrGame;
     LayOutGameScreen(s_.Buttons);
     focus_->Sync(s_.Buttons, autoTurnBox_);
     pressed_.fill(false);
-    minutes_.start();
+    if (over) minutes_.stop();
+    else minutes_.start();
     RequestFullRepaint();
     show();
     autoTurn_.stop();
@@ -109,12 +116,21 @@ void GameWindow::BeginGameScreen() {
 }
 
 void GameWindow::NextStep() {
+    if (GameIsOver(s_.City)) return TellGameOver();
     // A month that cannot be played is only a beep; one that can is written down.
     if (!CanPlayMonth(s_.City)) return tg::NextStep(context_);
     PlayMonth();
 }
 
+void GameWindow::TellGameOver() {
+    const bool chronicle = !s_.Journal.Bytes().empty();
+    ShowMessage(BoxKind::Plain,
+                std::string(GameOverText) + (chronicle ? ChronicleOfFinishedGame : NoChronicleOfFinishedGame), false);
+}
+
 void GameWindow::PlayMonth() {
+    // Whatever asks for it: a finished game is not played on.
+    if (GameIsOver(s_.City)) return;
     s_.Journal.BeginMonth(s_.Fields, s_.Options.AutoSaveOn, s_.City);
     inMonth_ = true;
     monthMessages_.clear();

@@ -54,6 +54,9 @@ public:
 
     void NextStep();
     void PlayMonth();  // the month step itself, as the auto-turn timer runs it
+    // A finished game on screen (a save made at its end): the box that says
+    // so, at its load and at every N or "Ход >>".
+    void TellGameOver();
     void Saving();
     void ExitInMenu();
     // «Летопись» over `over` (this window, or the victory window at the end):

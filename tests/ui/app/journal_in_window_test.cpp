@@ -2,15 +2,21 @@
 // auto-turn, a save, a load, the January autosaves and the victory window)
 // leaves one journal that replays exactly, month by month.
 #include <QFileDialog>
+#include <QLabel>
 
 #include <algorithm>
 #include <csignal>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "sim/month_step.h"
 #include "storage/journal_file.h"
 #include "storage/journal_history.h"
 #include "storage/journal_replay.h"
+#include "storage/record_file.h"
+#include "storage/record_file_read.h"
 #include "storage/saved_game_format.h"
 #include "storage/state_digest.h"
 #include "tests/ui/app/game_app_fixture.h"
@@ -50,6 +56,11 @@ LineCounts Count(const Journal& j) {
 }
 
 Journal ReadJournal(const fs::path& path) { return ParseJournal(ReadJournalFile(path)); }
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class JournalInWindowTest : public testing::GameAppTest {
 protected:
@@ -242,6 +253,122 @@ TEST_F(JournalInWindowTest, TheChronicleOpensWithLAndChangesNothing) {
     EXPECT_EQ(app_->State().Rng.State(), draws);
     EXPECT_EQ(app_->State().Journal.Bytes(), journal);
     EXPECT_TRUE(Game().isVisible());
+}
+
+// The autosave the step into 2025 made, loaded again: the finished city is
+// on screen to be looked at and is told to be over; N, the button and the
+// automatic turn play nothing, the table and the journals stay as they
+// were, and L shows the game's chronicle.
+TEST_F(JournalInWindowTest, AFinishedGamesAutosaveIsOnlyLookedAt) {
+    app_->State().Options.AutoSaveOn = 1;
+    StartNewGame(QStringLiteral("Итог"));
+    testing::WhenModal<VictoryWindow>([](VictoryWindow* window) { window->close(); });
+    PlayMonths(2000);
+    ASSERT_EQ(app_->State().City.Year, 2025) << "the game did not finish";
+    const fs::path autoSave = folder_ / std::string(saved_game::AutoSaveName);
+    ASSERT_TRUE(fs::exists(autoSave));
+    const fs::path table = folder_ / "Top7.top", live = folder_ / std::string(LiveName),
+                   autoSaveJournal = folder_ / "AutoSave.tgj";
+    const std::string tableBefore = ReadBytes(table), liveBefore = ReadBytes(live);
+    const std::string autoSaveJournalBefore = ReadBytes(autoSaveJournal);
+
+    Boxes.clear();
+    app_->LoadGameFile(autoSave.string());
+    ASSERT_TRUE(Game().isVisible());
+    const QString over = QStringLiteral(
+        "Эта игра окончена: город встретил 2025 год, и ходов в ней больше нет. Её летопись можно открыть клавишей L.");
+    EXPECT_EQ(Boxes, std::vector<QString>{over});
+    EXPECT_FALSE(Game().AutoTurnBox().isEnabled());
+    EXPECT_FALSE(Game().AutoTurnBox().isChecked());
+    EXPECT_FALSE(Game().PlayMinutesTimer().isActive());
+    EXPECT_EQ(app_->State().Journal.Bytes(), autoSaveJournalBefore) << "the chronicle is the autosave's journal";
+    const std::string loaded = StateDigest(app_->State().City);
+    {
+        testing::ModalWatch watch;  // no victory window, nor anything else
+        QTest::keyClick(&Game(), Qt::Key_N);
+        Click(Game(), ButtonCentre(GameNextStep));
+        Game().PlayMonth();  // as the auto-turn timer would
+        EXPECT_EQ(watch.Seen, 0);
+    }
+    EXPECT_EQ(Boxes, (std::vector<QString>{over, over, over})) << "N and the button are told, the timer is not";
+    EXPECT_EQ(StateDigest(app_->State().City), loaded);
+    EXPECT_EQ(ReadBytes(table), tableBefore);
+    EXPECT_EQ(ReadBytes(live), liveBefore);
+    EXPECT_EQ(ReadBytes(autoSaveJournal), autoSaveJournalBefore);
+
+    std::size_t monthsShown = 0;
+    testing::WhenModal<ChronicleWindow>([&](ChronicleWindow* window) {
+        monthsShown = window->View().History().Months().size();
+        window->close();
+    });
+    QTest::keyClick(&Game(), Qt::Key_L);
+    EXPECT_EQ(monthsShown, 1500u) << "1900 to 2024; the cut month is not in it";
+
+    // Without its journal the finished game has no chronicle, and is told so.
+    Answers = {Answer::Yes};
+    QTest::keyClick(&Game(), Qt::Key_Escape);
+    fs::remove(autoSaveJournal);
+    Boxes.clear();
+    app_->LoadGameFile(autoSave.string());
+    EXPECT_EQ(Boxes, std::vector<QString>{QStringLiteral(
+                         "Эта игра окончена: город встретил 2025 год, и ходов в ней больше нет. Её летопись "
+                         "недоступна: журнала игры рядом с этим сохранением нет, или он с ним не сходится.")});
+    EXPECT_TRUE(app_->State().Journal.Bytes().empty());
+}
+
+// A second game of the same city and score: the first one's record file
+// and journal are kept as ".1" before the second takes their names, the
+// victory window says so, and the journal beside the new record is the new
+// game's.
+TEST_F(JournalInWindowTest, ASecondGameOfTheSameScoreKeepsTheFirstOnesRecord) {
+    const auto playToTheEnd = [this] {
+        app_->State().Rng = Generator(SteppingClock(0, 1000), 7);  // the same game both times
+        app_->State().Options.AutoSaveOn = 1;  // under which that game lives to 2025
+        StartNewGame(QStringLiteral("Дубль"));
+        testing::WhenModal<VictoryWindow>([](VictoryWindow* window) {
+            QTest::mouseRelease(window->PictureWidget(), Qt::LeftButton, {}, QPoint(20, 20));
+        });
+        PlayMonths(2000);
+        return app_->Victory().ScoreLabel()->text().toInt();
+    };
+    const std::int32_t score = playToTheEnd();
+    ASSERT_EQ(app_->State().City.Year, 2025) << "the game did not finish";
+    const fs::path record = folder_ / RecordFileName("Дубль", score);
+    const fs::path journal = folder_ / RecordJournalFileName("Дубль", score);
+    ASSERT_TRUE(fs::exists(record));
+    ASSERT_TRUE(fs::exists(journal));
+    // The first game's files, made into another game's: one figure more, its own journal.
+    RecordFileValues other = ReadRecordFile(ReadBytes(record)).Values;
+    ++other.Tally.TerrorCount;
+    Generator keys;
+    const std::string otherRecord =
+        BuildRecordFile(other.Chronicle, other.Tally, other.CityName, other.Score, other.Stage, keys);
+    std::ofstream(record, std::ios::binary) << otherRecord;
+    const std::string otherJournal = ReadBytes(folder_ / std::string(LiveName));  // a journal unlike the next game's
+    std::ofstream(journal, std::ios::binary) << otherJournal;
+
+    Boxes.clear();
+    ASSERT_EQ(playToTheEnd(), score);
+    const fs::path keptRecord = folder_ / ("Дубль" + std::to_string(score) + ".1.txt");
+    const fs::path keptJournal = folder_ / ("Дубль" + std::to_string(score) + ".1.tgj");
+    EXPECT_EQ(ReadBytes(keptRecord), otherRecord);
+    EXPECT_EQ(ReadBytes(keptJournal), otherJournal);
+    const QString kept = QString::fromStdString("Файл другой игры с тем же именем сохранён как \"" +
+                                                keptRecord.filename().string() + "\", а её журнал — как \"" +
+                                                keptJournal.filename().string() + "\".");
+    EXPECT_EQ(std::count_if(Boxes.begin(), Boxes.end(), [&](const QString& box) { return box.contains(kept); }), 1);
+
+    // The new record and the journal beside it are of the second game, and agree.
+    const RecordFileRead written = ReadRecordFile(ReadBytes(record));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written.Values.Tally, app_->State().City.Tally);
+    const Journal second = ReadJournal(journal);
+    ReplayObserver quiet;
+    const ReplayOutcome replay = ReplayJournal(second, quiet);
+    ASSERT_TRUE(replay.Agrees) << ReplayProblemText(replay);
+    ASSERT_TRUE(replay.End.has_value());
+    EXPECT_EQ(replay.End->Score, score);
+    EXPECT_EQ(StateDigest(replay.Final), StateDigest(app_->State().City));
 }
 
 }  // namespace
