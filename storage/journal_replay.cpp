@@ -96,6 +96,7 @@ public:
     std::vector<std::uint8_t> Help;
     std::optional<std::int32_t> Score;
     std::optional<TSity> Saved;  // the state the last save or autosave holds
+    bool AutoSaved = false;       // the step in play made its autosave
     const MonthLine* Line = nullptr;
 
     Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override {
@@ -104,14 +105,23 @@ public:
     }
     void ShowHelpTopic(std::uint8_t topic) override { Help.push_back(topic); }
     void AutoSave() override {
+        const std::int32_t count = city_.Chronicle.SaveCount;
         BuildSave(city_, source_);
-        Saved = StateAsSaved(city_);
+        AutoSaved = true;
         if (!Line->AutoSave) {
+            // A journal from before failed autosaves were marked: it counted them.
+            Saved = StateAsSaved(city_);
             if (Line->Partial) source_.Fail("the month was cut at an autosave the journal does not mark");
             return;
         }
-        if (source_.Next() != Line->AutoSave->At) source_.Fail("the autosave lies elsewhere in the draws");
-        else if (StateDigest(*Saved) != Line->AutoSave->Digest) source_.Fail("the autosave holds another state");
+        if (source_.Next() != Line->AutoSave->At) return source_.Fail("the autosave lies elsewhere in the draws");
+        if (!Line->AutoSave->Written) {
+            // Drawn, but never on the disk: not a save, and nothing to load.
+            city_.Chronicle.SaveCount = count;
+            return;
+        }
+        Saved = StateAsSaved(city_);
+        if (StateDigest(*Saved) != Line->AutoSave->Digest) source_.Fail("the autosave holds another state");
         if (Line->Partial) source_.RunOnPastRecord();
     }
     void FinishGame(std::int32_t score) override {
@@ -125,6 +135,7 @@ public:
     void Clear() {
         Messages.clear();
         Help.clear();
+        AutoSaved = false;
     }
 
 private:
@@ -214,7 +225,7 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     out_.Month = city_.Month;
     if (!source_.Problem().empty()) return Fail(source_.Problem());
     if (line.Partial) {
-        if (!line.AutoSave || !host_.Saved) return Fail("the month was cut at an autosave that did not happen");
+        if (!line.AutoSave || !host_.AutoSaved) return Fail("the month was cut at an autosave that did not happen");
         if (!last && !std::holds_alternative<LoadLine>(journal_.Lines[out_.Line])) // out_.Line is 1-based: the next
             return Fail("a month cut at its autosave is followed by something else than a load");
         cut_ = true;
@@ -223,7 +234,7 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
         return true;
     }
     if (!source_.AllTaken()) return Fail("the journal holds draws the step did not make");
-    if (line.AutoSave && !host_.Saved) return Fail("the journal marks an autosave the step did not make");
+    if (line.AutoSave && !host_.AutoSaved) return Fail("the journal marks an autosave the step did not make");
     if (StateDigest(city_) != line.Digest) return Fail("the state after the step differs from the journal's");
     step_ = line.Step;
     ++out_.Months;

@@ -12,6 +12,7 @@
 #include "storage/game_options.h"
 #include "storage/record_file.h"
 #include "storage/game_journal.h"
+#include "storage/save_with_journal.h"
 #include "storage/saved_game.h"
 #include "tools/score_table.h"
 #include "tools/sim_lines.h"
@@ -44,9 +45,10 @@ public:
     }
     void ShowHelpTopic(std::uint8_t topic) override { Help.push_back(topic); }
     void AutoSave() override {
-        const FileOutcome saved = AutoSaveGame(city_, journal_.Source(), WorkingFolder);
-        Report(saved);
-        if (saved) Report(journal_.AutoSaved(city_, saved.Path));
+        const SaveWithJournal saved = AutoSaveGameWithJournal(city_, journal_, WorkingFolder);
+        Report(saved.Save);
+        Report(saved.Copy);
+        Report(saved.Journal);
     }
     // The end of a game as the windows have it: the table, then (when the
     // player asks for it) the record-submission file.
@@ -77,6 +79,15 @@ public:
             err_ << ", its journal as \"" << record.KeptJournal.filename().string() << "\"";
         err_ << '\n';
     }
+
+    // A journal that another program is writing is never taken over.
+    void StartJournal(const FileOutcome& started) {
+        if (started.State != FileOutcome::Status::Busy) return Report(started);
+        JournalBusy = true;
+        err_ << "tikhograd-sim: the journal \"" << started.Path.string()
+             << "\" is being written by another program (a game or another tikhograd-sim); nothing was played\n";
+    }
+    bool JournalBusy = false;
 
     void Clear() {
         Messages.clear();
@@ -111,14 +122,14 @@ bool StartGame(const SimOptions& options, GameContext& game, EnterpriseNameList&
     if (!options.Load) {
         game.City.CityName = options.Name;
         InitNewGame(game.City, names, game.Fields);
-        if (options.Journal) host.Report(journal.StartNewGame(*options.Journal, game.City));
+        if (options.Journal) host.StartJournal(journal.StartNewGame(*options.Journal, game.City));
         return true;
     }
     if (!LoadGameIntoPlay(game.City, names, game.Fields, game.Host, WorkingFolder, *options.Load)) return false;
     // A save made at the end of its game is only shown: no month follows, so
     // no journal is started.
     if (GameIsOver(game.City)) return true;
-    if (options.Journal) host.Report(journal.StartLoadedGame(*options.Journal, WorkingFolder / *options.Load, game.City));
+    if (options.Journal) host.StartJournal(journal.StartLoadedGame(*options.Journal, WorkingFolder / *options.Load, game.City));
     return true;
 }
 
@@ -139,6 +150,7 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     GameContext game{city, fields, names, gameOptions.AutoSaveOn, host, journal.Source()};
 
     if (!StartGame(options, game, names, journal, host)) return 3;
+    if (host.JournalBusy) return 2;
     std::string line;
     AppendStartLineAs(line, options.Lines, city);
     if (!line.empty()) Emit(out, line);
@@ -169,9 +181,10 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     AppendEndLine(line, end, host.Score);
     Emit(out, line);
     if (options.Save) {
-        const FileOutcome saved = SaveGame(city, journal.Source(), WorkingFolder, *options.Save);
-        host.Report(saved);
-        if (saved) host.Report(journal.Saved(city, saved.Path));
+        const SaveWithJournal saved = SaveGameWithJournal(city, journal, WorkingFolder, *options.Save);
+        host.Report(saved.Save);
+        host.Report(saved.Copy);
+        host.Report(saved.Journal);
     }
     return host.WriteFailed ? 1 : 0;
 }

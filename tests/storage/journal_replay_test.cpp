@@ -20,6 +20,7 @@
 #include "storage/game_options.h"
 #include "storage/journal_lines.h"
 #include "storage/journal_replay.h"
+#include "storage/save_with_journal.h"
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
 #include "tests/storage/storage_fixtures.h"
@@ -46,9 +47,9 @@ public:
     JournalHost(TSity& city, GameJournal& journal, fs::path folder)
         : city_(city), journal_(journal), folder_(std::move(folder)) {}
     void AutoSave() override {
-        const FileOutcome saved = AutoSaveGame(city_, journal_.Source(), folder_);
-        ASSERT_TRUE(saved);
-        ASSERT_TRUE(journal_.AutoSaved(city_, saved.Path));
+        const SaveWithJournal saved = AutoSaveGameWithJournal(city_, journal_, folder_);
+        ASSERT_TRUE(saved.Save);
+        ASSERT_TRUE(saved.Copy);
     }
     void FinishGame(std::int32_t score) override {
         Score = score;
@@ -110,9 +111,10 @@ struct JournaledGame {
         }
     }
     void Save(const std::string& name) {
-        const FileOutcome saved = SaveGame(City, Journal.Source(), Folder, name);
-        ASSERT_TRUE(saved);
-        ASSERT_TRUE(Journal.Saved(City, saved.Path));
+        const SaveWithJournal saved = SaveGameWithJournal(City, Journal, Folder, name);
+        ASSERT_TRUE(saved.Save);
+        ASSERT_TRUE(saved.Copy);
+        ASSERT_TRUE(saved.Journal);
     }
     void Load(const std::string& file) {
         ASSERT_TRUE(LoadGameIntoPlay(City, Names, Fields, Host, Folder, file));
@@ -352,7 +354,10 @@ constexpr std::int64_t Plain = 3;  // a month with neither an autosave nor the e
 
 // Each one edit of the journal of a game that ended after `last` months.
 std::vector<Tampering> MonthTamperings(const TextLines& lines, std::int64_t last) {
-    const auto [reseedMonth, reseedAt] = FirstReseed(lines);
+    // Named copies, not structured bindings: clang 14 cannot capture those in a lambda.
+    const std::pair<std::int64_t, std::size_t> reseed = FirstReseed(lines);
+    const std::int64_t reseedMonth = reseed.first;
+    const std::size_t reseedAt = reseed.second;
     const std::int64_t autoSaved = AutoSaveMonth(lines);
     const std::size_t wide = WideDraw(lines, Plain);
     const Json lastMonth = Json::parse(lines[lines.size() - 2]);

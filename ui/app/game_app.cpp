@@ -36,7 +36,10 @@ GameApp::GameApp(std::filesystem::path folder, MessageFunction messages) {
     if (messages) session_.Messages = std::move(messages);
 }
 
-GameApp::~GameApp() = default;
+// Every way out of the program ends here (the menu's «Выход», the city
+// window's close box, a signal that quits the event loop): the journal of
+// the game in play is finished, so that all of it inflates.
+GameApp::~GameApp() { session_.Journal.Close(); }
 
 void GameApp::StartUp() {
     musicProblems_ = std::make_unique<MusicProblemLog>();
@@ -159,7 +162,13 @@ void GameApp::LoadGameFile(const std::string& path) {
     main_->hide();
     game_->BeginGameScreen();
     if (GameIsOver(session_.City)) return ShowFinishedGame(path);
-    TellJournalStart(session_.Journal.StartLoadedGame(JournalPath(), session_.Folder / path, session_.City));
+    const FileOutcome started = session_.Journal.StartLoadedGame(JournalPath(), session_.Folder / path, session_.City);
+    TellJournalStart(started);
+    // The game's history and its right to the hall end here: said once, at the load.
+    if (started && !session_.Journal.ContinuedChain()) {
+        BoxHost boxes(game_.get(), session_.Messages);
+        boxes.ShowMessage(BoxKind::Warning, JournalNotKeptText(), false);
+    }
     // The help window explains the city just loaded, not the game before it.
     game_->ShowHelpTopic(CountNumberDHelp(session_.City, session_.Draws()));
 }

@@ -13,6 +13,7 @@
 #include "storage/game_options.h"
 #include "storage/journal_history.h"
 #include "storage/record_file.h"
+#include "storage/save_with_journal.h"
 #include "storage/saved_game.h"
 #include "ui/app/journal_problems.h"
 #include "ui/app/game_keys.h"
@@ -146,14 +147,13 @@ void GameWindow::PlayMonth() {
     if (!finalScore_ || s_.Journal.Bytes().empty()) return;
     const std::filesystem::path copy = s_.Folder / RecordJournalFileName(s_.City.CityName, *finalScore_);
     const FileOutcome kept = s_.Journal.KeepCopy(copy);
+    // The journal in memory is whole even when its file once fell behind.
     if (!kept) ShowMessage(BoxKind::Error, FinishedJournalProblemText(kept), false);
-    // A journal that stopped being written mid-game (the player was told) is
-    // cut short: no hall could prove the game from it.
-    else if (links_.FinishedJournalKept && !journalProblemTold_) links_.FinishedJournalKept(copy);
+    else if (links_.FinishedJournalKept) links_.FinishedJournalKept(copy);
 }
 
 // A journal that cannot be written is told once a game; the game goes on
-// without it (a journal with a gap would not replay).
+// and the journal, kept whole in memory, reaches its file once writing works.
 void GameWindow::ReportJournal(const FileOutcome& outcome) {
     if (outcome || journalProblemTold_) return;
     journalProblemTold_ = true;
@@ -178,11 +178,16 @@ Answer GameWindow::ShowMessage(BoxKind kind, std::string_view text, bool yesNo) 
 void GameWindow::ShowHelpTopic(std::uint8_t topic) { help_.ShowHelpTopic(topic, s_.Folder / HelpFileName); }
 
 void GameWindow::AutoSave() {
-    const FileOutcome saved = AutoSaveGame(s_.City, s_.Draws(), s_.Folder);
-    if (saved) return ReportCopyOfJournal(s_.Journal.AutoSaved(s_.City, saved.Path));
-    // The player counts on the January save; one that did not happen is told.
-    ShowErrorPausingAutoTurn("Не удалось записать автосохранение " + saved.Path.string() + ": " +
-                             saved.Error.message());
+    const SaveWithJournal saved = AutoSaveGameWithJournal(s_.City, s_.Journal, s_.Folder);
+    if (saved.Save) {
+        ReportCopyOfJournal(saved.Copy);
+        ReportJournal(saved.Journal);
+        return;
+    }
+    // The player counts on the January save; one that did not happen is told
+    // (and is not counted).
+    ShowErrorPausingAutoTurn("Не удалось записать автосохранение " + saved.Save.Path.string() + ": " +
+                             SystemErrorReason(saved.Save.Error.value()) + ".");
 }
 
 // The boxes the month step shows: automatic turns wait for the player and go
@@ -214,10 +219,14 @@ void GameWindow::Saving() {
                                                         QStringLiteral("Файл сохранения игры (*.tgr)"));
     if (!chosen.isEmpty()) {
         lastSaveName_ = chosen;
-        const FileOutcome saved = SaveGame(s_.City, s_.Draws(), s_.Folder, chosen.toStdString());
+        const SaveWithJournal saved = SaveGameWithJournal(s_.City, s_.Journal, s_.Folder, chosen.toStdString());
         // A save that did not reach the disk must not pass for one that did.
-        if (!saved) ShowSaveError(saved.Path.string() + ": " + saved.Error.message());
-        else ReportCopyOfJournal(s_.Journal.Saved(s_.City, saved.Path));
+        if (!saved.Save) {
+            ShowSaveError(saved.Save.Path.string() + ": " + SystemErrorReason(saved.Save.Error.value()) + ".");
+        } else {
+            ReportCopyOfJournal(saved.Copy);
+            ReportJournal(saved.Journal);
+        }
     }
     ResumeAutoTurn();
 }
@@ -242,6 +251,8 @@ void GameWindow::ExitInMenu() {
         s_.Options.AutoStepOn = 0;
         minutes_.stop();
         pressed_.fill(false);
+        // The game left is over for its journal: nothing more is appended.
+        ReportJournal(s_.Journal.Close());
         hide();
         if (links_.ReturnToMenu) links_.ReturnToMenu();
     }

@@ -12,6 +12,7 @@
 #include "ui/app/game_app.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/manual_opener.h"
+#include "ui/app/quit_signals.h"
 #include "ui/app/running_game.h"
 #include "submit/hall_address.h"
 #include "ui/dialogs/message_box.h"
@@ -85,5 +86,7 @@ int main(int argc, char** argv) {
         if (!hall.Problem.empty()) Tell(hall.Problem);
         game.SetHall(std::move(hall.Address));
     }
+    // A signal leaves through the same door as the menu: `game` then finishes its journal.
+    tg::ui::QuitOnSignals quitOnSignals;
     return app.exec();
 }
