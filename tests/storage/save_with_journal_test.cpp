@@ -141,13 +141,15 @@ std::vector<std::string> SavedDigests(const fs::path& journalPath) {
     return digests;
 }
 
-// Saves over one name as fast as it can, a month between, until killed.
-[[noreturn]] void SaveUntilKilled(const fs::path& folder, std::uint32_t seed) {
+// Saves over one name as fast as it can, a month between, until killed;
+// says on `ready` when its first save stands.
+[[noreturn]] void SaveUntilKilled(const fs::path& folder, std::uint32_t seed, int ready) {
     Game game(folder, seed);
-    for (;;) {
+    for (bool first = true;; first = false) {
         game.Month();
         if (!CanPlayMonth(game.City)) ::_exit(2);
-        SaveGameWithJournal(game.City, game.Journal, folder, "Игра");
+        if (!SaveGameWithJournal(game.City, game.Journal, folder, "Игра").Save) ::_exit(3);
+        if (first && ::write(ready, "s", 1) != 1) ::_exit(4);
     }
 }
 
@@ -162,15 +164,20 @@ TEST(SaveWithJournal, AKillAtAnyMomentNeverLeavesASaveBesideAnOlderJournal) {
     for (int round = 0; round < 60; ++round) {
         // Each round a game of its own, from an empty folder.
         for (const auto& entry : fs::directory_iterator(folder.Path())) fs::remove_all(entry.path());
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
-        if (child == 0) SaveUntilKilled(folder.Path(), static_cast<std::uint32_t>(round + 1));
+        if (child == 0) SaveUntilKilled(folder.Path(), static_cast<std::uint32_t>(round + 1), ready[1]);
+        ::close(ready[1]);
+        char saved = 0;
+        ASSERT_EQ(::read(ready[0], &saved, 1), 1) << "the saving game ended before its first save";
+        ::close(ready[0]);
         // Only where the kill lands is random; what must hold holds wherever it does.
-        ::usleep(static_cast<useconds_t>(2000 + pick() % 20000));
+        ::usleep(static_cast<useconds_t>(pick() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving game ended by itself";
-        if (!fs::exists(save)) continue;
 
         TSity city;
         EnterpriseNameList names;
@@ -191,7 +198,7 @@ TEST(SaveWithJournal, AKillAtAnyMomentNeverLeavesASaveBesideAnOlderJournal) {
         ASSERT_GE(saves.size(), 2u) << "round " << round << ": the save stands beside an older journal";
         EXPECT_EQ(saves[saves.size() - 2], StateDigest(city)) << "round " << round << ": the save stands beside an older journal";
     }
-    EXPECT_GT(checked, 30);
+    EXPECT_EQ(checked, 60);
     EXPECT_GT(chained, 0);
 }
 
