@@ -43,9 +43,10 @@ private:
     QTimer timer_;
 };
 
-// Waits (a bounded while) until `window` is the active window.
+// Waits until `window` is the active window: within a minute, however busy
+// the machine.
 inline bool BecomesActive(QWidget& window) {
-    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 3000);
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 60'000);
 }
 
 // The keyboard focus lies in `window` (on it or one of its children).

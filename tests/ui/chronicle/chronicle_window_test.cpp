@@ -159,7 +159,7 @@ TEST_F(ChronicleWindowTest, AFailedWriteIsToldInAnErrorBox) {
 TEST_F(ChronicleWindowTest, TheKeyboardTogglesSeriesWalksTheEventsAndCloses) {
     ChronicleView& view = window->View();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60'000));  // however busy the machine
     QWidget& population = window->ToggleStandIn(ChronicleSeries::Population);
     population.setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(view.Shown(ChronicleSeries::Population));

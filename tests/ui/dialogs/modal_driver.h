@@ -3,28 +3,29 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 namespace tg::ui::testing {
 
-// Calls `act` once with the first visible modal window of type T. If none
-// comes up within a few seconds, every modal window is closed so that a
-// broken test fails instead of hanging.
+// Calls `act` once with the first visible modal window of type T (found by
+// its C++ type, so windows without a meta-object of their own are found
+// too). If none comes up within a minute, however busy the machine, every
+// modal window is closed so that a broken test fails instead of hanging.
 template <typename T>
 void WhenModal(std::function<void(T*)> act) {
     auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, act = std::move(act)] {
+    const QDeadlineTimer limit(60'000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, limit, act = std::move(act)] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* window = qobject_cast<T*>(modal); window != nullptr && window->isVisible()) {
+        if (auto* window = dynamic_cast<T*>(modal); window != nullptr && window->isVisible()) {
             timer->stop();
             timer->deleteLater();
             act(window);
-        } else if (++*tries > 500) {
+        } else if (limit.hasExpired()) {
             timer->stop();
             timer->deleteLater();
             while (QWidget* stuck = QApplication::activeModalWidget()) stuck->close();
