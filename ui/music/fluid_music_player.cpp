@@ -141,7 +141,10 @@ bool FluidMusicPlayer::BeginMaking() {
     }
     if (maker_.joinable()) maker_.join();  // the last one is done: making_ is false
     making_ = true;
-    maker_ = std::thread([this] { Install(Make(setup_.Synth, setup_.Output)); });
+    maker_ = std::thread([this] {
+        Install(Make(setup_.Synth, setup_.Output));
+        if (setup_.HandedOver) setup_.HandedOver();
+    });
     return true;
 }
 

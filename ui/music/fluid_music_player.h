@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,9 @@ struct FluidPlayerSetup {
     MusicProblemLog* Problems = nullptr;
     // Null: the program's one finding, shared with the other players.
     SoundOutputFinding* Finding = nullptr;
+    // Called on the making thread once what it made, or why it could not,
+    // has been handed over: the moment a test knows the making is done.
+    std::function<void()> HandedOver;
 };
 
 class FluidMusicPlayer final : public MusicPlayer {

@@ -13,6 +13,7 @@ public:
     std::vector<std::string> Calls;  // "open Track3.mid", "play", "stop", "look again"
     bool Playing = false;
     bool Finished = false;           // what TakeCompletion hands out next
+    int CompletionAsks = 0;          // how often TakeCompletion was called
 
     void Open(const std::filesystem::path& file) override {
         Calls.push_back("open " + file.generic_string());
@@ -29,6 +30,7 @@ public:
     void LookForSoundAgain() override { Calls.push_back("look again"); }
     bool IsPlaying() override { return Playing; }
     bool TakeCompletion() override {
+        ++CompletionAsks;
         const bool finished = Finished;
         Finished = false;
         return finished;

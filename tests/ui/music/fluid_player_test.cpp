@@ -41,7 +41,7 @@ struct PlayerFixture : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    FluidPlayerSetup Setup(const std::string& output = "out.wav") {
+    FluidPlayerSetup PlayerSetup(const std::string& output = "out.wav") {
         FluidPlayerSetup setup;
         setup.Output.Drivers = {"file"};
         setup.Output.FileName = folder / output;
@@ -68,17 +68,34 @@ struct PlayerFixture : ::testing::Test {
 
     // Polls as the GUI thread would until the player reports the end.
     static bool WaitForCompletion(MusicPlayer& player, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (player.TakeCompletion()) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return WaitFor([&] { return player.TakeCompletion(); }, limit);
     }
 };
 
+// Reads the 16-bit samples of the WAV the file driver wrote; the largest magnitude.
+int PeakOfWav(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t data = bytes.find("data");
+    if (data == std::string::npos) return -1;
+    int peak = 0;
+    for (std::size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
+        std::int16_t sample;
+        std::memcpy(&sample, bytes.data() + i, 2);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    return peak;
+}
+
+// The file driver writes as it plays: the tune has sounded once the WAV so far holds it.
+bool SoundsInto(const fs::path& wav) {
+    return PlayerFixture::WaitFor([&] { return PeakOfWav(wav) > 1000; }, 20s);
+}
+
 // A track that cannot be played, three times over: one line about it, no
-// sound, no completion, and no output opened for nothing.
+// sound, no completion, and no output opened for nothing. A damaged file is
+// found out only once FluidSynth has tried it, on threads of its own; the
+// player falls silent then, and whatever it found is known by that time.
 TEST_F(PlayerFixture, ATrackThatCannotBePlayedIsReportedOnceAndStaysSilent) {
     struct Case {
         const char* What;
@@ -97,12 +114,12 @@ TEST_F(PlayerFixture, ATrackThatCannotBePlayedIsReportedOnceAndStaysSilent) {
         lines.clear();
         fs::remove(folder / "Track1.mid");
         if (c.Content) test::WriteBytes(folder / "Track1.mid", *c.Content);
-        FluidMusicPlayer player(Setup(std::string("out-") + (c.Content ? "file" : "none") + ".wav"));
+        FluidMusicPlayer player(PlayerSetup(std::string("out-") + (c.Content ? "file" : "none") + ".wav"));
         for (int tick = 0; tick < 3; ++tick) {
             player.Open(folder / "Track1.mid");
             player.Play();
-            EXPECT_FALSE(WaitForCompletion(player, 300ms)) << c.What;
-            EXPECT_FALSE(player.IsPlaying()) << c.What;
+            EXPECT_TRUE(WaitUntilSilent(player)) << c.What;
+            EXPECT_FALSE(player.TakeCompletion()) << c.What;
         }
         ASSERT_EQ(lines.size(), 1u) << c.What;
         EXPECT_NE(lines[0].find(c.Line), std::string::npos) << c.What << ": " << lines[0];
@@ -116,7 +133,7 @@ TEST_F(PlayerFixture, ATrackThatCannotBePlayedIsReportedOnceAndStaysSilent) {
 // The main window opens Track2.mid whether or not there is a sound card;
 // a game without one must not complain about music it never plays.
 TEST_F(PlayerFixture, FileThatIsNeverPlayedIsNotReported) {
-    FluidMusicPlayer player(Setup());
+    FluidMusicPlayer player(PlayerSetup());
     player.Open(folder / "Track2.mid");
     player.Stop();
     EXPECT_FALSE(player.IsPlaying());
@@ -130,7 +147,7 @@ TEST_F(PlayerFixture, OnlyRegularFilesArePlayed) {
     fs::create_directory(folder / "Track2.mid");
     for (const char* track : {"Track1.mid", "Track2.mid"}) {
         lines.clear();
-        FluidMusicPlayer player(Setup());
+        FluidMusicPlayer player(PlayerSetup());
         player.Open(folder / track);
         player.Play();
         EXPECT_FALSE(player.IsPlaying());
@@ -139,7 +156,7 @@ TEST_F(PlayerFixture, OnlyRegularFilesArePlayed) {
     }
     lines.clear();
     ASSERT_EQ(::mkfifo((folder / "pipe.sf2").c_str(), 0600), 0);
-    FluidPlayerSetup setup = Setup();
+    FluidPlayerSetup setup = PlayerSetup();
     setup.Synth.SoundFont = folder / "pipe.sf2";
     FluidMusicPlayer player(setup);
     player.Open(Music / "logo.mid");
@@ -150,7 +167,7 @@ TEST_F(PlayerFixture, OnlyRegularFilesArePlayed) {
 }
 
 TEST_F(PlayerFixture, MissingSoundFontSilencesEveryPlayerWithOneLine) {
-    FluidPlayerSetup setup = Setup();
+    FluidPlayerSetup setup = PlayerSetup();
     setup.Synth.SoundFont = folder / "none.sf2";
     FluidMusicPlayer splash(setup), main(setup);
     for (MusicPlayer* player : {static_cast<MusicPlayer*>(&splash), static_cast<MusicPlayer*>(&main)}) {
@@ -164,7 +181,7 @@ TEST_F(PlayerFixture, MissingSoundFontSilencesEveryPlayerWithOneLine) {
 }
 
 TEST_F(PlayerFixture, NoSoundOutputIsReportedOnce) {
-    FluidPlayerSetup setup = Setup();
+    FluidPlayerSetup setup = PlayerSetup();
     setup.Output.Drivers = {"no-such-driver"};
     FluidMusicPlayer player(setup);
     for (int tick = 0; tick < 3; ++tick) {
@@ -174,21 +191,6 @@ TEST_F(PlayerFixture, NoSoundOutputIsReportedOnce) {
     }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no sound output could be opened (no-such-driver"), std::string::npos) << lines[0];
-}
-
-// Reads the 16-bit samples of the WAV the file driver wrote; the largest magnitude.
-int PeakOfWav(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t data = bytes.find("data");
-    if (data == std::string::npos) return -1;
-    int peak = 0;
-    for (std::size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
-        std::int16_t sample;
-        std::memcpy(&sample, bytes.data() + i, 2);
-        peak = std::max(peak, std::abs(static_cast<int>(sample)));
-    }
-    return peak;
 }
 
 // Stand-ins for two of FluidSynth's functions: the output's opening, which
@@ -234,7 +236,7 @@ struct FluidStandIns {
 // finding, neither tries again nor says so again, and no soundfont is loaded.
 TEST_F(PlayerFixture, NoOutputIsLookedForOnceForEveryPlayerAndNoSoundFontIsLoaded) {
     const FluidStandIns fluid;
-    FluidMusicPlayer splash(Setup()), main(Setup());
+    FluidMusicPlayer splash(PlayerSetup()), main(PlayerSetup());
     for (MusicPlayer* player : {static_cast<MusicPlayer*>(&splash), static_cast<MusicPlayer*>(&main)}) {
         for (int tick = 0; tick < 3; ++tick) {
             player->Open(Music / "Track1.mid");
@@ -254,7 +256,7 @@ TEST_F(PlayerFixture, NoOutputIsLookedForOnceForEveryPlayerAndNoSoundFontIsLoade
 // both players know it from the first look, and it is told once.
 TEST_F(PlayerFixture, AMachinePlainlyWithoutSoundTriesNoDriver) {
     const FluidStandIns fluid;
-    FluidPlayerSetup setup = Setup();
+    FluidPlayerSetup setup = PlayerSetup();
     setup.Output.Drivers = {"pulseaudio", "alsa"};
     setup.Output.Places = SoundPlaces{};
     setup.Output.Places.Root = folder;  // an empty machine
@@ -274,7 +276,7 @@ TEST_F(PlayerFixture, AMachinePlainlyWithoutSoundTriesNoDriver) {
 // by whichever player plays next, and the soundfont loads once it opened.
 TEST_F(PlayerFixture, MusicTurnedOnAgainLooksForTheOutputAgain) {
     const FluidStandIns fluid;
-    FluidMusicPlayer splash(Setup()), main(Setup());
+    FluidMusicPlayer splash(PlayerSetup()), main(PlayerSetup());
     splash.Open(Music / "logo.mid");
     splash.Play();
     EXPECT_TRUE(WaitUntilSilent(splash));
@@ -304,8 +306,11 @@ TEST_F(PlayerFixture, MakesTheSynthesizerWhileTheGameGoesOn) {
     const FluidStandIns fluid;
     FluidStandIns::OutputFails = false;
     FluidStandIns::HoldLoading = true;
+    std::atomic<int> handedOver = 0;
+    FluidPlayerSetup setup = PlayerSetup();
+    setup.HandedOver = [&] { ++handedOver; };
     {
-        FluidMusicPlayer player(Setup());
+        FluidMusicPlayer player(setup);
         player.Open(Music / "logo.mid");
         player.Play();
         EXPECT_EQ(FluidStandIns::SoundFontsLoaded, 0);
@@ -314,21 +319,24 @@ TEST_F(PlayerFixture, MakesTheSynthesizerWhileTheGameGoesOn) {
         FluidStandIns::HoldLoading = false;
         EXPECT_TRUE(WaitFor([] { return FluidStandIns::SoundFontsLoaded == 1; }, 20s));
         EXPECT_TRUE(player.IsPlaying());
-        std::this_thread::sleep_for(700ms);
+        EXPECT_TRUE(SoundsInto(folder / "out.wav"));
         player.Stop();
     }
     EXPECT_EQ(FluidStandIns::SoundFontLoads, 1);
     EXPECT_GT(PeakOfWav(folder / "out.wav"), 1000);
     FluidStandIns::HoldLoading = true;
+    handedOver = 0;
+    setup.Output.FileName = folder / "stopped.wav";
     {
-        FluidMusicPlayer player(Setup("stopped.wav"));
+        FluidMusicPlayer player(setup);
         player.Open(Music / "logo.mid");
         player.Play();
         player.Stop();
         EXPECT_FALSE(player.IsPlaying());
         FluidStandIns::HoldLoading = false;
-        EXPECT_TRUE(WaitFor([] { return FluidStandIns::SoundFontsLoaded == 2; }, 20s));
-        std::this_thread::sleep_for(300ms);
+        // Made and handed over with nobody waiting for it: nothing starts.
+        EXPECT_TRUE(WaitFor([&] { return handedOver == 1; }, 20s));
+        EXPECT_EQ(FluidStandIns::SoundFontsLoaded, 2);
         EXPECT_FALSE(player.IsPlaying());
     }
     EXPECT_LT(PeakOfWav(folder / "stopped.wav"), 10);
@@ -337,12 +345,12 @@ TEST_F(PlayerFixture, MakesTheSynthesizerWhileTheGameGoesOn) {
 
 TEST_F(PlayerFixture, PlaysStopsAndGoesOn) {
     {
-        FluidMusicPlayer player(Setup());
+        FluidMusicPlayer player(PlayerSetup());
         player.Open(Music / "logo.mid");
         EXPECT_FALSE(player.IsPlaying());  // opened, not played
         player.Play();
         EXPECT_TRUE(player.IsPlaying());
-        std::this_thread::sleep_for(700ms);
+        EXPECT_TRUE(SoundsInto(folder / "out.wav"));
         player.Stop();
         EXPECT_FALSE(player.IsPlaying());
         EXPECT_FALSE(player.TakeCompletion());  // a stop is no end of the track
@@ -359,7 +367,7 @@ TEST_F(PlayerFixture, PlaysStopsAndGoesOn) {
 // The end as FluidSynth itself reports it, when the last voice has died away.
 TEST_F(PlayerFixture, ReportsTheEndOfATrackOnce) {
     test::WriteBytes(folder / "short.mid", test::ShortTune());
-    FluidPlayerSetup setup = Setup();
+    FluidPlayerSetup setup = PlayerSetup();
     setup.EndGrace = 60s;
     FluidMusicPlayer player(setup);
     player.Open(folder / "short.mid");
@@ -376,7 +384,7 @@ TEST_F(PlayerFixture, ReportsTheEndOfATrackOnce) {
 
 TEST_F(PlayerFixture, EndsATrackThatNeverFallsSilent) {
     test::WriteBytes(folder / "endless.mid", test::EndlessNote());
-    FluidPlayerSetup setup = Setup();
+    FluidPlayerSetup setup = PlayerSetup();
     setup.EndGrace = 300ms;
     FluidMusicPlayer player(setup);
     player.Open(folder / "endless.mid");

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include "tests/ui/music/fake_music_player.h"
 
 namespace tg {
 namespace {
 
-void RunEventLoopFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+// Runs the event loop until the notifier has asked the player `polls` more
+// times (within a generous while, however busy the machine is).
+bool RunEventLoopForPolls(test::FakeMusicPlayer& player, int polls) {
+    const int until = player.CompletionAsks + polls;
+    return QTest::qWaitFor([&] { return player.CompletionAsks >= until; }, 60'000);
 }
 
 TEST(MusicNotifier, SignalsEachCompletionOnce) {
@@ -21,10 +22,10 @@ TEST(MusicNotifier, SignalsEachCompletionOnce) {
     MusicNotifier notifier(player);
     int completions = 0;
     QObject::connect(&notifier, &MusicNotifier::Completed, [&] { ++completions; });
-    RunEventLoopFor(3 * MusicNotifier::PollIntervalMs);
+    ASSERT_TRUE(RunEventLoopForPolls(player, 3));
     EXPECT_EQ(completions, 0);
     player.Finished = true;
-    RunEventLoopFor(3 * MusicNotifier::PollIntervalMs);
+    ASSERT_TRUE(RunEventLoopForPolls(player, 3));
     EXPECT_EQ(completions, 1);
 }
 
@@ -39,7 +40,7 @@ TEST(MusicNotifier, CompletionCanStartTheNextTrack) {
         player.Play();
     });
     player.Finished = true;
-    RunEventLoopFor(2 * MusicNotifier::PollIntervalMs);
+    ASSERT_TRUE(RunEventLoopForPolls(player, 2));
     EXPECT_EQ(player.Calls, (std::vector<std::string>{"open Track1.mid", "play"}));
 }
 
