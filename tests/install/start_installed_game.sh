@@ -31,12 +31,18 @@ grep -qx 'Actions=manual;' "$desktop" || { echo "no manual action in $desktop" >
 
 home=$work/home
 mkdir -p "$home"
-# The main menu: the game's 801×600 window, mapped and viewable.
+# The main menu: the game's 801×600 window, mapped and viewable; looked for
+# until it is (up to a minute, however busy the machine) or the game is gone.
 env -i HOME="$home" PATH="$prefix/$bindir:/usr/bin:/bin" LANG=C.UTF-8 \
   xvfb-run -a -s '-screen 0 1280x800x24' sh -c \
-  "$exec_line & game=\$!; sleep 6;
-   id=\$(xwininfo -root -tree | sed -n 's/^ *\\(0x[0-9a-f]*\\) \"Тихоград\".* 801x600+.*/\\1/p' | head -n 1);
-   [ -n \"\$id\" ] && xwininfo -id \$id > '$work/menu.txt'; kill \$game; wait \$game || true" \
+  "$exec_line & game=\$!;
+   for _ in \$(seq 600); do
+     id=\$(xwininfo -root -tree | sed -n 's/^ *\\(0x[0-9a-f]*\\) \"Тихоград\".* 801x600+.*/\\1/p' | head -n 1);
+     [ -n \"\$id\" ] && xwininfo -id \$id > '$work/menu.txt' && grep -q 'Map State: IsViewable' '$work/menu.txt' && break;
+     kill -0 \$game 2>/dev/null || break;
+     sleep 0.1;
+   done;
+   kill \$game; wait \$game || true" \
   >"$work/game.log" 2>&1 || true
 
 folder=$home/.local/share/tikhograd

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -16,6 +17,10 @@
 #include <thread>
 
 namespace tg::testing {
+
+// How long a test's request waits for a server on 127.0.0.1: ample however
+// busy the machine, so that only a test of the timeout itself sees one.
+inline constexpr std::chrono::seconds AnswerWait{60};
 
 class AnsweringServer {
 public:

@@ -8,6 +8,7 @@ namespace tg::submit {
 namespace {
 
 using tg::testing::AnsweringServer;
+using tg::testing::AnswerWait;
 using namespace std::chrono_literals;
 
 // A record file as the game writes it (Windows-1251, CR LF) and a journal
@@ -56,7 +57,7 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
     };
     for (const AnswerCase& c : cases) {
         AnsweringServer server(c.Given);
-        const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+        const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
         EXPECT_EQ(answer.index(), c.Kind) << c.Name;
         const std::string box = SubmitAnswerText(answer);
         EXPECT_TRUE(box.starts_with(c.BoxStart)) << c.Name << ": " << box;
@@ -67,7 +68,7 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
 
 TEST(HallClient, AcceptedGivesThePlaceAndTheWholePageAddress) {
     AnsweringServer server({201, R"({"id":12,"place":1,"address":"/game/12"})"});
-    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address() + "/hall/"), Record, Journal, 10s);
+    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address() + "/hall/"), Record, Journal, AnswerWait);
     const auto* accepted = std::get_if<Accepted>(&answer);
     ASSERT_NE(accepted, nullptr) << SubmitAnswerText(answer);
     EXPECT_EQ(accepted->Place, 1);
@@ -77,7 +78,7 @@ TEST(HallClient, AcceptedGivesThePlaceAndTheWholePageAddress) {
 
 TEST(HallClient, SendsBothFilesUnderTheirFieldNamesByteForByte) {
     AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
-    SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+    SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
     EXPECT_EQ(server.Path(), "/api/submissions");
     const std::map<std::string, std::string> files = server.Files();
     ASSERT_EQ(files.size(), 2u);
@@ -87,13 +88,13 @@ TEST(HallClient, SendsBothFilesUnderTheirFieldNamesByteForByte) {
 
 TEST(HallClient, AReasonIsShownAsOneLineOfText) {
     AnsweringServer server({422, R"({"reason":"первая\nвторая <b>&amp;</b>"})"});
-    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
     EXPECT_EQ(SubmitAnswerText(answer), "Зал славы отклонил рекорд: первая вторая <b>&amp;</b>.");
 }
 
 TEST(HallClient, ARedirectIsNotFollowed) {
     AnsweringServer server({302, ""});
-    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 10s);
+    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
     ASSERT_EQ(answer.index(), 3u);
     EXPECT_NE(std::get<Unreachable>(answer).Why.find("отсылает на другой адрес"), std::string::npos);
     EXPECT_EQ(server.Requests(), 1);
@@ -115,7 +116,7 @@ TEST(HallClient, AClosedPortIsAFailureToReachTheHall) {
     const tg::testing::RefusingPort closed;
     ASSERT_NE(closed.Port(), 0);
     const std::string address = closed.Address();
-    const SubmitAnswer answer = SubmitGame(AddressOf(address), Record, Journal, 5s);
+    const SubmitAnswer answer = SubmitGame(AddressOf(address), Record, Journal, AnswerWait);
     ASSERT_EQ(answer.index(), 3u);
     EXPECT_EQ(SubmitAnswerText(answer), "Не удалось связаться с Залом славы (сервер " + address +
                                             " не найден или не принимает соединений). Файлы рекорда и журнала игры "
@@ -133,7 +134,7 @@ namespace {
 TEST(HallClient, HttpsToAServerWithoutTlsFails) {
     tg::testing::AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
     const SubmitAnswer answer =
-        SubmitGame(AddressOf("https://127.0.0.1:" + std::to_string(server.Port())), Record, Journal, 5s);
+        SubmitGame(AddressOf("https://127.0.0.1:" + std::to_string(server.Port())), Record, Journal, AnswerWait);
     ASSERT_EQ(answer.index(), 3u);
     EXPECT_EQ(std::get<Unreachable>(answer).Why, "не удалось установить защищённое соединение");
 }

@@ -16,11 +16,12 @@
 #include <random>
 #include <thread>
 
+#include "tests/submit/answering_server.h"
+
 namespace tg::submit {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 // A key and a self-signed certificate for 127.0.0.1, as PEM files.
 bool MakeCertificate(const fs::path& certPath, const fs::path& keyPath) {
@@ -90,14 +91,14 @@ protected:
 
 TEST_F(HallClientTls, ACertificateNoTrustedAuthoritySignedIsRefused) {
     ::setenv("SSL_CERT_DIR", dir_.c_str(), 1);  // a folder with no authority in it
-    const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", 10s);
+    const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", tg::testing::AnswerWait);
     ASSERT_EQ(answer.index(), 3u) << SubmitAnswerText(answer);
     EXPECT_EQ(std::get<Unreachable>(answer).Why, "сертификат сервера не прошёл проверку");
 }
 
 TEST_F(HallClientTls, ACertificateOfATrustedAuthorityIsTaken) {
     ::setenv("SSL_CERT_FILE", (dir_ / "cert.pem").c_str(), 1);
-    const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", 10s);
+    const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", tg::testing::AnswerWait);
     const auto* accepted = std::get_if<Accepted>(&answer);
     ASSERT_NE(accepted, nullptr) << SubmitAnswerText(answer);
     EXPECT_EQ(accepted->Place, 4);

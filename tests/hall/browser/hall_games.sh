@@ -53,7 +53,8 @@ start_hall() {
     "$hall_program" --database "$hall_work/hall.sqlite" --listen 127.0.0.1 --port 0 "$@" \
         >"$hall_work/hall.out" 2>"$hall_work/hall.log" &
     pid=$!
-    for _ in $(seq 1 100); do
+    # Up to a minute: a sanitizers' build on a busy machine starts slowly.
+    for _ in $(seq 1 600); do
         grep -q '^listening on ' "$hall_work/hall.out" 2>/dev/null && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1

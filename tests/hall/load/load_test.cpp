@@ -85,6 +85,14 @@ std::string AddressOf(const std::string& body) {
     return end == std::string::npos ? std::string() : body.substr(start + key.size(), end - start - key.size());
 }
 
+// A post waits behind the replays of the posts before it, and a page read
+// on a busy machine can take longer than httplib's five seconds: the load is
+// on the server, never on the clock.
+void WaitPatiently(httplib::Client& client) {
+    client.set_read_timeout(120, 0);
+    client.set_write_timeout(120, 0);
+}
+
 // Posts game jobs[k] for every k from `Clients` keep-alive connections at once.
 std::vector<Answer> PostAll(int port, const std::vector<simtool::FinishedGame>& games,
                             const std::vector<std::size_t>& jobs) {
@@ -94,7 +102,7 @@ std::vector<Answer> PostAll(int port, const std::vector<simtool::FinishedGame>& 
         httplib::Client connection("127.0.0.1", port);
         connection.set_keep_alive(true);
         connection.set_tcp_nodelay(true);
-        connection.set_read_timeout(120, 0);
+        WaitPatiently(connection);
         for (std::size_t job = next++; job < jobs.size(); job = next++) {
             const simtool::FinishedGame& game = games[jobs[job]];
             const httplib::MultipartFormDataItems items = {
@@ -147,6 +155,7 @@ TEST_P(HallLoad, EveryGameOfConcurrentRepeatedPostsIsInTheHallExactlyOnce) {
     }
     std::set<std::string> addresses;
     httplib::Client reader("127.0.0.1", server.Port());
+    WaitPatiently(reader);
     for (std::size_t g = 0; g < GameCount; ++g) {
         SCOPED_TRACE(games[g].CityName);
         ASSERT_EQ(taken[g].size(), 1u);
@@ -154,7 +163,7 @@ TEST_P(HallLoad, EveryGameOfConcurrentRepeatedPostsIsInTheHallExactlyOnce) {
         EXPECT_TRUE(addresses.insert(address).second) << "two games under " << address;
         for (const Answer* again : known[g]) EXPECT_EQ(again->Address, address);
         const httplib::Result page = reader.Get(address.c_str());
-        ASSERT_TRUE(page);
+        ASSERT_TRUE(page) << httplib::to_string(page.error());
         EXPECT_EQ(page->status, 200);
         EXPECT_THAT(page->body, testing::HasSubstr(EscapeHtml(games[g].CityName)));
     }

@@ -23,7 +23,8 @@ grep -q -- '--port' "$work/err"
 
 TIKHOGRAD_HALL_DATABASE="$work/hall.sqlite" "$hall" --port 0 >"$work/out" 2>"$work/log" &
 pid=$!
-for _ in $(seq 1 100); do
+# Up to a minute: a sanitizers' build on a busy machine starts slowly.
+for _ in $(seq 1 600); do
     grep -q '^listening on ' "$work/out" 2>/dev/null && break
     sleep 0.1
 done

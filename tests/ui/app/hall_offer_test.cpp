@@ -240,7 +240,7 @@ TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
         hall.Release();
     });
     const submit::SubmitAnswer answer = SendWithBusyBox(&app_->Main(), AddressOf(hall.Address()), "r", "j",
-                                                        std::chrono::seconds(10));
+                                                        tg::testing::AnswerWait);
     EXPECT_TRUE(seen);
     EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: журнал игры не сходится.");
 }
