@@ -223,27 +223,6 @@ std::string Noise(std::size_t size) {
     return text;
 }
 
-// Makes every write past `limit` bytes of a file fail, as a full disk
-// does (the file size limit holds for root too), while it lives.
-class FullDisk {
-public:
-    explicit FullDisk(std::size_t limit) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
 // A disk that fills up in the middle of a game and frees up again. The line
 // that did not fit is cut back off the file, so the file stays a journal;
 // once writing works, the file takes the whole journal, the missed lines
@@ -257,7 +236,7 @@ TEST(JournalFile, AFailedWriteIsCutBackAndTheWholeJournalReachesTheFileLater) {
 
     FileOutcome failed;
     {
-        FullDisk full(goodSize + 16);  // room for a torn piece of the next line
+        test::FileSizeLimit full(goodSize + 16);  // room for a torn piece of the next line
         failed = writer.Append(Noise(4000));
         EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed) << "the disk is still full";
     }
@@ -287,13 +266,13 @@ TEST(JournalFile, ACopyIsWholeWhileTheFileLagsAndTheEndPutsTheFileRight) {
     JournalWriter writer;
     ASSERT_TRUE(writer.Create(path, {}, "a"));
     {
-        FullDisk full(writer.Bytes().size());
+        test::FileSizeLimit full(writer.Bytes().size());
         EXPECT_FALSE(writer.Append("b"));
     }
     EXPECT_EQ(InflateJournal(writer.FinishedCopy("save")).Lines, (Lines{"a", "b", "save"}));
     EXPECT_TRUE(InflateJournal(writer.FinishedCopy("save")).Finished);
     {
-        FullDisk full(writer.Bytes().size());
+        test::FileSizeLimit full(writer.Bytes().size());
         EXPECT_FALSE(writer.Finish("end")) << "the end itself cannot be written either";
     }
     EXPECT_TRUE(writer.IsFinished());
