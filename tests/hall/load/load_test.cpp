@@ -29,7 +29,15 @@ namespace {
 
 // Every game is replayed on each post: the sanitizers' unoptimised build
 // replays some fifteen times slower, so it sends fewer (still all at once).
+// GCC names AddressSanitizer with a macro; clang 14 only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TG_LOAD_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TG_LOAD_UNDER_ASAN 1
+#endif
+#endif
+#if defined(TG_LOAD_UNDER_ASAN)
 constexpr std::size_t GameCount = 12;
 constexpr std::size_t PostsPerGame = 3;
 #else
@@ -89,8 +97,8 @@ std::string AddressOf(const std::string& body) {
 // on a busy machine can take longer than httplib's five seconds: the load is
 // on the server, never on the clock.
 void WaitPatiently(httplib::Client& client) {
-    client.set_read_timeout(120, 0);
-    client.set_write_timeout(120, 0);
+    client.set_read_timeout(300, 0);
+    client.set_write_timeout(300, 0);
 }
 
 // Posts game jobs[k] for every k from `Clients` keep-alive connections at once.
@@ -110,7 +118,11 @@ std::vector<Answer> PostAll(int port, const std::vector<simtool::FinishedGame>& 
                 {std::string(hall_protocol::JournalField), game.Journal, "journal.tgj", "application/gzip"},
             };
             const httplib::Result result = connection.Post(std::string(hall_protocol::SubmissionsPath).c_str(), items);
-            if (result) answers[job] = {result->status, AddressOf(result->body), result->body};
+            if (result) {
+                answers[job] = {result->status, AddressOf(result->body), result->body};
+            } else {
+                answers[job].Body = "no answer: " + httplib::to_string(result.error());
+            }
         }
     };
     std::vector<std::thread> threads;
