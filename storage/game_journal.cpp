@@ -76,10 +76,6 @@ std::optional<std::int64_t> ChainEnd(const Journal& journal, const std::string& 
     return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 struct EarlierChain {
     std::string Bytes;
     std::int64_t Step = 0;  // the last month step it holds

@@ -45,10 +45,7 @@ public:
     }
     void ShowHelpTopic(std::uint8_t topic) override { Help.push_back(topic); }
     void AutoSave() override {
-        const SaveWithJournal saved = AutoSaveGameWithJournal(city_, journal_, WorkingFolder);
-        Report(saved.Save);
-        Report(saved.Copy);
-        Report(saved.Journal);
+        Report(AutoSaveGameWithJournal(city_, journal_, WorkingFolder));
     }
     // The end of a game as the windows have it: the table, then (when the
     // player asks for it) the record-submission file.
@@ -69,6 +66,12 @@ public:
         if (result) return;
         WriteFailed = true;
         err_ << "tikhograd-sim: cannot write \"" << result.Path.string() << "\": " << result.Error.message() << '\n';
+    }
+    // A save, the journal beside it and the game's own journal taking it in.
+    void Report(const SaveWithJournal& saved) {
+        Report(saved.Save);
+        Report(saved.Copy);
+        Report(saved.Journal);
     }
 
     // Another game's record stood under the new one's name.
@@ -181,10 +184,7 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     AppendEndLine(line, end, host.Score);
     Emit(out, line);
     if (options.Save) {
-        const SaveWithJournal saved = SaveGameWithJournal(city, journal, WorkingFolder, *options.Save);
-        host.Report(saved.Save);
-        host.Report(saved.Copy);
-        host.Report(saved.Journal);
+        host.Report(SaveGameWithJournal(city, journal, WorkingFolder, *options.Save));
     }
     return host.WriteFailed ? 1 : 0;
 }

@@ -4,7 +4,9 @@
 // is marked so that the game still replays.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -141,15 +143,28 @@ std::vector<std::string> SavedDigests(const fs::path& journalPath) {
     return digests;
 }
 
-// Saves over one name as fast as it can, a month between, until killed;
-// says on `ready` when its first save stands.
-[[noreturn]] void SaveUntilKilled(const fs::path& folder, std::uint32_t seed, int ready) {
+// Kills this process once it has spent `cpu` of its own processor time: the
+// kill lands at the same point of its work however busy the machine is.
+void KillAfterCpuTime(std::chrono::nanoseconds cpu) {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGKILL;
+    timer_t timer{};
+    itimerspec at{};
+    at.it_value.tv_sec = static_cast<time_t>(cpu.count() / 1'000'000'000);
+    at.it_value.tv_nsec = static_cast<long>(cpu.count() % 1'000'000'000);
+    if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) != 0 || ::timer_settime(timer, 0, &at, nullptr) != 0)
+        ::_exit(4);
+}
+
+// Saves over one name as fast as it can, a month between while the game
+// goes on, and is killed `cpu` after its first save stands.
+[[noreturn]] void SaveUntilKilled(const fs::path& folder, std::uint32_t seed, std::chrono::nanoseconds cpu) {
     Game game(folder, seed);
     for (bool first = true;; first = false) {
-        game.Month();
-        if (!CanPlayMonth(game.City)) ::_exit(2);
+        if (CanPlayMonth(game.City)) game.Month();
         if (!SaveGameWithJournal(game.City, game.Journal, folder, "Игра").Save) ::_exit(3);
-        if (first && ::write(ready, "s", 1) != 1) ::_exit(4);
+        if (first) KillAfterCpuTime(cpu);
     }
 }
 
@@ -164,20 +179,13 @@ TEST(SaveWithJournal, AKillAtAnyMomentNeverLeavesASaveBesideAnOlderJournal) {
     for (int round = 0; round < 60; ++round) {
         // Each round a game of its own, from an empty folder.
         for (const auto& entry : fs::directory_iterator(folder.Path())) fs::remove_all(entry.path());
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        if (child == 0) SaveUntilKilled(folder.Path(), static_cast<std::uint32_t>(round + 1), ready[1]);
-        ::close(ready[1]);
-        char saved = 0;
-        ASSERT_EQ(::read(ready[0], &saved, 1), 1) << "the saving game ended before its first save";
-        ::close(ready[0]);
         // Only where the kill lands is random; what must hold holds wherever it does.
-        ::usleep(static_cast<useconds_t>(pick() % 20000));
-        ::kill(child, SIGKILL);
+        const std::chrono::nanoseconds cpu{1 + pick() % 20'000'000};
+        const pid_t child = ::fork();
+        if (child == 0) SaveUntilKilled(folder.Path(), static_cast<std::uint32_t>(round + 1), cpu);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving game ended by itself";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving game ended by itself";
 
         TSity city;
         EnterpriseNameList names;

@@ -179,11 +179,7 @@ void GameWindow::ShowHelpTopic(std::uint8_t topic) { help_.ShowHelpTopic(topic, 
 
 void GameWindow::AutoSave() {
     const SaveWithJournal saved = AutoSaveGameWithJournal(s_.City, s_.Journal, s_.Folder);
-    if (saved.Save) {
-        ReportCopyOfJournal(saved.Copy);
-        ReportJournal(saved.Journal);
-        return;
-    }
+    if (saved.Save) return ReportJournalsOf(saved);
     // The player counts on the January save; one that did not happen is told
     // (and is not counted).
     ShowErrorPausingAutoTurn("Не удалось записать автосохранение " + saved.Save.Path.string() + ": " +
@@ -224,8 +220,7 @@ void GameWindow::Saving() {
         if (!saved.Save) {
             ShowSaveError(saved.Save.Path.string() + ": " + SystemErrorReason(saved.Save.Error.value()) + ".");
         } else {
-            ReportCopyOfJournal(saved.Copy);
-            ReportJournal(saved.Journal);
+            ReportJournalsOf(saved);
         }
     }
     ResumeAutoTurn();
@@ -236,6 +231,12 @@ void GameWindow::Saving() {
 void GameWindow::ReportCopyOfJournal(const FileOutcome& outcome) {
     if (outcome) return;
     ShowErrorPausingAutoTurn(JournalCopyProblemText(outcome));
+}
+
+// A save that is in place: the journal beside it, then the game's own.
+void GameWindow::ReportJournalsOf(const SaveWithJournal& saved) {
+    ReportCopyOfJournal(saved.Copy);
+    ReportJournal(saved.Journal);
 }
 
 void GameWindow::ShowSaveError(const std::string& problem) {

@@ -15,6 +15,7 @@
 
 #include "sim/game_context.h"
 #include "sim/game_host.h"
+#include "storage/save_with_journal.h"
 #include "ui/buttons/buffered_window.h"
 #include "ui/app/picture_source.h"
 #include "ui/app/session.h"
@@ -107,6 +108,7 @@ private:
     void ShowSaveError(const std::string& problem);
     void ReportJournal(const FileOutcome& outcome);
     void ReportCopyOfJournal(const FileOutcome& outcome);
+    void ReportJournalsOf(const SaveWithJournal& saved);
 
     Session& s_;
     TDinamikHelp& help_;
