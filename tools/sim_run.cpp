@@ -186,6 +186,8 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     if (options.Save) {
         host.Report(SaveGameWithJournal(city, journal, WorkingFolder, *options.Save));
     }
+    // A run that stops before the game's end still leaves a whole gzip stream.
+    host.Report(journal.Close());
     return host.WriteFailed ? 1 : 0;
 }
 

@@ -28,6 +28,8 @@ cmp live.jsonl replay.jsonl || fail "the replay prints other lines than the live
 "$sim" --load Mid.tgr --months 20 --autosave --policy "$policy" --journal second.tgj > second.jsonl || fail "run 2"
 "$sim" --replay Mid.tgj | cmp - first.jsonl || fail "the save's journal replays otherwise"
 "$sim" --replay second.tgj > chain.jsonl || fail "the chain does not replay"
+# Runs that stop before the game's end leave whole gzip streams all the same.
+gzip -t first.tgj && gzip -t second.tgj || fail "a run stopped by --months leaves its journal unfinished"
 head -n 31 first.jsonl > a
 head -n 31 chain.jsonl | cmp - a || fail "the chain's first months differ"
 head -n 1 second.jsonl > b
