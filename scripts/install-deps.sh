@@ -29,6 +29,8 @@ test_packages=(
   strace
   # The hall of fame server (tikhograd-hall): SQLite and PostgreSQL's client library.
   libsqlite3-dev libpq-dev
+  # Its HTTP server: event-driven, with per-address and total connection caps.
+  libmicrohttpd-dev
 )
 case "${1:-}" in
   "") packages+=("${test_packages[@]}") ;;
