@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "hall/check/game_digest.h"
@@ -20,16 +21,22 @@ double ThreadCpuSeconds() {
 }
 
 // The CPU time this thread has spent on one submission, from its start:
-// inflating and reading the journal count as much as replaying it.
+// inflating and reading the journal count as much as replaying it. The
+// replay it watches also draws the game's chronicle, for the game's page.
 class CpuBudget final : public journal::ReplayObserver {
 public:
-    explicit CpuBudget(double seconds) : start_(ThreadCpuSeconds()), seconds_(seconds) {}
+    CpuBudget(double seconds, ChronicleHistory& history)
+        : start_(ThreadCpuSeconds()), seconds_(seconds), history_(history) {}
     bool Left() const { return ThreadCpuSeconds() - start_ < seconds_; }
     bool GoOn() override { return Left(); }
+    void Started(const journal::StartLine& start) override { history_.Start(start.State); }
+    void Month(const journal::ReplayedMonth& month) override { history_.AddMonth(month.City, month.Messages); }
+    void Loaded(const journal::LoadLine&, const TSity& city) override { history_.Start(city); }
 
 private:
     double start_;
     double seconds_;
+    ChronicleHistory& history_;
 };
 
 SubmissionVerdict Refused(std::string_view reason) {
@@ -130,7 +137,8 @@ HallEntry EntryOf(const RecordFileValues& v, const journal::ReplayOutcome& repla
 
 SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view journalBytes,
                                   const SubmissionLimits& limits) {
-    CpuBudget budget(limits.MaxReplayCpuSeconds);
+    ChronicleHistory history;
+    CpuBudget budget(limits.MaxReplayCpuSeconds, history);
     if (recordFile.size() > limits.MaxRecordBytes) return Refused(reasons::RecordTooLarge);
     if (journalBytes.size() > limits.MaxJournalBytes) return Refused(reasons::JournalTooLarge);
     const RecordFileRead record = ReadRecordFile(recordFile);
@@ -165,6 +173,7 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
     SubmissionVerdict verdict;
     verdict.Accepted = true;
     verdict.Entry = EntryOf(record.Values, replay, GameDigestOf(parsed));
+    verdict.History = std::move(history);
     return verdict;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "hall/entry.h"
+#include "storage/chronicle_history.h"
 
 namespace tg::hall {
 
@@ -23,6 +24,9 @@ struct SubmissionVerdict {
     bool Accepted = false;
     HallEntry Entry;     // when accepted: every field but Id and AcceptedAt
     std::string Reason;  // when refused: why, in Russian, one sentence for the player
+    // When accepted: the chronicle the game's page draws, gathered by the
+    // check's own replay, so that the page never replays the journal.
+    ChronicleHistory History;
 };
 
 SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view journal,

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <future>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "storage/file_read.h"
 #include "storage/journal_file.h"
+#include "storage/journal_history.h"
 #include "storage/journal_replay.h"
 #include "storage/record_file_read.h"
 #include "tests/hall/check/journal_edits.h"
@@ -26,6 +28,26 @@ simtool::FinishedGame Play(const std::string& city, std::uint32_t seed) {
     auto game = simtool::PlayFinishedGame(city, seed);
     if (!game) throw std::runtime_error("seed " + std::to_string(seed) + " does not finish");
     return *game;
+}
+
+// The chronicle the check kept is the one a replay of the journal draws.
+void ExpectTheJournalsHistory(const ChronicleHistory& kept, const std::string& journal) {
+    ChronicleHistory replayed;
+    ASSERT_TRUE(journal::ReplayIntoHistory(journal, replayed).Agrees);
+    EXPECT_TRUE(kept.Started());
+    EXPECT_EQ(kept.CityName(), replayed.CityName());
+    ASSERT_EQ(kept.Months().size(), replayed.Months().size());
+    for (std::size_t i = 0; i < kept.Months().size(); ++i) {
+        const ChronicleMonth& a = kept.Months()[i];
+        const ChronicleMonth& b = replayed.Months()[i];
+        EXPECT_EQ(std::tie(a.Year, a.Month, a.Values), std::tie(b.Year, b.Month, b.Values)) << i;
+    }
+    ASSERT_EQ(kept.Events().size(), replayed.Events().size());
+    for (std::size_t i = 0; i < kept.Events().size(); ++i) {
+        const ChronicleEvent& a = kept.Events()[i];
+        const ChronicleEvent& b = replayed.Events()[i];
+        EXPECT_EQ(std::tie(a.Kind, a.MonthIndex, a.Text), std::tie(b.Kind, b.MonthIndex, b.Text)) << i;
+    }
 }
 
 bool IsHex64(const std::string& text) {
@@ -61,6 +83,9 @@ TEST(HallCheck, AWholeFinishedGameIsAcceptedWithTheRecordFilesFigures) {
         EXPECT_EQ(e.SaveCount, 0);
         EXPECT_EQ(e.Months, 1501);
         EXPECT_TRUE(IsHex64(e.GameDigest)) << e.GameDigest;
+        EXPECT_EQ(verdict.History.Months().size(), 1501u);
+        EXPECT_FALSE(verdict.History.Events().empty());
+        ExpectTheJournalsHistory(verdict.History, game.Journal);
     }
     EXPECT_EQ(Play("Город", 1).Score, 204);
     EXPECT_EQ(Play("Город", 3).Score, -117);
@@ -185,6 +210,7 @@ TEST_F(HallCheckPlayed, AGameSavedAndLoadedAgainInOneChainIsAccepted) {
     ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
     EXPECT_EQ(verdict.Entry.SaveCount, 1);
     EXPECT_EQ(verdict.Entry.Months, 1501);
+    ExpectTheJournalsHistory(verdict.History, Read("J2.tgj"));
 }
 
 TEST_F(HallCheckPlayed, AGameStartedFromASaveIsRefused) {
