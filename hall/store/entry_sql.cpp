@@ -62,6 +62,10 @@ const std::string_view kFilesSql = "SELECT record_file, journal FROM entry_files
 
 const std::string_view kHealthySql = "SELECT 1";
 
+const std::string_view kProbeSql =
+    "INSERT INTO store_probe (id, written_at, probes) VALUES (1, $1, 1)"
+    " ON CONFLICT (id) DO UPDATE SET written_at = excluded.written_at, probes = store_probe.probes + 1";
+
 #undef TG_ENTRY_COLUMNS
 
 std::string SqliteParameters(std::string_view sql) {

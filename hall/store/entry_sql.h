@@ -26,6 +26,7 @@ extern const std::string_view kPageByDateSql;    // $1 limit, $2 offset → entr
 extern const std::string_view kFindSql;          // $1 id → entry, place
 extern const std::string_view kFilesSql;         // $1 id → record file, journal
 extern const std::string_view kHealthySql;
+extern const std::string_view kProbeSql;        // $1 now: rewrites store_probe's row
 
 // "$7" → "?7", for SQLite.
 std::string SqliteParameters(std::string_view sql);

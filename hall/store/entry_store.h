@@ -45,6 +45,10 @@ public:
     virtual std::optional<StoredFiles> Files(std::int64_t id) = 0;
     // The database answers (for /healthz).
     virtual bool Healthy() = 0;
+    // The database takes a write now: one small row committed in its own
+    // transaction, so that a full disk, a read-only file or server and a
+    // server that is down all show (for /healthz's 503). Never throws.
+    virtual bool Writable() = 0;
 };
 
 // Opens the store an address names, applying the schema's migrations that

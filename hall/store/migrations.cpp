@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "hall/store/entry_store.h"
 #include "hall/store/rank_tree_sql.h"
 
 namespace tg::hall::store {
@@ -96,6 +97,14 @@ const std::vector<Shared>& SharedMigrations() {
              "CREATE CONSTRAINT TRIGGER entries_rank AFTER INSERT OR DELETE OR UPDATE OF score ON entries"
              " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION entries_rank()",
          }},
+        {3,
+         {
+             // One row, rewritten by every write probe (/healthz): a read
+             // alone cannot tell a full disk or a read-only database. The
+             // count changes every time, so that no write is skipped as
+             // changing nothing.
+             "CREATE TABLE store_probe (id INTEGER PRIMARY KEY, written_at @BIGINT NOT NULL, probes @BIGINT NOT NULL)",
+         }},
     };
     return migrations;
 }
@@ -141,6 +150,19 @@ std::string MigrationsTableSql(Dialect dialect) {
         " version INTEGER PRIMARY KEY,"
         " applied_at @BIGINT NOT NULL)",
         dialect);
+}
+
+std::vector<Migration> MissingMigrations(const std::set<int>& applied, const std::vector<Migration>& migrations,
+                                         const std::string& where) {
+    if (!applied.empty() && *applied.rbegin() > migrations.back().Version) {
+        throw StoreError(where + ": the database's schema (version " + std::to_string(*applied.rbegin()) +
+                         ") is newer than this server's (" + std::to_string(migrations.back().Version) + ")");
+    }
+    std::vector<Migration> missing;
+    for (const Migration& migration : migrations) {
+        if (applied.count(migration.Version) == 0) missing.push_back(migration);
+    }
+    return missing;
 }
 
 }  // namespace tg::hall::store

@@ -4,6 +4,7 @@
 // the same moment waiting for it.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,11 @@ std::vector<Migration> Migrations(Dialect dialect);
 
 // The table that records them (created before the first is applied).
 std::string MigrationsTableSql(Dialect dialect);
+
+// Those of `migrations` a database that recorded `applied` still lacks, in
+// order. Throws StoreError (its text begins with `where`) when the database
+// has a version this server does not know: a newer server made it.
+std::vector<Migration> MissingMigrations(const std::set<int>& applied, const std::vector<Migration>& migrations,
+                                         const std::string& where);
 
 }  // namespace tg::hall::store

@@ -94,6 +94,7 @@ const Query kPageByDate{"tg_page_by_date", kPageByDateSql};
 const Query kFind{"tg_find", kFindSql};
 const Query kFiles{"tg_files", kFilesSql};
 const Query kHealthy{"tg_healthy", kHealthySql};
+const Query kProbe{"tg_probe", kProbeSql};
 
 class PostgresStore final : public EntryStore {
 public:
@@ -115,6 +116,20 @@ public:
     bool Healthy() override {
         try {
             return Retrying([this] { return PQntuples(Run(kHealthy, {}).get()) == 1; });
+        } catch (const StoreError&) {
+            return false;
+        }
+    }
+    bool Writable() override {
+        try {
+            return Retrying([this] {
+                Transaction transaction(*this);
+                Parameters parameters;
+                parameters.Int(AcceptedAtOrNow(0));
+                Run(kProbe, parameters);
+                transaction.Commit();
+                return true;
+            });
         } catch (const StoreError&) {
             return false;
         }
@@ -202,6 +217,7 @@ private:
         bool open_ = true;
     };
 
+    std::set<int> AppliedMigrations();
     void Migrate();
     InsertResult InsertOnce(const HallEntry& entry, std::string_view recordFile, std::string_view journal);
     std::vector<RankedEntry> Ranked(const PGresult* result, std::int64_t firstPlace);
@@ -211,24 +227,26 @@ private:
     std::set<std::string> prepared_;
 };
 
+std::set<int> PostgresStore::AppliedMigrations() {
+    std::set<int> applied;
+    const Result table = Plain("SELECT to_regclass('schema_migrations') IS NOT NULL", "cannot read the schema");
+    if (PQntuples(table.get()) != 1 || Row{table.get(), 0}.Text(0) != "t") return applied;
+    const Result versions = Plain("SELECT version FROM schema_migrations", "cannot read schema_migrations");
+    for (int row = 0; row < PQntuples(versions.get()); ++row) {
+        applied.insert(static_cast<int>(Row{versions.get(), row}.Int(0)));
+    }
+    return applied;
+}
+
 void PostgresStore::Migrate() {
+    const std::vector<Migration> migrations = Migrations(Dialect::Postgres);
+    // Read first, without the lock: a database with nothing missing opens
+    // even when it takes no writes (a read-only server still serves pages).
+    if (MissingMigrations(AppliedMigrations(), migrations, Where()).empty()) return;
     Transaction transaction(*this);
     Plain(std::string("SELECT pg_advisory_xact_lock(") + kMigrationLockKey + ")", "cannot take the migration lock");
     Plain(MigrationsTableSql(Dialect::Postgres), "cannot create schema_migrations");
-    std::set<int> applied;
-    {
-        const Result versions = Plain("SELECT version FROM schema_migrations", "cannot read schema_migrations");
-        for (int row = 0; row < PQntuples(versions.get()); ++row) {
-            applied.insert(static_cast<int>(Row{versions.get(), row}.Int(0)));
-        }
-    }
-    const std::vector<Migration> migrations = Migrations(Dialect::Postgres);
-    if (!applied.empty() && *applied.rbegin() > migrations.back().Version) {
-        throw StoreError(Where() + ": the database's schema (version " + std::to_string(*applied.rbegin()) +
-                         ") is newer than this server's (" + std::to_string(migrations.back().Version) + ")");
-    }
-    for (const Migration& migration : migrations) {
-        if (applied.count(migration.Version) != 0) continue;
+    for (const Migration& migration : MissingMigrations(AppliedMigrations(), migrations, Where())) {
         const std::string what = "cannot apply migration " + std::to_string(migration.Version);
         for (const std::string& statement : migration.Statements) Plain(statement, what.c_str());
         Parameters parameters;

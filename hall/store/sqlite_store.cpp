@@ -74,7 +74,9 @@ private:
 class SqliteStore final : public EntryStore {
 public:
     explicit SqliteStore(const std::string& path) : path_(path) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        // URI: "file:hall.sqlite?mode=ro" opens it read-only, as SQLite does
+        // by itself with a file the process may not write.
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -97,6 +99,7 @@ public:
     std::optional<RankedEntry> Find(std::int64_t id) override;
     std::optional<StoredFiles> Files(std::int64_t id) override;
     bool Healthy() override;
+    bool Writable() override;
 
 private:
     [[noreturn]] void Fail(const std::string& what) const {
@@ -117,6 +120,7 @@ private:
         Fail(what);
     }
     void Configure();
+    std::set<int> AppliedMigrations();
     void Migrate();
     void Prepare();
     void Close() {
@@ -155,7 +159,7 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_;
     struct Statements {
-        Statement InsertEntry, EntryOfGame, InsertFiles, Count, PageByScore, PageByDate, Find, Files, Healthy;
+        Statement InsertEntry, EntryOfGame, InsertFiles, Count, PageByScore, PageByDate, Find, Files, Healthy, Probe;
     } statements_;
 };
 
@@ -199,23 +203,26 @@ void SqliteStore::Configure() {
     Run("PRAGMA foreign_keys=ON", "cannot turn foreign keys on");
 }
 
+std::set<int> SqliteStore::AppliedMigrations() {
+    std::set<int> applied;
+    Statement table = Make("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_migrations'");
+    if (!Step(table, "cannot read the schema") || table.Int(0) == 0) return applied;
+    Statement versions = Make("SELECT version FROM schema_migrations");
+    while (Step(versions, "cannot read schema_migrations")) applied.insert(static_cast<int>(versions.Int(0)));
+    return applied;
+}
+
 void SqliteStore::Migrate() {
+    const std::vector<Migration> migrations = Migrations(Dialect::Sqlite);
+    // Read first, without the write lock: a database with nothing missing
+    // opens even when it cannot be written (a read-only file or disk still
+    // serves its pages; the write probe tells /healthz).
+    if (MissingMigrations(AppliedMigrations(), migrations, "SQLite " + path_).empty()) return;
     // IMMEDIATE takes the write lock at once: of several processes starting
     // together one applies the migrations and the others find them applied.
     Transaction transaction(*this, "BEGIN IMMEDIATE");
     Run(MigrationsTableSql(Dialect::Sqlite), "cannot create schema_migrations");
-    std::set<int> applied;
-    {
-        Statement versions = Make("SELECT version FROM schema_migrations");
-        while (Step(versions, "cannot read schema_migrations")) applied.insert(static_cast<int>(versions.Int(0)));
-    }
-    const std::vector<Migration> migrations = Migrations(Dialect::Sqlite);
-    if (!applied.empty() && *applied.rbegin() > migrations.back().Version) {
-        throw StoreError("SQLite " + path_ + ": the database's schema (version " + std::to_string(*applied.rbegin()) +
-                         ") is newer than this server's (" + std::to_string(migrations.back().Version) + ")");
-    }
-    for (const Migration& migration : migrations) {
-        if (applied.count(migration.Version) != 0) continue;
+    for (const Migration& migration : MissingMigrations(AppliedMigrations(), migrations, "SQLite " + path_)) {
         const std::string what = "cannot apply migration " + std::to_string(migration.Version);
         for (const std::string& statement : migration.Statements) Run(statement, what.c_str());
         Statement record = Make("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)");
@@ -236,6 +243,7 @@ void SqliteStore::Prepare() {
     statements_.Find = Make(kFindSql);
     statements_.Files = Make(kFilesSql);
     statements_.Healthy = Make(kHealthySql);
+    statements_.Probe = Make(kProbeSql);
 }
 
 InsertResult SqliteStore::Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) {
@@ -314,6 +322,23 @@ std::optional<StoredFiles> SqliteStore::Files(std::int64_t id) {
 bool SqliteStore::Healthy() {
     Use healthy(statements_.Healthy);
     return sqlite3_step(healthy.statement.get()) == SQLITE_ROW;
+}
+
+bool SqliteStore::Writable() {
+    try {
+        const std::lock_guard turn(WriterTurn(path_));
+        Transaction transaction(*this, "BEGIN IMMEDIATE");
+        {
+            Use probe(statements_.Probe);
+            sqlite3_bind_int64(probe.statement.get(), 1, AcceptedAtOrNow(0));
+            Step(probe.statement, "cannot write the probe");
+        }
+        // The commit is what reaches the disk (the WAL), where a full disk shows.
+        transaction.Commit();
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ TEST_P(StorePlacesTest, AnOlderDatabaseIsCountedWhenOpened) {
                          "DROP TRIGGER entries_rank_insert; DROP TRIGGER entries_rank_delete;"
                          " DROP TRIGGER entries_rank_update");
     }
-    test::RawExecute(address_, "DROP TABLE rank_nodes; DROP TABLE rank_bits; DELETE FROM schema_migrations WHERE version > 1");
+    test::RawExecute(address_,
+                     "DROP TABLE rank_nodes; DROP TABLE rank_bits; DROP TABLE store_probe;"
+                     " DELETE FROM schema_migrations WHERE version > 1");
     store_ = OpenStore(address_);
     EXPECT_EQ(test::RawQuery(address_, "SELECT max(version) FROM schema_migrations"), latest);
     ExpectAsModel(4);
