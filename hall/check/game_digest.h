@@ -1,12 +1,16 @@
-// What makes two submissions the same game: a SHA-256 over the play itself,
-// not over the journal's bytes. It covers the digest of the starting state
-// (the city's name is part of it) and every line after it as the game's
-// writer would write it again: each month's inputs, its autosave option,
-// minutes and saves, the generator's state, every draw and reseed, the
-// autosave and end marks and the state's digest; each save and load by
-// their digests; the end and its score. Left out are the program's name and
-// the names of save files: the same game recompressed, written by another
-// build or saved under another name gives the same digest.
+// What makes two submissions the same game: a SHA-256 over what decided its
+// outcome, not over the journal's bytes. It covers the starting state
+// without the city's name, each month's inputs, autosave option, minutes and
+// saves, every draw's range and result in order (where the step reseeded,
+// but not with what), where the autosave and the end fell among the draws
+// and whether the autosave was written; each save by the minutes and count
+// it kept, each load by its place; the end and its score. Left out is
+// whatever the play does not hang on: the city's name, the program, the
+// names of save files, the seeds and the generator's state (only what they
+// drew counts), and the states' digests (the replay has proven that they
+// follow from the rest). The same play under another name, with other clock
+// readings that drew the same, recompressed or written by another build
+// gives the same digest.
 #pragma once
 
 #include <string>

@@ -24,8 +24,8 @@
 namespace tg::test {
 namespace {
 
-simtool::FinishedGame Play(const std::string& city, std::uint32_t seed) {
-    auto game = simtool::PlayFinishedGame(city, seed);
+simtool::FinishedGame Play(const std::string& city, std::uint32_t seed, bool autoSave = false) {
+    auto game = simtool::PlayFinishedGame(city, seed, autoSave);
     if (!game) throw std::runtime_error("seed " + std::to_string(seed) + " does not finish");
     return *game;
 }
@@ -91,23 +91,60 @@ TEST(HallCheck, AWholeFinishedGameIsAcceptedWithTheRecordFilesFigures) {
     EXPECT_EQ(Play("Город", 3).Score, -117);
 }
 
-TEST(HallCheck, TheSameGameWrittenAgainHasTheSameDigestAndOtherGamesOthers) {
+// The journal with one clock reading changed where nothing hangs on it: a
+// month whose last reseed is followed by Random(1) draws only (0 whatever the
+// seed), the next month reseeding before it draws. The next month's
+// generator state goes on from the new reading, as the game's would have.
+std::string WithAnotherIrrelevantSeed(const std::string& journal) {
+    const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(journal));
+    for (std::size_t i = 1; i + 1 < parsed.Lines.size(); ++i) {
+        const auto* month = std::get_if<journal::MonthLine>(&parsed.Lines[i]);
+        const auto* next = std::get_if<journal::MonthLine>(&parsed.Lines[i + 1]);
+        if (!month || !next || month->Draws.empty() || next->Draws.empty() ||
+            !std::holds_alternative<journal::Reseed>(next->Draws.front()))
+            continue;
+        std::size_t last = month->Draws.size();
+        while (last > 0 && !std::holds_alternative<journal::Reseed>(month->Draws[last - 1])) --last;
+        if (last == 0) continue;
+        bool onlyOnes = true;
+        for (std::size_t d = last; d < month->Draws.size(); ++d)
+            onlyOnes = onlyOnes && std::get<journal::Draw>(month->Draws[d]).Range == 1;
+        if (!onlyOnes) continue;
+        const std::uint32_t seed = std::get<journal::Reseed>(month->Draws[last - 1]).Seed;
+        const std::uint32_t other = (seed + 4321) % 86'400'000;
+        const std::string edited = EditLine(journal, i + 1, [&](journal::Line& l) {
+            std::get<journal::Reseed>(std::get<journal::MonthLine>(l).Draws[last - 1]).Seed = other;
+        });
+        return EditLine(edited, i + 2, [&](journal::Line& l) {
+            std::get<journal::MonthLine>(l).Rng += std::uint64_t{other} - seed;
+        });
+    }
+    throw std::runtime_error("no month whose last reseed decides nothing");
+}
+
+TEST(HallCheck, TheSamePlayIsTheSameGameHoweverItIsWrittenAndOtherPlaysAreOthers) {
     const simtool::FinishedGame game = Play("Город", 1);
     const std::string digest = hall::CheckSubmission(game.RecordFile, game.Journal).Entry.GameDigest;
     ASSERT_TRUE(IsHex64(digest));
     const std::vector<std::string> lines = JournalLines(game.Journal);
-    const std::string sameGame[] = {
-        Gzip(lines, 9),
-        Gzip(lines, 1),
-        EditLine(game.Journal, 1, [](journal::Line& l) { std::get<journal::StartLine>(l).Program = "Тихоград 2.0"; }),
+    const simtool::FinishedGame renamed = Play("Село", 1);
+    const std::pair<std::string, std::string> sameGame[] = {
+        {game.RecordFile, Gzip(lines, 9)},
+        {game.RecordFile, Gzip(lines, 1)},
+        {game.RecordFile,
+         EditLine(game.Journal, 1, [](journal::Line& l) { std::get<journal::StartLine>(l).Program = "Тихоград 2.0"; })},
+        {renamed.RecordFile, renamed.Journal},
+        {game.RecordFile, WithAnotherIrrelevantSeed(game.Journal)},
+        {renamed.RecordFile, WithAnotherIrrelevantSeed(renamed.Journal)},
     };
-    for (const std::string& journal : sameGame) {
+    for (const auto& [record, journal] : sameGame) {
         ASSERT_NE(journal, game.Journal);
-        const hall::SubmissionVerdict verdict = hall::CheckSubmission(game.RecordFile, journal);
+        const hall::SubmissionVerdict verdict = hall::CheckSubmission(record, journal);
         ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
-        EXPECT_EQ(verdict.Entry.GameDigest, digest);
+        EXPECT_EQ(verdict.Entry.GameDigest, digest) << verdict.Entry.CityName;
     }
-    const simtool::FinishedGame others[] = {Play("Город", 3), Play("Село", 1), Play("Город", 8)};
+    // Other seeds that drew otherwise, the autosave on: other plays.
+    const simtool::FinishedGame others[] = {Play("Город", 3), Play("Город", 8), Play("Город", 2, true)};
     std::vector<std::string> digests{digest};
     for (const simtool::FinishedGame& other : others) {
         const hall::SubmissionVerdict verdict = hall::CheckSubmission(other.RecordFile, other.Journal);
