@@ -10,10 +10,10 @@ constexpr const char* PagePolicy =
     "default-src 'none'; style-src 'self'; img-src 'self' data:; form-action 'self'; "
     "frame-ancestors 'none'; base-uri 'none'";
 
-void CommonHeaders(httplib::Response& res) {
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_header("Content-Security-Policy", PagePolicy);
+void CommonHeaders(HttpResponse& res) {
+    res.SetHeader("X-Content-Type-Options", "nosniff");
+    res.SetHeader("Referrer-Policy", "no-referrer");
+    res.SetHeader("Content-Security-Policy", PagePolicy);
 }
 
 bool SafeInQuotes(unsigned char c) {
@@ -23,33 +23,33 @@ bool SafeInQuotes(unsigned char c) {
 
 }  // namespace
 
-void SendHtml(httplib::Response& res, int status, std::string html) {
+void SendHtml(HttpResponse& res, int status, std::string html) {
     CommonHeaders(res);
-    res.status = status;
-    res.set_content(std::move(html), "text/html; charset=utf-8");
+    res.Status = status;
+    res.SetContent(std::move(html), "text/html; charset=utf-8");
 }
 
-void SendJsonText(httplib::Response& res, int status, std::string json) {
+void SendJsonText(HttpResponse& res, int status, std::string json) {
     CommonHeaders(res);
-    res.status = status;
-    res.set_content(std::move(json), "application/json; charset=utf-8");
+    res.Status = status;
+    res.SetContent(std::move(json), "application/json; charset=utf-8");
 }
 
-void SendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+void SendJson(HttpResponse& res, int status, const nlohmann::json& body) {
     SendJsonText(res, status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-void SendReason(httplib::Response& res, int status, std::string_view reason) {
+void SendReason(HttpResponse& res, int status, std::string_view reason) {
     SendJson(res, status, nlohmann::json{{"reason", std::string(reason)}});
 }
 
-void SendErrorPage(httplib::Response& res, int status, std::string_view message) {
+void SendErrorPage(HttpResponse& res, int status, std::string_view message) {
     SendHtml(res, status, ErrorPageHtml(status, message));
 }
 
-void SendFailure(const httplib::Request& req, httplib::Response& res, int status, std::string_view message) {
+void SendFailure(const HttpRequest& req, HttpResponse& res, int status, std::string_view message) {
     // The API and the health check answer programs.
-    if (req.path.rfind("/api/", 0) == 0 || req.path == "/healthz") {
+    if (req.Path.rfind("/api/", 0) == 0 || req.Path == "/healthz" || req.Path == "/healthz/live") {
         SendReason(res, status, message);
     } else {
         SendErrorPage(res, status, message);
@@ -73,11 +73,11 @@ std::string ContentDisposition(std::string_view fileName) {
     return "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
 }
 
-void SendDownload(httplib::Response& res, std::string bytes, std::string_view contentType, std::string_view fileName) {
+void SendDownload(HttpResponse& res, std::string bytes, std::string_view contentType, std::string_view fileName) {
     CommonHeaders(res);
-    res.status = 200;
-    res.set_header("Content-Disposition", ContentDisposition(fileName));
-    res.set_content(std::move(bytes), std::string(contentType));
+    res.Status = 200;
+    res.SetHeader("Content-Disposition", ContentDisposition(fileName));
+    res.SetContent(std::move(bytes), contentType);
 }
 
 }  // namespace tg::hall

@@ -30,6 +30,16 @@ const char* const HallUsageText =
     "                         it, X-Forwarded-For names the client for the limit\n"
     "  --replay-cpu-seconds S CPU time one replay may take (default 5)\n"
     "  --page-size N          entries on a page of the table (10 to 500, default 50)\n"
+    "  --header-seconds S     time a request's headers may take (default 10)\n"
+    "  --request-seconds S    time a whole request may take, body and all\n"
+    "                         (default 60)\n"
+    "  --idle-seconds S       silence a connection may keep, e.g. between kept\n"
+    "                         requests (default 5)\n"
+    "  --connections-per-address N\n"
+    "                         open connections one client address may hold\n"
+    "                         (default 32)\n"
+    "  --max-connections N    open connections in all (default 8000); past either\n"
+    "                         cap a new connection is closed at once\n"
     "  --help                 print this and exit\n"
     "  --version              print the version and exit\n"
     "\n"
@@ -39,7 +49,10 @@ const char* const HallUsageText =
 
 namespace {
 
-enum Option { Database = 1, Listen, Port, Threads, MaxRequest, PerMinute, TrustedProxy, CpuSeconds, PageSize, HelpOption, VersionOption };
+enum Option {
+    Database = 1, Listen, Port, Threads, MaxRequest, PerMinute, TrustedProxy, CpuSeconds, PageSize,
+    HeaderSeconds, RequestSeconds, IdleSeconds, PerAddress, MaxConnections, HelpOption, VersionOption
+};
 
 const option LongOptions[] = {
     {"database", required_argument, nullptr, Database},
@@ -51,6 +64,11 @@ const option LongOptions[] = {
     {"trusted-proxy", required_argument, nullptr, TrustedProxy},
     {"replay-cpu-seconds", required_argument, nullptr, CpuSeconds},
     {"page-size", required_argument, nullptr, PageSize},
+    {"header-seconds", required_argument, nullptr, HeaderSeconds},
+    {"request-seconds", required_argument, nullptr, RequestSeconds},
+    {"idle-seconds", required_argument, nullptr, IdleSeconds},
+    {"connections-per-address", required_argument, nullptr, PerAddress},
+    {"max-connections", required_argument, nullptr, MaxConnections},
     {"help", no_argument, nullptr, HelpOption},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
@@ -107,6 +125,27 @@ bool Take(int option, const char* value, HallCommand& command, std::string& erro
         case PageSize:
             if (!Whole(value, 10, 500, n)) return error = "--page-size: a whole number from 10 to 500", false;
             s.PageSize = static_cast<int>(n);
+            return true;
+        case HeaderSeconds:
+            if (!Whole(value, 1, 3600, n)) return error = "--header-seconds: a whole number from 1 to 3600", false;
+            s.HeaderSeconds = static_cast<double>(n);
+            return true;
+        case RequestSeconds:
+            if (!Whole(value, 1, 3600, n)) return error = "--request-seconds: a whole number from 1 to 3600", false;
+            s.RequestSeconds = static_cast<double>(n);
+            return true;
+        case IdleSeconds:
+            if (!Whole(value, 1, 3600, n)) return error = "--idle-seconds: a whole number from 1 to 3600", false;
+            s.IdleSeconds = static_cast<int>(n);
+            return true;
+        case PerAddress:
+            if (!Whole(value, 1, 100000, n))
+                return error = "--connections-per-address: a whole number from 1 to 100000", false;
+            s.ConnectionsPerAddress = static_cast<int>(n);
+            return true;
+        case MaxConnections:
+            if (!Whole(value, 16, 1000000, n)) return error = "--max-connections: a whole number from 16 to 1000000", false;
+            s.MaxConnections = static_cast<int>(n);
             return true;
         default: return false;
     }

@@ -1,25 +1,28 @@
 #include "hall/server/hall_server.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <thread>
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
 #include "hall/server/answers.h"
+#include "hall/server/http_server.h"
 #include "hall/server/routes.h"
 
 namespace tg::hall {
 namespace {
 
-// An answer the routes did not make (no such page, a request too large or
-// unreadable): in the hall's look for a page, a reason for the API.
-void AnswerError(const httplib::Request& req, httplib::Response& res) {
+// Files a process needs besides its connections: the database's, the logs,
+// the library's own.
+constexpr rlim_t OtherFiles = 256;
+
+// An answer the routes did not make (no such page, a request too large, a
+// failure): in the hall's look for a page, a reason for the API.
+void AnswerError(const HttpRequest& req, HttpResponse& res) {
     std::string_view text = "Запрос не удалось обработать.";
-    switch (res.status) {
+    switch (res.Status) {
         case 404: text = "Такой страницы в Зале славы нет."; break;
         case 405: text = "Этот адрес так не спрашивают."; break;
         case 413: text = "Запрос слишком велик: файл рекорда и журнал игры вместе не могут быть больше установленного залом предела."; break;
@@ -28,35 +31,65 @@ void AnswerError(const httplib::Request& req, httplib::Response& res) {
         case 500: text = "В Зале славы что-то сломалось; попробуйте позже."; break;
         default: break;
     }
-    SendFailure(req, res, res.status, text);
+    SendFailure(req, res, res.Status, text);
 }
 
-// One line a request for the log: no bodies, no headers, nothing a client
-// sent but its address, the method and the path.
-void LogRequest(const httplib::Request& req, const httplib::Response& res) {
-    std::fprintf(stderr, "%s %s %s %d %zu\n", req.remote_addr.c_str(), req.method.c_str(), req.path.c_str(), res.status,
-                 res.body.size());
+// Raises the soft limit of open files to fit every connection the server
+// may hold; false with `error` set when the hard limit is below it.
+bool FitOpenFiles(int connections, std::string& error) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
+    const rlim_t wanted = static_cast<rlim_t>(connections) + OtherFiles;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= wanted) return true;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) {
+        error = "the limit of open files (" + std::to_string(limit.rlim_max) + ") is below the " +
+                std::to_string(connections) + " connections allowed and " + std::to_string(OtherFiles) +
+                " files more: lower --max-connections or raise LimitNOFILE";
+        return false;
+    }
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    return true;
 }
 
 }  // namespace
 
-void LogStoreFailure(const httplib::Request& req, const std::exception& failure) {
-    std::fprintf(stderr, "database failure on %s %s: %s\n", req.method.c_str(), req.path.c_str(), failure.what());
+void LogStoreFailure(const HttpRequest& req, const std::exception& failure) {
+    std::fprintf(stderr, "database failure on %s %s: %s\n", req.Method.c_str(), req.Path.c_str(), failure.what());
 }
 
 struct HallServer::Impl {
     explicit Impl(HallSettings s)
         : Settings(std::move(s)), Stores(Settings.Database), Submissions(Settings.SubmissionsPerMinute),
-          Context{Settings, Stores, Submissions} {}
+          Context{Settings, Stores, Submissions},
+          Pool(Settings.Threads > 0 ? Settings.Threads
+                                    : std::max(4, static_cast<int>(std::thread::hardware_concurrency()))),
+          Http(HttpOf(Settings), Routes, AnswerError, Pool) {
+        AddSubmissionRoute(Routes, Context);
+        AddPageRoutes(Routes, Context);
+    }
+
+    static HttpSettings HttpOf(const HallSettings& s) {
+        HttpSettings http;
+        http.ListenAddress = s.ListenAddress;
+        http.Port = s.Port;
+        http.MaxBodyBytes = s.MaxRequestBytes;
+        http.HeaderSeconds = s.HeaderSeconds;
+        http.RequestSeconds = s.RequestSeconds;
+        http.IdleSeconds = s.IdleSeconds;
+        http.ConnectionsPerAddress = s.ConnectionsPerAddress;
+        http.MaxConnections = s.MaxConnections;
+        return http;
+    }
 
     HallSettings Settings;
     StorePool Stores;
     RateLimit Submissions;
     ServerContext Context;
-    httplib::Server Http;
-    std::thread Listener;
-    int BoundPort = 0;
-    socket_t ListenSocket = INVALID_SOCKET;
+    Router Routes;
+    WorkPool Pool;
+    HttpServer Http;
+    bool Running = false;
 };
 
 HallServer::HallServer(HallSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
@@ -75,67 +108,19 @@ bool HallServer::Start(std::string& error) {
         error = failure.what();
         return false;
     }
-    const int threads = s.Settings.Threads > 0
-                            ? s.Settings.Threads
-                            : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
-    s.Http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    s.Http.set_payload_max_length(s.Settings.MaxRequestBytes);
-    s.Http.set_read_timeout(10, 0);
-    s.Http.set_write_timeout(10, 0);
-    s.Http.set_keep_alive_timeout(5);
-    // Nagle's delay off: an answer's headers and body are separate writes, and
-    // on a kept connection the body would wait for the client's delayed ACK
-    // (some 40 ms an answer).
-    s.Http.set_tcp_nodelay(true);
-    // Debian's libcpp-httplib listens with a queue of 5: clients connecting at
-    // once would be dropped (a second's retry each, or no answer). The socket
-    // is noted here and its queue raised once bound.
-    s.Http.set_socket_options([&s](socket_t sock) {
-        httplib::default_socket_options(sock);
-        s.ListenSocket = sock;
-    });
-    // Called for every status from 400 on, also for the routes' own answers,
-    // which already say what went wrong.
-    s.Http.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            AnswerError(req, res);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    s.Http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-        std::fprintf(stderr, "unexpected failure on %s %s\n", req.method.c_str(), req.path.c_str());
-        res.status = 500;
-        AnswerError(req, res);
-    });
-    s.Http.set_logger(LogRequest);
-    AddSubmissionRoute(s.Http, s.Context);
-    AddPageRoutes(s.Http, s.Context);
-
-    if (s.Settings.Port == 0) {
-        s.BoundPort = s.Http.bind_to_any_port(s.Settings.ListenAddress);
-    } else if (s.Http.bind_to_port(s.Settings.ListenAddress, s.Settings.Port)) {
-        s.BoundPort = s.Settings.Port;
-    } else {
-        s.BoundPort = -1;
-    }
-    if (s.BoundPort <= 0) {
-        error = "cannot listen on " + s.Settings.ListenAddress + " port " + std::to_string(s.Settings.Port);
-        return false;
-    }
-    ::listen(s.ListenSocket, SOMAXCONN);
-    s.Listener = std::thread([&s] { s.Http.listen_after_bind(); });
-    // A stop asked for before the listener runs would be lost (and its
-    // accept wait for ever): Start returns only once it runs.
-    while (!s.Http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!FitOpenFiles(s.Settings.MaxConnections, error)) return false;
+    if (!s.Http.Start(error)) return false;
+    s.Running = true;
     return true;
 }
 
-int HallServer::Port() const { return impl_->BoundPort; }
+int HallServer::Port() const { return impl_->Http.Port(); }
 
 void HallServer::Stop() {
-    if (!impl_ || !impl_->Listener.joinable()) return;
-    impl_->Http.stop();
-    impl_->Listener.join();
+    if (!impl_ || !impl_->Running) return;
+    impl_->Running = false;
+    impl_->Http.Stop();
+    impl_->Pool.Stop();
 }
 
 }  // namespace tg::hall

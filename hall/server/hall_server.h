@@ -18,7 +18,17 @@ struct HallSettings {
     std::string ListenAddress = "127.0.0.1";
     int Port = 8080;                       // 0: any free port (Port() tells which)
     int Threads = 0;                       // worker threads; 0: one per core, at least 4
-    std::size_t MaxRequestBytes = 5u << 20;  // a whole request, body and headers
+    std::size_t MaxRequestBytes = 5u << 20;  // a request's body (its headers have 32 KiB of their own)
+    // How long a client may take: for a request's headers and for the whole
+    // request, counted from its start (the connection's opening, or the
+    // answer before it on a kept connection), and in silence.
+    double HeaderSeconds = 10;
+    double RequestSeconds = 60;
+    int IdleSeconds = 5;
+    // Open connections from one client address, and in all; past either, a
+    // new connection is closed at once.
+    int ConnectionsPerAddress = 32;
+    int MaxConnections = 8000;
     int SubmissionsPerMinute = 20;         // per client address, in this process; 0: no limit
     // Load balancers whose X-Forwarded-For names the client (its last
     // address); from anyone else the header is ignored.
@@ -35,7 +45,7 @@ public:
     HallServer& operator=(const HallServer&) = delete;
 
     // Opens the database (applying its migrations), binds and starts serving
-    // on a thread of its own; false with `error` set (English, for the log)
+    // on threads of its own; false with `error` set (English, for the log)
     // when it cannot.
     bool Start(std::string& error);
     int Port() const;

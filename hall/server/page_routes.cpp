@@ -17,24 +17,23 @@ constexpr std::int64_t MaxTopLimit = 100;
 
 // A whole number parameter in [1, max], its default when absent; nothing
 // when it is there but not such a number.
-std::optional<std::int64_t> NumberParam(const httplib::Request& req, const char* name, std::int64_t fallback,
+std::optional<std::int64_t> NumberParam(const HttpRequest& req, const char* name, std::int64_t fallback,
                                         std::int64_t max) {
-    if (!req.has_param(name)) return fallback;
-    const std::optional<std::int64_t> value = ParseWholeNumber(req.get_param_value(name));
+    if (!req.HasParam(name)) return fallback;
+    const std::optional<std::int64_t> value = ParseWholeNumber(req.Param(name));
     if (!value || *value < 1 || *value > max) return std::nullopt;
     return value;
 }
 
-// The id the route matched (digits only), when it can be one.
-std::optional<std::int64_t> GameId(const httplib::Request& req) {
-    const std::optional<std::int64_t> id = ParseWholeNumber(std::string(req.matches[1]));
-    if (!id || *id < 1) return std::nullopt;
-    return id;
+// The id the route matched (a whole number from 1, written the one way).
+std::optional<std::int64_t> GameId(const HttpRequest& req) {
+    if (req.PathNumbers.empty()) return std::nullopt;
+    return req.PathNumbers[0];
 }
 
 // The entry of the route's id with its files, or nothing (the 404 page sent).
-std::optional<std::pair<RankedEntry, StoredFiles>> GameOf(EntryStore& store, const httplib::Request& req,
-                                                           httplib::Response& res) {
+std::optional<std::pair<RankedEntry, StoredFiles>> GameOf(EntryStore& store, const HttpRequest& req,
+                                                           HttpResponse& res) {
     const auto id = GameId(req);
     auto entry = id ? store.Find(*id) : std::nullopt;
     auto files = entry ? store.Files(*id) : std::nullopt;
@@ -45,8 +44,8 @@ std::optional<std::pair<RankedEntry, StoredFiles>> GameOf(EntryStore& store, con
     return std::pair{std::move(*entry), std::move(*files)};
 }
 
-void ServeTable(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
-    const std::string order = req.has_param("order") ? req.get_param_value("order") : "score";
+void ServeTable(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
+    const std::string order = req.HasParam("order") ? req.Param("order") : "score";
     const auto page = NumberParam(req, "page", 1, std::int64_t{1} << 40);
     if ((order != "score" && order != "date") || !page) {
         SendErrorPage(res, 400, "Такой страницы таблицы нет: порядок бывает «score» или «date», номер страницы — целое число от 1.");
@@ -59,12 +58,12 @@ void ServeTable(ServerContext& context, const httplib::Request& req, httplib::Re
         view.PageSize = context.Settings.PageSize;
         view.Total = store.Count();
         view.Rows = store.Page(view.Order, (view.Page - 1) * view.PageSize, view.PageSize);
-        res.set_header("Cache-Control", "no-cache");
+        res.SetHeader("Cache-Control", "no-cache");
         SendHtml(res, 200, TablePageHtml(view));
     });
 }
 
-void ServeGame(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+void ServeGame(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     WithStore(context, req, res, [&](EntryStore& store) {
         const auto game = GameOf(store, req, res);
         if (!game) return;
@@ -76,13 +75,13 @@ void ServeGame(ServerContext& context, const httplib::Request& req, httplib::Res
     });
 }
 
-void ServeFile(ServerContext& context, const httplib::Request& req, httplib::Response& res, bool record) {
+void ServeFile(ServerContext& context, const HttpRequest& req, HttpResponse& res, bool record) {
     WithStore(context, req, res, [&](EntryStore& store) {
         auto game = GameOf(store, req, res);
         if (!game) return;
         const HallEntry& e = game->first.Entry;
         StoredFiles& files = game->second;
-        res.set_header("Cache-Control", "public, max-age=86400, immutable");
+        res.SetHeader("Cache-Control", "public, max-age=86400, immutable");
         if (record) {
             SendDownload(res, std::move(files.RecordFile), "text/plain; charset=windows-1251",
                          RecordFileName(e.CityName, e.Score));
@@ -93,7 +92,7 @@ void ServeFile(ServerContext& context, const httplib::Request& req, httplib::Res
     });
 }
 
-void ServeTop(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+void ServeTop(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     const auto limit = NumberParam(req, "limit", 10, MaxTopLimit);
     if (!limit) return SendReason(res, 400, "Параметр limit — целое число от 1 до 100.");
     WithStore(context, req, res, [&](EntryStore& store) {
@@ -101,33 +100,43 @@ void ServeTop(ServerContext& context, const httplib::Request& req, httplib::Resp
     });
 }
 
-void ServeHealth(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+// Whether the hall can take a game: its database answers and can be written.
+void ServeHealth(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     WithStore(context, req, res, [&](EntryStore& store) {
         const bool healthy = store.Healthy();
-        res.status = healthy ? 200 : 503;
-        res.set_content(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");
+        res.Status = healthy ? 200 : 503;
+        res.SetHeader("Cache-Control", "no-store");
+        res.SetContent(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");
     });
+}
+
+// Only that the process runs and answers: for a supervisor that restarts it.
+void ServeLive(const HttpRequest&, HttpResponse& res) {
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetContent("ok\n", "text/plain; charset=utf-8");
 }
 
 }  // namespace
 
-void AddPageRoutes(httplib::Server& server, ServerContext& context) {
-    server.Get("/", [&context](const httplib::Request& req, httplib::Response& res) { ServeTable(context, req, res); });
-    server.Get(R"(/game/([0-9]{1,18}))",
-               [&context](const httplib::Request& req, httplib::Response& res) { ServeGame(context, req, res); });
-    server.Get(R"(/game/([0-9]{1,18})/record)",
-               [&context](const httplib::Request& req, httplib::Response& res) { ServeFile(context, req, res, true); });
-    server.Get(R"(/game/([0-9]{1,18})/journal)", [&context](const httplib::Request& req, httplib::Response& res) {
-        ServeFile(context, req, res, false);
-    });
-    server.Get("/api/top", [&context](const httplib::Request& req, httplib::Response& res) { ServeTop(context, req, res); });
-    server.Get("/healthz",
-               [&context](const httplib::Request& req, httplib::Response& res) { ServeHealth(context, req, res); });
-    server.Get("/style.css", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Cache-Control", "public, max-age=3600");
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_content(std::string(StyleSheet()), "text/css; charset=utf-8");
-    });
+void AddPageRoutes(Router& router, ServerContext& context) {
+    const auto route = [&context](void (*serve)(ServerContext&, const HttpRequest&, HttpResponse&)) {
+        return [&context, serve](const HttpRequest& req, HttpResponse& res) { serve(context, req, res); };
+    };
+    router.Get("/", route(ServeTable));
+    router.Get("/game/{n}", route(ServeGame));
+    router.Get("/game/{n}/record", [&context](const HttpRequest& req, HttpResponse& res) { ServeFile(context, req, res, true); });
+    router.Get("/game/{n}/journal", [&context](const HttpRequest& req, HttpResponse& res) { ServeFile(context, req, res, false); });
+    router.Get("/api/top", route(ServeTop));
+    router.Get("/healthz", route(ServeHealth));
+    router.Get("/healthz/live", ServeLive, true);
+    router.Get(
+        "/style.css",
+        [](const HttpRequest&, HttpResponse& res) {
+            res.SetHeader("Cache-Control", "public, max-age=3600");
+            res.SetHeader("X-Content-Type-Options", "nosniff");
+            res.SetContent(std::string(StyleSheet()), "text/css; charset=utf-8");
+        },
+        true);
 }
 
 }  // namespace tg::hall

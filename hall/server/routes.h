@@ -1,17 +1,18 @@
-// The hall's routes, added to the HTTP server by HallServer.
+// The hall's routes, added to the router by HallServer.
 #pragma once
 
 #include <string_view>
 
-#include <httplib.h>
-
 #include "hall/server/answers.h"
 #include "hall/server/hall_server.h"
+#include "hall/server/http_exchange.h"
 #include "hall/server/rate_limit.h"
+#include "hall/server/router.h"
 #include "hall/server/store_pool.h"
 
 namespace tg::hall {
 
+// What the routes share; one per server.
 struct ServerContext {
     const HallSettings& Settings;
     StorePool& Stores;
@@ -19,16 +20,16 @@ struct ServerContext {
 };
 
 // POST /api/submissions.
-void AddSubmissionRoute(httplib::Server& server, ServerContext& context);
-// /, /game/ID, its two files, /api/top, /healthz, /style.css.
-void AddPageRoutes(httplib::Server& server, ServerContext& context);
+void AddSubmissionRoute(Router& router, ServerContext& context);
+// /, /game/ID, its two files, /api/top, /healthz, /healthz/live, /style.css.
+void AddPageRoutes(Router& router, ServerContext& context);
 
 // The address a request came from: the peer's, or the client a trusted
 // load balancer forwarded.
-std::string ClientAddress(const HallSettings& settings, const httplib::Request& req);
+std::string ClientAddress(const HallSettings& settings, const HttpRequest& req);
 
 // The text of the log line for a failure of the database (never its password).
-void LogStoreFailure(const httplib::Request& req, const std::exception& failure);
+void LogStoreFailure(const HttpRequest& req, const std::exception& failure);
 
 inline constexpr std::string_view DatabaseUnavailable =
     "Зал славы временно недоступен: база данных не отвечает. Попробуйте позже.";
@@ -36,7 +37,7 @@ inline constexpr std::string_view DatabaseUnavailable =
 // Runs `work` with a store of the pool; a failing database becomes a 503 (a
 // page, or a reason for the API) saying `unavailable`, and a line in the log.
 template <typename Work>
-void WithStore(ServerContext& context, const httplib::Request& req, httplib::Response& res, Work&& work,
+void WithStore(ServerContext& context, const HttpRequest& req, HttpResponse& res, Work&& work,
                std::string_view unavailable = DatabaseUnavailable) {
     try {
         context.Stores.Use(work);

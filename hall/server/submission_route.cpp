@@ -14,27 +14,39 @@ namespace {
 
 namespace protocol = tg::hall_protocol;
 
+constexpr std::string_view CannotStore =
+    "Зал славы сейчас не может сохранить рекорд: база данных не отвечает. Попробуйте позже.";
+
 std::string GameAddress(std::int64_t id) { return "/game/" + std::to_string(id); }
 
+// Whether the database answers, asked before a replay: a hall that could
+// not store the game anyway says so at once instead of spending the replay.
+bool StoreAnswers(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
+    bool answers = false;
+    WithStore(context, req, res, [&](EntryStore& store) { answers = store.Healthy(); }, CannotStore);
+    if (!answers && res.Status != 503) SendReason(res, 503, CannotStore);
+    return answers;
+}
+
 // The two files of the form, or false with the answer sent.
-bool TakeFiles(const httplib::Request& req, httplib::Response& res, std::string& record, std::string& journal) {
+bool TakeFiles(const HttpRequest& req, HttpResponse& res, std::string& record, std::string& journal) {
     const std::string recordField(protocol::RecordField), journalField(protocol::JournalField);
-    if (!req.is_multipart_form_data() || !req.has_file(recordField) || !req.has_file(journalField)) {
+    if (!req.IsMultipartForm() || !req.Files.count(recordField) || !req.Files.count(journalField)) {
         SendReason(res, 400,
                    "Запрос должен быть формой multipart/form-data с двумя файлами: «record» (файл рекорда) и "
                    "«journal» (журнал игры).");
         return false;
     }
-    if (req.files.count(recordField) != 1 || req.files.count(journalField) != 1) {
+    if (req.Files.count(recordField) != 1 || req.Files.count(journalField) != 1) {
         SendReason(res, 400, "В запросе должно быть по одному файлу рекорда и журнала игры.");
         return false;
     }
-    record = req.get_file_value(recordField).content;
-    journal = req.get_file_value(journalField).content;
+    record = req.Files.find(recordField)->second.Content;
+    journal = req.Files.find(journalField)->second.Content;
     return true;
 }
 
-void Store(ServerContext& context, const httplib::Request& req, httplib::Response& res, HallEntry entry,
+void Store(ServerContext& context, const HttpRequest& req, HttpResponse& res, HallEntry entry,
            const std::string& record, const std::string& journal) {
     entry.AcceptedAt = static_cast<std::int64_t>(std::time(nullptr));
     WithStore(
@@ -48,40 +60,39 @@ void Store(ServerContext& context, const httplib::Request& req, httplib::Respons
                 return;
             }
             const auto placed = store.Find(stored.Id);
-            res.set_header("Location", address);
+            res.SetHeader("Location", address);
             SendJson(res, 201, {{std::string(protocol::IdKey), stored.Id},
                                 {std::string(protocol::PlaceKey), placed ? placed->Place : 0},
                                 {std::string(protocol::AddressKey), address}});
         },
-        "Зал славы сейчас не может сохранить рекорд: база данных не отвечает. Попробуйте позже.");
+        CannotStore);
 }
 
 }  // namespace
 
-std::string ClientAddress(const HallSettings& settings, const httplib::Request& req) {
+std::string ClientAddress(const HallSettings& settings, const HttpRequest& req) {
     const auto& trusted = settings.TrustedProxies;
-    if (std::find(trusted.begin(), trusted.end(), req.remote_addr) == trusted.end()) return req.remote_addr;
-    const std::string forwarded = req.get_header_value("X-Forwarded-For");
+    if (std::find(trusted.begin(), trusted.end(), req.RemoteAddress) == trusted.end()) return req.RemoteAddress;
+    const std::string forwarded = req.Header("X-Forwarded-For");
     // The balancer appends the address it saw; what comes before is the client's say.
     const auto comma = forwarded.rfind(',');
     const std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
     const auto first = last.find_first_not_of(" \t");
     const auto end = last.find_last_not_of(" \t");
-    if (first == std::string::npos) return req.remote_addr;
+    if (first == std::string::npos) return req.RemoteAddress;
     return last.substr(first, end - first + 1);
 }
 
-void AddSubmissionRoute(httplib::Server& server, ServerContext& context) {
-    server.Post(std::string(protocol::SubmissionsPath), [&context](const httplib::Request& req,
-                                                                   httplib::Response& res) {
+void AddSubmissionRoute(Router& router, ServerContext& context) {
+    router.Post(protocol::SubmissionsPath, [&context](const HttpRequest& req, HttpResponse& res) {
         int retryAfter = 0;
         if (!context.Submissions.Admit(ClientAddress(context.Settings, req), RateLimit::Clock::now(), retryAfter)) {
-            res.set_header("Retry-After", std::to_string(retryAfter));
+            res.SetHeader("Retry-After", std::to_string(retryAfter));
             SendReason(res, 429, "Слишком много рекордов с одного адреса за минуту. Попробуйте позже.");
             return;
         }
         std::string record, journal;
-        if (!TakeFiles(req, res, record, journal)) return;
+        if (!TakeFiles(req, res, record, journal) || !StoreAnswers(context, req, res)) return;
         SubmissionVerdict verdict = CheckSubmission(record, journal, context.Settings.Limits);
         if (!verdict.Accepted) {
             SendReason(res, 422, verdict.Reason);

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -217,6 +218,8 @@ TEST_P(HallApi, PagesAnswerBadAddressesPlainly) {
         {"/nowhere", 404, "text/html"},   {"/api/top?limit=0", 400, "application/json"},
         {"/api/top", 200, "application/json"}, {"/api/none", 404, "application/json"},
         {"/healthz", 200, "text/plain"},  {"/style.css", 200, "text/css"},
+        {"/healthz/live", 200, "text/plain"}, {"/game/01", 404, "text/html"},
+        {"/game/1/", 404, "text/html"},   {"/game/-1", 404, "text/html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);
@@ -229,6 +232,49 @@ TEST_P(HallApi, PagesAnswerBadAddressesPlainly) {
             EXPECT_NE(answer->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
         }
     }
+}
+
+TEST_P(HallApi, EveryAnswerCanBeKeptAndAskedAgainCheaply) {
+    ASSERT_EQ(Submit(Game(0).RecordFile, Game(0).Journal)->status, 201);
+    struct Case {
+        const char* Path;
+        const char* CacheControl;
+    };
+    const Case cases[] = {
+        {"/", "no-cache"},
+        {"/?order=date", "no-cache"},
+        {"/game/1", "no-cache"},
+        {"/api/top", "no-cache"},
+        {"/game/1/record", "public, max-age=86400, immutable"},
+        {"/game/1/journal", "public, max-age=86400, immutable"},
+        {"/style.css", "public, max-age=3600"},
+    };
+    std::map<std::string, std::string> tags;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const auto first = client_->Get(c.Path);
+        ASSERT_EQ(first->status, 200);
+        const std::string etag = first->get_header_value("ETag");
+        ASSERT_GE(etag.size(), 3u);
+        EXPECT_EQ(etag.front(), '"');
+        EXPECT_EQ(etag.back(), '"');
+        EXPECT_EQ(first->get_header_value("Cache-Control"), c.CacheControl);
+        tags[c.Path] = etag;
+        const auto same = client_->Get(c.Path, {{"If-None-Match", etag}});
+        EXPECT_EQ(same->status, 304);
+        EXPECT_TRUE(same->body.empty());
+        EXPECT_EQ(same->get_header_value("ETag"), etag);
+        EXPECT_EQ(client_->Get(c.Path, {{"If-None-Match", "\"0\", W/" + etag}})->status, 304);
+        EXPECT_EQ(client_->Get(c.Path, {{"If-None-Match", "*"}})->status, 304);
+        const auto other = client_->Get(c.Path, {{"If-None-Match", "\"another\""}});
+        EXPECT_EQ(other->status, 200);
+        EXPECT_EQ(other->body, first->body);
+    }
+    // A table that changed is a new answer.
+    ASSERT_EQ(Submit(Game(1).RecordFile, Game(1).Journal)->status, 201);
+    const auto changed = client_->Get("/", {{"If-None-Match", tags["/"]}});
+    EXPECT_EQ(changed->status, 200);
+    EXPECT_NE(changed->get_header_value("ETag"), tags["/"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HallApi, testing::ValuesIn(test::StoreKinds()), test::StoreKindName);

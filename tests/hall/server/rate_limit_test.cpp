@@ -40,9 +40,9 @@ TEST(SubmissionRateLimit, CountsTheClientATrustedBalancerNames) {
         {"198.51.100.2", "203.0.113.7", "198.51.100.2"},  // not a balancer of ours: the header is the client's say
     };
     for (const Case& c : cases) {
-        httplib::Request req;
-        req.remote_addr = c.Peer;
-        if (*c.Forwarded) req.set_header("X-Forwarded-For", c.Forwarded);
+        HttpRequest req;
+        req.RemoteAddress = c.Peer;
+        if (*c.Forwarded) req.Headers.emplace_back("X-Forwarded-For", c.Forwarded);
         EXPECT_EQ(ClientAddress(settings, req), c.Client) << c.Peer << " / " << c.Forwarded;
     }
 }
