@@ -103,7 +103,9 @@ void ServeTop(ServerContext& context, const HttpRequest& req, HttpResponse& res)
 // Whether the hall can take a game: its database answers and can be written.
 void ServeHealth(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     WithStore(context, req, res, [&](EntryStore& store) {
-        const bool healthy = store.Healthy();
+        // A write, not a question: a full disk or a read-only database
+        // answers questions and still cannot take a game.
+        const bool healthy = store.Writable();
         res.Status = healthy ? 200 : 503;
         res.SetHeader("Cache-Control", "no-store");
         res.SetContent(healthy ? "ok\n" : "database unavailable\n", "text/plain; charset=utf-8");

@@ -18,7 +18,8 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
 
     auto all = Parse({"--database", "x.db", "--listen=::1", "--port", "0", "--threads", "3", "--max-request-bytes",
                       "65536", "--submissions-per-minute", "0", "--replay-cpu-seconds", "2", "--page-size", "20", "--trusted-proxy", "10.0.0.5",
-                      "--trusted-proxy=10.0.0.6"},
+                      "--trusted-proxy=10.0.0.6", "--header-seconds", "3", "--request-seconds", "40", "--idle-seconds", "7",
+                      "--connections-per-address", "12", "--max-connections", "900"},
                      "postgresql://h@127.0.0.1/hall", error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->Settings.Database, "x.db");  // the command line wins
@@ -30,6 +31,11 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
     EXPECT_EQ(all->Settings.Limits.MaxReplayCpuSeconds, 2.0);
     EXPECT_EQ(all->Settings.PageSize, 20);
     EXPECT_EQ(all->Settings.TrustedProxies, (std::vector<std::string>{"10.0.0.5", "10.0.0.6"}));
+    EXPECT_EQ(all->Settings.HeaderSeconds, 3.0);
+    EXPECT_EQ(all->Settings.RequestSeconds, 40.0);
+    EXPECT_EQ(all->Settings.IdleSeconds, 7);
+    EXPECT_EQ(all->Settings.ConnectionsPerAddress, 12);
+    EXPECT_EQ(all->Settings.MaxConnections, 900);
     EXPECT_TRUE(all->Warnings.empty());
 
     auto fromEnvironment = Parse({}, "postgresql://h@127.0.0.1/hall", error);
@@ -48,6 +54,8 @@ TEST(HallCommandLine, RefusesBadArgumentsNamingThem) {
     const std::vector<std::vector<std::string>> bad = {
         {"--port", "65536"}, {"--port", "-1"},  {"--port", "80x"},   {"--threads", "0"}, {"--page-size", "5"},
         {"--database", ""},  {"--frobnicate"}, {"extra"},           {"--port"},         {"--max-request-bytes", "10"},
+        {"--header-seconds", "0"}, {"--request-seconds", "x"}, {"--idle-seconds", "3601"},
+        {"--connections-per-address", "0"}, {"--max-connections", "15"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -31,6 +31,17 @@ done
 url=$(sed -n 's/^listening on //p' "$work/out")
 case "$url" in http://127.0.0.1:*/) ;; *) echo "unexpected address: '$url'"; cat "$work/log"; exit 1 ;; esac
 [ "$(curl -s "${url}healthz")" = "ok" ]
+[ "$(curl -s "${url}healthz/live")" = "ok" ]
+
+# A second hall on the same port does not share it: it says why and exits 1.
+port=${url##*:}
+port=${port%/}
+status=0
+# (Bounded: a hall that shared the port would serve on for ever.)
+timeout 60 "$hall" --port "$port" --database "$work/other.sqlite" >"$work/out2" 2>"$work/log2" || status=$?
+[ "$status" -eq 1 ] || { echo "a second hall on port $port gave status $status"; cat "$work/log2"; exit 1; }
+grep -q "cannot listen on 127.0.0.1 port $port: Address already in use" "$work/log2" ||
+    { echo "no reason for the port in use:"; cat "$work/log2"; exit 1; }
 curl -s "${url}" | grep -q 'Зал славы'
 
 # A game played to its end and sent as a player sends it later: accepted
