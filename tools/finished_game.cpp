@@ -87,16 +87,26 @@ std::string FileBytesOf(const std::filesystem::path& path) {
     return file.Outcome && !file.Capped ? file.Bytes : std::string();
 }
 
-}  // namespace
+constexpr std::uint32_t DayMs = 24u * 60 * 60 * 1000;
 
-std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed, bool autoSave) {
+std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t seed, bool autoSave,
+                                     const ReadingChooser* choose) {
     // The journal's and the record file's writes go to a folder of this call's own.
     TemporaryFolder folder("tikhograd-finished-");
     if (!folder.Made()) return std::nullopt;
     TSity city;
     EnterpriseNameList names;
     const std::uint8_t autoSaveOn = autoSave ? 1 : 0;
-    Generator generator(SimulatedClock(seed), seed);
+    std::uint32_t chosen = 0;
+    Clock clock = SimulatedClock(seed);
+    if (choose) {
+        clock = [&chosen] {
+            const std::uint32_t reading = chosen;
+            chosen = (chosen + 1000) % DayMs;
+            return reading;
+        };
+    }
+    Generator generator(std::move(clock), seed);
     GameJournal journal(generator, "tikhograd-sim " TG_VERSION);
     FinishingHost host(city, journal, folder.Path());
     PolicyFields fields(city);
@@ -107,6 +117,7 @@ std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::u
     if (!journal.StartNewGame(folder.Path() / std::string(journal::LiveName), city)) return std::nullopt;
     for (std::int64_t step = 1; step <= MonthCap; ++step) {
         TypeThriftyPolicy(fields);
+        if (choose) chosen = (*choose)(game, generator.State()) % DayMs;
         journal.BeginMonth(fields, autoSaveOn, city);
         MonthStep(game);
         if (!journal.EndMonth(city)) return std::nullopt;
@@ -125,6 +136,16 @@ std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::u
         return game;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed, bool autoSave) {
+    return PlayGame(cityName, seed, autoSave, nullptr);
+}
+
+std::optional<FinishedGame> PlayFinishedGameWithReadings(const std::string& cityName, const ReadingChooser& choose) {
+    return PlayGame(cityName, 0, false, &choose);
 }
 
 std::optional<std::string> PlayedOnPastItsEnd(const FinishedGame& game) {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "sim/game_context.h"
 
 namespace tg::simtool {
 
@@ -26,6 +29,15 @@ struct FinishedGame {
 // `autoSave` turns the autosave option on (a game of other draws).
 std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed,
                                              bool autoSave = false);
+
+// The clock's reading for a month, chosen before its step from the game as it
+// stands (the month's inputs typed) and the generator's state; the month's
+// reseeds read it, then a second later each, as the clock moves on.
+using ReadingChooser = std::function<std::uint32_t(const GameContext& before, std::uint64_t generatorState)>;
+
+// The same game with the clock's readings chosen month by month: what a
+// player who picks the readings he writes into his journal sends.
+std::optional<FinishedGame> PlayFinishedGameWithReadings(const std::string& cityName, const ReadingChooser& choose);
 
 // The journal the game made of a finished game's January autosave loaded
 // again, before such a save was refused: the game's journal up to that

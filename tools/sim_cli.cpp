@@ -10,6 +10,7 @@
 #include "sim/spin_field.h"
 #include "sim/string_concat_warning.h"
 #include "sim/whole_number.h"
+#include "hall/luck/luck_figures.h"
 #include "storage/city_name.h"
 #include "storage/file_read.h"
 
@@ -20,6 +21,7 @@ const char* const UsageText =
                      [--load FILE] [--save FILE] [--autosave] [--record]
                      [--table FILE] [--journal FILE] [--output full|summary|end]
        tikhograd-sim --replay JOURNAL [--output full|summary|end | --csv]
+                     [--luck N]
        tikhograd-sim --submit URL RECORD JOURNAL
        tikhograd-sim --help | --version
 
@@ -77,6 +79,12 @@ a long option may be shortened while it stays unambiguous):
                  is named on standard error (exit status 4)
   --csv          with --replay: print the whole history as CSV (a row a
                  month) instead of JSON Lines
+  --luck N       with --replay: when the journal agrees, also measure the
+                 game's luck as the hall of fame does: its inputs played
+                 again from its new game under N other fortunes (1..10000;
+                 the hall plays 100), the clock's readings drawn from a
+                 generator seeded by the game's identity, so the figures
+                 are the hall's own; printed after the end line
   --submit URL RECORD JOURNAL
                  send a finished game to the hall of fame at URL (http:// or
                  https://, a host, perhaps a port and a path): its record
@@ -124,6 +132,13 @@ Stage3Year). The end line is the same in every form.
 
 A replay prints a journal's loads as {"load":"X.tgr","state":{...}} and its
 end as the end line ("months" when the journal stops before the game ended).
+With --luck, one more line:
+  {"luck":P,"median_score":M,"fortunes":N}
+P («удача») the share of the N fortunes that scored below the game's score,
+in per cent (one scoring the same counts half), M («оценка без удачи») their
+median score. A fortune ends where its game ends; one dismissed or died out
+scores what the score's rules give its last state, and so does a game that
+did not finish (its "score" is then that).
 
 Exit status: 0 on success, 1 when a file could not be written or the
 high-score table could not be locked, read or kept, 2 on a bad argument or
@@ -131,7 +146,8 @@ policy file, 3 when the saved game to load cannot be read or fails its
 checks or the journal to replay cannot be read (with --submit: the record
 file or the journal), 4 when a replayed journal is damaged or
 does not agree with the game, 8 when the saved game to load is of a
-finished game (no month is played on it). With --submit: 0 when the hall
+finished game (no month is played on it), 9 when the luck of a replayed
+journal cannot be measured (it does not start from a new game). With --submit: 0 when the hall
 accepted the game, 5 when it refused it, 6 when it could not be reached or
 did not answer as a hall does, 7 when the game is in the hall already.
 )";
@@ -226,7 +242,7 @@ bool CheckName(const std::string& value, UsageError& error) {
 // The options as getopt_long knows them; each value names its option.
 enum OptionCode : int {
     OptMonths = 1000, OptSeed, OptName, OptPolicy, OptLoad, OptSave, OptAutoSave, OptRecord, OptTable, OptOutput,
-    OptJournal, OptReplay, OptCsv, OptSubmit, OptHelp, OptVersion,
+    OptJournal, OptReplay, OptCsv, OptLuck, OptSubmit, OptHelp, OptVersion,
 };
 const option LongOptions[] = {
     {"months", required_argument, nullptr, OptMonths},  {"seed", required_argument, nullptr, OptSeed},
@@ -235,7 +251,8 @@ const option LongOptions[] = {
     {"autosave", no_argument, nullptr, OptAutoSave},    {"record", no_argument, nullptr, OptRecord},
     {"table", required_argument, nullptr, OptTable},    {"output", required_argument, nullptr, OptOutput},
     {"journal", required_argument, nullptr, OptJournal}, {"replay", required_argument, nullptr, OptReplay},
-    {"csv", no_argument, nullptr, OptCsv},              {"submit", required_argument, nullptr, OptSubmit},
+    {"csv", no_argument, nullptr, OptCsv},              {"luck", required_argument, nullptr, OptLuck},
+    {"submit", required_argument, nullptr, OptSubmit},
     {"help", no_argument, nullptr, OptHelp},            {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -293,6 +310,12 @@ bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageE
             options.Replay = value;
             return true;
         case OptCsv: options.Csv = true; return true;
+        case OptLuck:
+            if (!number || *number < 1 || *number > hall::MaxFortunes)
+                return Fail(error, "--luck: \"" + value + "\" is not a number of fortunes from 1 to " +
+                                       std::to_string(hall::MaxFortunes));
+            options.Luck = static_cast<int>(*number);
+            return true;
         case OptSubmit: {
             submit::AddressProblem problem;
             auto hall = submit::ParseHallAddress(value, problem);
@@ -327,10 +350,12 @@ bool Refuse(int code, const char* word, UsageError& error) {
 // its own have no place beside it.
 bool CheckReplayOptions(const SimOptions& options, const std::vector<int>& given, UsageError& error) {
     if (options.Csv && !options.Replay) return Fail(error, "--csv needs --replay");
+    if (options.Luck && !options.Replay) return Fail(error, "--luck needs --replay");
+    if (options.Luck && options.Csv) return Fail(error, "--luck cannot be combined with --csv");
     if (!options.Replay) return true;
     for (const int code : given)
-        if (code != OptReplay && code != OptCsv && code != OptOutput && code != OptHelp && code != 'h' &&
-            code != OptVersion)
+        if (code != OptReplay && code != OptCsv && code != OptLuck && code != OptOutput && code != OptHelp &&
+            code != 'h' && code != OptVersion)
             return Fail(error, OptionName(code) + " cannot be combined with --replay");
     return true;
 }

@@ -34,6 +34,8 @@ struct SimOptions {
     // Replay this journal instead of playing: its own draws, checked month by month.
     std::optional<std::string> Replay;
     bool Csv = false;                 // with Replay: the history as CSV instead of JSON Lines
+    // With Replay: also measure the game's luck as the hall does, under this many other fortunes.
+    std::optional<int> Luck;
     // Send a finished game's record file and journal to a hall of fame instead of playing.
     struct SubmitFiles {
         submit::HallAddress Hall;

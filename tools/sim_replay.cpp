@@ -1,5 +1,8 @@
 #include "tools/sim_replay.h"
 
+#include "hall/check/game_digest.h"
+#include "hall/luck/luck_figures.h"
+#include "sim/final_score.h"
 #include "storage/file_outcome.h"
 #include "storage/journal_history.h"
 #include "storage/journal_replay.h"
@@ -44,6 +47,23 @@ private:
     std::string line_;
 };
 
+// The hall's figures: the same identity, the same fortunes. A game that did
+// not finish is scored as a fortune that ends early is.
+int PrintLuck(const Journal& journal, const ReplayOutcome& outcome, int fortunes, const std::string& path,
+              std::ostream& out, std::ostream& err) {
+    const std::int32_t score = outcome.End && outcome.End->Score ? *outcome.End->Score : FinalScore(outcome.Final);
+    std::string problem;
+    const auto luck = hall::MeasureLuck(journal, score, hall::GameDigestOf(journal), fortunes, &problem);
+    if (!luck) {
+        err << "tikhograd-sim: " << path << ": the luck cannot be measured: " << problem << '\n';
+        return 9;
+    }
+    std::string line = "{\"luck\":" + std::to_string(luck->Percentile) + ",\"median_score\":" +
+                       std::to_string(luck->MedianScore) + ",\"fortunes\":" + std::to_string(luck->Fortunes) + "}";
+    Emit(out, line);
+    return 0;
+}
+
 }  // namespace
 
 int RunReplay(const SimOptions& options, std::ostream& out, std::ostream& err) {
@@ -72,7 +92,7 @@ int RunReplay(const SimOptions& options, std::ostream& out, std::ostream& err) {
     std::string line;
     AppendEndLine(line, outcome.End ? outcome.End->How : "months", outcome.End ? outcome.End->Score : std::nullopt);
     Emit(out, line);
-    return 0;
+    return options.Luck ? PrintLuck(journal, outcome, *options.Luck, path, out, err) : 0;
 }
 
 }  // namespace tg::simtool
