@@ -108,9 +108,10 @@ private:
     RandomSource& rng_;
 };
 
-// One fortune's game: the months' inputs, its own clock.
+// One fortune's game: the months' inputs, its own clock. Counts its steps
+// into `steps`.
 std::optional<std::int32_t> PlayFortune(const TSity& start, const std::vector<PlayedMonth>& months,
-                                        Generator& clock) {
+                                        Generator& clock, std::int64_t& steps) {
     TSity city = start;
     EnterpriseNameList names;
     FillEnterpriseNames(names, NameFill::NewGame);
@@ -141,6 +142,7 @@ std::optional<std::int32_t> PlayFortune(const TSity& start, const std::vector<Pl
         }
         autoSaveOn = month.Line->AutoSaveOn;
         MonthStep(game);
+        ++steps;
     }
     return host.Score ? *host.Score : FinalScore(city);
 }
@@ -191,15 +193,15 @@ std::optional<LuckFigures> MeasureLuck(const journal::Journal& journal, std::int
     std::vector<std::int32_t> scores;
     scores.reserve(static_cast<std::size_t>(fortunes));
     const std::uint64_t seed = SeedOf(identity);
+    LuckFigures figures;
     for (int i = 0; i < fortunes; ++i) {
         // Each fortune's clock a generator of its own, so that one fortune's
         // readings never depend on how many another took.
         Generator clock([] { return 0u; }, seed + static_cast<std::uint64_t>(i) * 0xD1B54A32D192ED03ULL);
-        const auto score = PlayFortune(start->State, months.Played, clock);
+        const auto score = PlayFortune(start->State, months.Played, clock, figures.MonthsPlayed);
         if (!score) return Fail(problem, "the journal holds inputs no field can hold");
         scores.push_back(*score);
     }
-    LuckFigures figures;
     figures.Percentile = PercentileOf(realScore, scores);
     figures.MedianScore = MedianOf(scores);
     figures.Fortunes = fortunes;

@@ -30,6 +30,7 @@ struct LuckFigures {
     int Percentile = 0;            // «удача»: 0..100, where the real score stands among the other fortunes
     std::int32_t MedianScore = 0;  // «оценка без удачи»: the other fortunes' median score
     int Fortunes = 0;              // how many were played
+    std::int64_t MonthsPlayed = 0;  // month steps of all the fortunes together, for the cost
     bool operator==(const LuckFigures&) const = default;
 };
 
