@@ -92,6 +92,8 @@ void BM_Month(benchmark::State& state) {
     for (auto _ : state) {
         if (++months > 1500) {
             state.PauseTiming();
+            // The old game lets go of its journal (and the lock beside it) first.
+            game.reset();
             game = std::make_unique<Game>(WithJournal);
             months = 1;
             state.ResumeTiming();

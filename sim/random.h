@@ -30,8 +30,12 @@ public:
     void Seed(std::uint64_t seed) { state_ = seed; }
     // What Seed takes to go on from here: a journal keeps it for each month.
     std::uint64_t State() const { return state_; }
+    // The state `draws` draws (of a range above 0) before `state`: where a
+    // sequence that ended at `state` began.
+    static std::uint64_t Rewound(std::uint64_t state, std::uint64_t draws) { return state - draws * Increment; }
 
 private:
+    static constexpr std::uint64_t Increment = 0x9E3779B97F4A7C15ULL;
     std::uint64_t Next();
     Clock clock_;
     std::uint64_t state_;

@@ -3,6 +3,7 @@
 #include "sim/month_step.h"
 #include "storage/atomic_file.h"
 #include "storage/file_read.h"
+#include "storage/journal_digest.h"
 #include "storage/journal_lines.h"
 #include "storage/journal_replay.h"
 #include "storage/saved_game.h"
@@ -46,6 +47,7 @@ FileOutcome GameJournal::StartFresh(const std::filesystem::path& path, StartLine
     AppendLine(line_, start);
     step_ = 0;
     continued_ = false;
+    format_ = start.Format;
     return Start(path, {}, line_);
 }
 
@@ -58,37 +60,39 @@ FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const T
 
 namespace {
 
-// The step the journal's last line ends on, when it ends where a load of
-// `digest` begins (a save, or a month cut at its autosave) and replays
-// exactly: a chain goes on only from a journal that is one.
-std::optional<std::int64_t> ChainEnd(const Journal& journal, const std::string& digest) {
-    if (!journal.Fault.empty() || !journal.Finished || journal.Lines.empty()) return std::nullopt;
-    ReplayObserver quiet;
-    if (!ReplayJournal(journal, quiet).Agrees) return std::nullopt;
-    std::int64_t step = 0;
-    for (const Line& line : journal.Lines)
-        if (const auto* month = std::get_if<MonthLine>(&line)) step = month->Step;
-    const Line& last = journal.Lines.back();
-    if (const auto* save = std::get_if<SaveLine>(&last); save && save->Digest == digest) return step;
-    if (const auto* month = std::get_if<MonthLine>(&last);
-        month && month->Partial && month->AutoSave && month->AutoSave->Digest == digest)
-        return step;
-    return std::nullopt;
-}
-
 struct EarlierChain {
     std::string Bytes;
     std::int64_t Step = 0;  // the last month step it holds
+    int Format = FormatVersion;  // its start line's: the lines that follow keep it
 };
 
+// The step the journal's last line ends on, when it ends where a load of
+// `city` begins (a save, or a month cut at its autosave) and replays
+// exactly: a chain goes on only from a journal that is one.
+std::optional<EarlierChain> ChainEnd(const Journal& journal, const TSity& city) {
+    if (!journal.Fault.empty() || !journal.Finished || journal.Lines.empty()) return std::nullopt;
+    ReplayObserver quiet;
+    if (!ReplayJournal(journal, quiet).Agrees) return std::nullopt;
+    EarlierChain chain;
+    chain.Format = std::get<StartLine>(journal.Lines.front()).Format;
+    for (const Line& line : journal.Lines)
+        if (const auto* month = std::get_if<MonthLine>(&line)) chain.Step = month->Step;
+    const Line& last = journal.Lines.back();
+    if (const auto* save = std::get_if<SaveLine>(&last); save && save->Digest == StateDigest(city)) return chain;
+    if (const auto* month = std::get_if<MonthLine>(&last); month && month->Partial && month->AutoSave &&
+                                                          month->AutoSave->Digest == MonthDigest(chain.Format, city))
+        return chain;
+    return std::nullopt;
+}
+
 // The journal beside the save at `savePath`, when it ends where a load of
-// `digest` begins.
-std::optional<EarlierChain> ChainBeside(const std::filesystem::path& savePath, const std::string& digest) {
+// `city` begins.
+std::optional<EarlierChain> ChainBeside(const std::filesystem::path& savePath, const TSity& city) {
     FileBytes earlier = ReadFileHead(JournalBeside(savePath), MaxFileBytes);
     if (!earlier.Outcome || earlier.Capped) return std::nullopt;
-    const auto step = ChainEnd(ParseJournal(InflateJournal(earlier.Bytes)), digest);
-    if (!step) return std::nullopt;
-    return EarlierChain{std::move(earlier.Bytes), *step};
+    auto chain = ChainEnd(ParseJournal(InflateJournal(earlier.Bytes)), city);
+    if (chain) chain->Bytes = std::move(earlier.Bytes);
+    return chain;
 }
 
 }  // namespace
@@ -99,12 +103,13 @@ FileOutcome GameJournal::StartLoadedGame(const std::filesystem::path& path, cons
     const std::string file = savePath.filename().string();
     // A finished game's save (its last January's autosave) starts no chain:
     // a month played on from it would be one past the end.
-    if (const auto earlier = GameIsOver(city) ? std::nullopt : ChainBeside(savePath, digest)) {
+    if (const auto earlier = GameIsOver(city) ? std::nullopt : ChainBeside(savePath, city)) {
         // The earlier journal's bytes are taken over as they are: its members
         // are finished, and the new one follows them.
         line_.clear();
         AppendLine(line_, LoadLine{file, digest});
         step_ = earlier->Step;
+        format_ = earlier->Format;
         continued_ = true;
         return Start(path, earlier->Bytes, line_);
     }
@@ -120,7 +125,7 @@ void GameJournal::OpenFinishedGame(const std::filesystem::path& savePath, const 
     recorder_.month_ = nullptr;
     step_ = 0;
     continued_ = false;
-    const auto earlier = ChainBeside(savePath, StateDigest(city));
+    const auto earlier = ChainBeside(savePath, city);
     writer_.Hold(earlier ? std::string_view(earlier->Bytes) : std::string_view());
 }
 
@@ -139,15 +144,15 @@ void GameJournal::BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn
 FileOutcome GameJournal::EndMonth(const TSity& city) {
     recorder_.month_ = nullptr;
     if (!writer_.IsOpen()) return FileOutcome{};
-    month_.Digest = StateDigest(city);
+    month_.Digest = MonthDigest(format_, city);
     line_.clear();
     AppendLine(line_, month_);
     return writer_.Append(line_);
 }
 
 void GameJournal::MarkAutoSave(const TSity& saved, bool written) {
-    month_.AutoSave = AutoSaveMark{month_.Draws.size(), written ? StateDigest(StateAsSaved(saved)) : std::string(),
-                                   written};
+    month_.AutoSave = AutoSaveMark{
+        month_.Draws.size(), written ? MonthDigest(format_, StateAsSaved(saved)) : std::string(), written};
 }
 
 std::optional<std::string> GameJournal::CopyForAutoSave() const {

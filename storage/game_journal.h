@@ -113,6 +113,7 @@ private:
     journal::MonthLine month_;
     std::int64_t step_ = 0;
     bool continued_ = false;
+    int format_ = journal::FormatVersion;  // of the journal being written, whose start may be older
     std::string line_;
 };
 

@@ -27,8 +27,25 @@
 // draws the end of the game made (the high-score table, the record file);
 // "digest" the state after the step. A month cut at its autosave, as the
 // copy beside AutoSave.tgr holds it, has "partial":true and no digest.
-// Every "digest" is the StateDigest of a state: after loading for "load" and
-// for the state a save holds.
+// Every "digest" is the fingerprint of a state: after loading for "load" and
+// for the state a save holds. Start, save and load lines hold its StateDigest;
+// a month line (its own and its autosave's) the same in format 1 and its
+// CompactStateDigest from format 2 on (journal_digest.h), which is all that
+// tells the two formats apart. A journal that goes on from a saved one keeps
+// the format of its start line.
+//
+// What the replay proves with the digests: every month is played again from
+// the journal's inputs and draws, so the state of each is the replay's own;
+// a digest is checked where a state leaves the replay (every save and
+// autosave, every load) and at the end (the last month). A month's own
+// digest names the first month that differs when one of those disagrees.
+//
+// The generator goes on from month to month: a month starts ("rng") where
+// the month before left it, or where a save made since (the game saves
+// between months, and a save that failed writes no line) left it, which is
+// a reseed from the clock and the save's draws. Only the first month after
+// the start and after a load start from a state the journal does not tell.
+// Every reseed is a clock reading, a time of day in milliseconds.
 #pragma once
 
 #include <array>
@@ -45,7 +62,8 @@
 
 namespace tg::journal {
 
-inline constexpr int FormatVersion = 1;
+// The format this program writes; it reads every one from the first on.
+inline constexpr int FormatVersion = 2;
 inline constexpr std::string_view Extension = ".tgj";
 // The journal of the game in play, in the game folder.
 inline constexpr std::string_view LiveName = "Journal.tgj";
@@ -63,6 +81,9 @@ struct Draw {
     std::int32_t Result = 0;
     bool operator==(const Draw&) const = default;
 };
+// A day has this many milliseconds: no reseed is ever of more.
+inline constexpr std::uint32_t MillisecondsPerDay = 24u * 60 * 60 * 1000;
+
 struct Reseed {
     std::uint32_t Seed = 0;
     bool operator==(const Reseed&) const = default;

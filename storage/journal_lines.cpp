@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 
+#include "storage/journal_digest.h"
 #include "storage/json_text.h"
 #include "storage/json_whole.h"
 #include "storage/state_json.h"
@@ -183,7 +184,8 @@ private:
 
 bool ParseStart(Fields& f, StartLine& line, std::string& problem) {
     if (!f.Whole("journal", line.Format)) return false;
-    if (line.Format != FormatVersion) return f.Fail("journal", "is a format this program does not know");
+    if (line.Format < FirstFormat || line.Format > FormatVersion)
+        return f.Fail("journal", "is a format this program does not know");
     std::string from;
     if (!f.Text("program", line.Program) || !f.Text("start", from)) return false;
     if (from == "new") line.From = StartLine::Kind::NewGame;

@@ -1,10 +1,13 @@
 #include "storage/journal_replay.h"
 
+#include <algorithm>
+
 #include "sim/game_context.h"
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
 #include "storage/game_journal.h"
+#include "storage/journal_digest.h"
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
 
@@ -44,6 +47,14 @@ public:
             Fail("the step reseeds where the journal has a draw");
             return generator_.Seed(0);
         }
+        // The game reseeds from the clock's time of day; a seed no clock reads
+        // was chosen by hand.
+        if (reseed->Seed >= MillisecondsPerDay) {
+            Fail("draw " + std::to_string(next_ + 1) + " reseeds from " + std::to_string(reseed->Seed) +
+                     ", which is no time of day in milliseconds",
+                 ReplayFault::ImplausibleSeed);
+            return generator_.Seed(0);
+        }
         ++next_;
         generator_.Seed(reseed->Seed);
     }
@@ -61,8 +72,13 @@ public:
     std::size_t Next() const { return next_; }
     bool AllTaken() const { return next_ == line_->Draws.size(); }
     const std::string& Problem() const { return problem_; }
-    void Fail(std::string problem) {
-        if (problem_.empty()) problem_ = std::move(problem);
+    ReplayFault Kind() const { return kind_; }
+    // Where the generator stands: after a month, where the next one starts.
+    std::uint64_t State() const { return generator_.State(); }
+    void Fail(std::string problem, ReplayFault kind = ReplayFault::Other) {
+        if (!problem_.empty()) return;
+        problem_ = std::move(problem);
+        kind_ = kind;
     }
 
 private:
@@ -85,13 +101,14 @@ private:
     std::size_t next_ = 0;
     bool pastRecord_ = false;
     std::string problem_;
+    ReplayFault kind_ = ReplayFault::Other;
 };
 
 // What the game window does inside a step, without windows: the autosave's
 // draws and count, the end of the game's draws, and the texts shown.
 class ReplayHost final : public QuietHost {
 public:
-    ReplayHost(TSity& city, ReplaySource& source) : city_(city), source_(source) {}
+    ReplayHost(TSity& city, ReplaySource& source, const int& format) : city_(city), source_(source), format_(format) {}
     std::vector<std::string> Messages;
     std::vector<std::uint8_t> Help;
     std::optional<std::int32_t> Score;
@@ -121,7 +138,7 @@ public:
             return;
         }
         Saved = StateAsSaved(city_);
-        if (StateDigest(*Saved) != Line->AutoSave->Digest) source_.Fail("the autosave holds another state");
+        if (MonthDigest(format_, *Saved) != Line->AutoSave->Digest) source_.Fail("the autosave holds another state");
         if (Line->Partial) source_.RunOnPastRecord();
     }
     void FinishGame(std::int32_t score) override {
@@ -141,6 +158,7 @@ public:
 private:
     TSity& city_;
     ReplaySource& source_;
+    const int& format_;
 };
 
 bool IsFreshGame(const TSity& start) {
@@ -149,19 +167,85 @@ bool IsFreshGame(const TSity& start) {
     EnterpriseNameList names;
     PolicyFields fields(fresh);
     InitNewGame(fresh, names, fields);
-    return StateDigest(fresh) == StateDigest(start);
+    return CompactStateDigest(fresh) == CompactStateDigest(start);
 }
+
+// Counts the draws that move the generator on (those of a range above 0).
+class CountedDraws final : public RandomSource {
+public:
+    explicit CountedDraws(std::uint64_t seed) : generator_([] { return 0u; }, seed) {}
+    std::int32_t Random(std::int32_t n) override {
+        if (n > 0) ++Count;
+        return generator_.Random(n);
+    }
+    void Reseed() override { generator_.Reseed(); }
+    std::uint64_t State() const { return generator_.State(); }
+    std::uint64_t Count = 0;
+
+private:
+    Generator generator_;
+};
+
+// Where a save between months leaves the generator, when `state` is such a
+// place: a reseed from the clock, then the save's draws (its padding, key and
+// offsets: their number depends on the padding drawn, never on the city).
+bool LeftBySave(std::uint64_t state) {
+    static const std::uint64_t mostDraws = [] {
+        std::uint64_t most = 0;
+        for (std::uint32_t seed = 0; seed < 4096; ++seed) {
+            CountedDraws draws(seed);
+            EncodeSavedGame(TSity{}, draws);
+            most = std::max(most, draws.Count);
+        }
+        return most + 64;  // room over the longest padding seen
+    }();
+    for (std::uint64_t draws = 0; draws <= mostDraws; ++draws) {
+        const std::uint64_t seed = Generator::Rewound(state, draws);
+        if (seed >= MillisecondsPerDay) continue;
+        CountedDraws save(seed);
+        EncodeSavedGame(TSity{}, save);
+        if (save.State() == state) return true;
+    }
+    return false;
+}
+
+// How much of a journal's states a replay looks at.
+enum class Checks {
+    WhereStatesLeave,  // saves, autosaves, loads and the last month
+    EveryMonth,        // and every month's own digest, to name where a difference began
+};
+
+// A month heard of later: once a state after it has been found to agree.
+struct HeldMonth {
+    const MonthLine* Line;
+    TSity City;
+    std::vector<std::string> Messages;
+    std::vector<std::uint8_t> Help;
+};
 
 class Replay {
 public:
-    Replay(const Journal& journal, ReplayObserver& observer) : journal_(journal), observer_(observer) {}
+    // Lines up to `told` (1-based) were told of already, by an earlier replay.
+    Replay(const Journal& journal, ReplayObserver& observer, Checks checks, std::size_t told = 0)
+        : journal_(journal), observer_(observer), checks_(checks), told_(told) {}
     ReplayOutcome Run();
+    // The lines the observer has been told of, and whether months it has
+    // not been told of agreed as far as they were looked at.
+    std::size_t Told() const { return told_; }
+    bool Holds() const { return !held_.empty(); }
+    // The replay stopped at something a state that differed since an earlier
+    // month could cause (a draw, a digest, the end), not at the journal's form.
+    bool StateDisagreed() const { return fromState_; }
 
 private:
     bool Fail(std::string problem, ReplayFault kind = ReplayFault::Other) {
         out_.Problem = std::move(problem);
         out_.Kind = kind;
         return false;
+    }
+    bool FailFromState(std::string problem, ReplayFault kind = ReplayFault::Other) {
+        fromState_ = true;
+        return Fail(std::move(problem), kind);
     }
     bool Start(const StartLine& line);
     bool PlayMonth(const MonthLine& line, bool last);
@@ -172,13 +256,31 @@ private:
 
     const Journal& journal_;
     ReplayObserver& observer_;
+    const Checks checks_;
     ReplayOutcome out_;
+    int format_ = FormatVersion;
+    std::size_t lastMonth_ = 0;  // the index of the journal's last month line
+    // Where the month before left the generator; none after the start and a load.
+    std::optional<std::uint64_t> chain_;
+    bool fromState_ = false;
+    // Months whose states no digest has yet proved (in order), and how many
+    // lines the observer has heard of.
+    std::vector<HeldMonth> held_;
+    std::size_t told_ = 0;
+    // Tells the observer of the months held: a state after them agreed.
+    void TellHeld() {
+        for (const HeldMonth& month : held_) observer_.Month(ReplayedMonth{*month.Line, month.City, month.Messages, month.Help});
+        held_.clear();
+        told_ = std::max(told_, out_.Line);
+    }
+    // Whether this line is news to the observer.
+    bool News() const { return out_.Line > told_; }
     TSity city_;
     EnterpriseNameList names_;
     PolicyFields fields_{city_};
     std::uint8_t autoSaveOn_ = 0;
     ReplaySource source_;
-    ReplayHost host_{city_, source_};
+    ReplayHost host_{city_, source_, format_};
     GameContext game_{city_, fields_, names_, autoSaveOn_, host_, source_};
     std::int64_t step_ = 0;
     bool cut_ = false;  // the last month was cut at its autosave: only a load may follow
@@ -186,6 +288,8 @@ private:
 
 bool Replay::Start(const StartLine& line) {
     city_ = line.State;
+    format_ = line.Format;
+    chain_.reset();
     if (StateDigest(city_) != line.Digest) return Fail("the starting state differs from its digest");
     if (line.From == StartLine::Kind::NewGame) {
         FillEnterpriseNames(names_, NameFill::NewGame);
@@ -195,7 +299,8 @@ bool Replay::Start(const StartLine& line) {
         FillEnterpriseNames(names_, NameFill::BeforeLoad);
         ShowLoadedPolicy(fields_, city_);
     }
-    observer_.Started(line);
+    if (News()) observer_.Started(line);
+    told_ = std::max(told_, out_.Line);
     return true;
 }
 
@@ -212,7 +317,11 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     out_.Month = 0;
     if (line.Step != step_ + 1) return Fail("the month's number does not follow the one before");
     if (host_.Score || !CanPlayMonth(city_))
-        return Fail("a month is played after the game was over", ReplayFault::PastTheEnd);
+        return FailFromState("a month is played after the game was over", ReplayFault::PastTheEnd);
+    if (chain_ && line.Rng != *chain_ && !LeftBySave(line.Rng))
+        return Fail("the generator starts the month at " + std::to_string(line.Rng) +
+                        ", not where the month before left it (" + std::to_string(*chain_) + ") nor where a save does",
+                    ReplayFault::BrokenChain);
     if (!TypeInputs(line.Values)) return false;
     city_.Chronicle.PlayMinutes = line.Minutes;
     city_.Chronicle.SaveCount = line.Saves;
@@ -223,22 +332,36 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     MonthStep(game_);
     out_.Year = city_.Year;
     out_.Month = city_.Month;
-    if (!source_.Problem().empty()) return Fail(source_.Problem());
+    if (!source_.Problem().empty()) {
+        // A seed is what it is; every other fault of a step may come of its state.
+        if (source_.Kind() == ReplayFault::ImplausibleSeed) return Fail(source_.Problem(), source_.Kind());
+        return FailFromState(source_.Problem(), source_.Kind());
+    }
     if (line.Partial) {
-        if (!line.AutoSave || !host_.AutoSaved) return Fail("the month was cut at an autosave that did not happen");
+        if (!line.AutoSave || !host_.AutoSaved) return FailFromState("the month was cut at an autosave that did not happen");
         if (!last && !std::holds_alternative<LoadLine>(journal_.Lines[out_.Line])) // out_.Line is 1-based: the next
             return Fail("a month cut at its autosave is followed by something else than a load");
         cut_ = true;
         host_.Score.reset();  // the end, if it came after the cut, never happened
         step_ = line.Step;
+        if (News()) TellHeld();  // its autosave's state agreed
         return true;
     }
-    if (!source_.AllTaken()) return Fail("the journal holds draws the step did not make");
-    if (line.AutoSave && !host_.AutoSaved) return Fail("the journal marks an autosave the step did not make");
-    if (StateDigest(city_) != line.Digest) return Fail("the state after the step differs from the journal's");
+    if (!source_.AllTaken()) return FailFromState("the journal holds draws the step did not make");
+    if (line.AutoSave && !host_.AutoSaved) return FailFromState("the journal marks an autosave the step did not make");
+    const bool checked = checks_ == Checks::EveryMonth || out_.Line == lastMonth_ + 1;
+    if (checked && MonthDigest(format_, city_) != line.Digest)
+        return FailFromState("the state after the step differs from the journal's");
+    chain_ = source_.State();
     step_ = line.Step;
     ++out_.Months;
-    observer_.Month(ReplayedMonth{line, city_, host_.Messages, host_.Help});
+    if (!News()) return true;
+    if (checked || (line.AutoSave && line.AutoSave->Written)) {
+        TellHeld();
+        observer_.Month(ReplayedMonth{line, city_, host_.Messages, host_.Help});
+    } else {
+        held_.push_back(HeldMonth{&line, city_, host_.Messages, host_.Help});
+    }
     return true;
 }
 
@@ -247,7 +370,8 @@ bool Replay::Save(const SaveLine& line) {
     city_.Chronicle.PlayMinutes = line.Minutes;
     city_.Chronicle.SaveCount = line.Saves;
     host_.Saved = StateAsSaved(city_);
-    if (StateDigest(*host_.Saved) != line.Digest) return Fail("the saved state differs from the journal's");
+    if (StateDigest(*host_.Saved) != line.Digest) return FailFromState("the saved state differs from the journal's");
+    if (News()) TellHeld();
     return true;
 }
 
@@ -257,10 +381,14 @@ bool Replay::Load(const LoadLine& line) {
     cut_ = false;
     FillEnterpriseNames(names_, NameFill::BeforeLoad);
     ShowLoadedPolicy(fields_, city_);
-    if (StateDigest(city_) != line.Digest) return Fail("the loaded state differs from the journal's");
+    if (StateDigest(city_) != line.Digest) return FailFromState("the loaded state differs from the journal's");
+    // The game goes on with its generator as it stands, which the journal does not tell.
+    chain_.reset();
     // The January autosave of the step that ended the game is a save like any
     // other, but a game goes on from none of its end.
-    if (GameIsOver(city_)) return Fail("the load starts where the game was over", ReplayFault::PastTheEnd);
+    if (GameIsOver(city_)) return FailFromState("the load starts where the game was over", ReplayFault::PastTheEnd);
+    if (!News()) return true;
+    TellHeld();
     observer_.Loaded(line, city_);
     return true;
 }
@@ -270,14 +398,18 @@ bool Replay::End(const EndLine& line, bool last) {
     if (cut_) return Fail("the game ends in a month cut at its autosave");
     // The one way the game names its end, and the score it gave.
     const auto end = JournalEndOf(city_, host_.Score.has_value());
-    if (!end || line.How != *end || line.Score != host_.Score) return Fail("the game did not end as the journal says");
+    if (!end || line.How != *end || line.Score != host_.Score) return FailFromState("the game did not end as the journal says");
     out_.End = line;
+    if (!News()) return true;
+    TellHeld();
     observer_.Ended(line);
     return true;
 }
 
 ReplayOutcome Replay::Run() {
     const auto& lines = journal_.Lines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (std::holds_alternative<MonthLine>(lines[i])) lastMonth_ = i;
     bool ok = !lines.empty();
     for (std::size_t i = 0; ok && i < lines.size(); ++i) {
         out_.Line = i + 1;
@@ -318,8 +450,18 @@ ReplayOutcome Replay::Run() {
 
 }  // namespace
 
+namespace {
+
+}  // namespace
+
 ReplayOutcome ReplayJournal(const Journal& journal, ReplayObserver& observer) {
-    return Replay(journal, observer).Run();
+    Replay replay(journal, observer, Checks::WhereStatesLeave);
+    ReplayOutcome outcome = replay.Run();
+    if (outcome.Agrees || outcome.Stopped || (!replay.StateDisagreed() && !replay.Holds())) return outcome;
+    // A state that differs began in some month before: played again with
+    // every month's digest looked at, the first that differs is named (and
+    // the months before it are told of).
+    return Replay(journal, observer, Checks::EveryMonth, replay.Told()).Run();
 }
 
 std::string ReplayProblemText(const ReplayOutcome& outcome) {

@@ -1,8 +1,11 @@
 // Plays a journal again through the game's own month step, with the
 // journal's draws as the random source, and checks every line against it:
 // each draw's range and result (against the game's generator, from the state
-// the journal gives for the month and the seeds of its reseeds), each
-// month's state, each save and load, and the end.
+// the journal gives for the month and the seeds of its reseeds), that the
+// generator goes on from month to month and every reseed is a clock reading,
+// each save, autosave and load, and the state at the end. A month's own
+// digest is looked at only when one of those disagrees, to name the first
+// month that differs (journal_format.h says why that is enough).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,9 @@ struct ReplayedMonth {
     const std::vector<std::uint8_t>& Help;     // the help topics it showed
 };
 
-// Told of every line as it is replayed and found to agree.
+// Told of every line as it is replayed and found to agree (a month whose
+// state is then found to differ at the next save, autosave, load or the end
+// has been told of; the outcome names it).
 class ReplayObserver {
 public:
     virtual ~ReplayObserver() = default;
@@ -41,6 +46,8 @@ enum class ReplayFault {
     None,
     Other,       // a line that differs from the game, does not read, or was not reached
     PastTheEnd,  // a line plays on a game that was over: after its end, or from a save made at its end
+    BrokenChain,      // a month's generator does not start where the month before left it
+    ImplausibleSeed,  // a reseed that no clock gives: not a time of day in milliseconds
 };
 
 struct ReplayOutcome {

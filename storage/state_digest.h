@@ -16,4 +16,13 @@ std::string ShortDigest(std::string_view bytes);
 // ShortDigest of the state's JSON.
 std::string StateDigest(const TSity& city);
 
+// ShortDigest of the state's compact binary form (every field in the order of
+// its JSON, little-endian, reals as their bits): the same state gives the
+// same digest, at a tenth of the cost of the JSON's, for what is written
+// every month.
+std::string CompactStateDigest(const TSity& city);
+
+// The compact form itself.
+void AppendCompactState(std::string& out, const TSity& city);
+
 }  // namespace tg

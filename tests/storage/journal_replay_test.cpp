@@ -348,6 +348,7 @@ struct Tampering {
     std::function<void(TextLines&)> Edit;
     std::int64_t Step;   // the month named
     std::string Reason;  // part of the problem told
+    ReplayFault Kind = ReplayFault::Other;
 };
 
 constexpr std::int64_t Plain = 3;  // a month with neither an autosave nor the end
@@ -385,9 +386,16 @@ std::vector<Tampering> MonthTamperings(const TextLines& lines, std::int64_t last
         {"the autosave's state", [=](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
              j["autosave"]["digest"] = std::string(32, '0'); }); },
          autoSaved, "the autosave holds another state"},
-        {"a digest", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["digest"] = std::string(32, 'a'); }); },
-         Plain, "the state after the step differs"},
-        {"the play minutes", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["minutes"] = 99; }); }, Plain, ""},
+        {"the last month's digest", [=](TextLines& l) { EditMonth(l, last, [](Json& j) { j["digest"] = std::string(32, 'a'); }); },
+         last, "the state after the step differs"},
+        {"a broken generator chain", [](TextLines& l) { EditMonth(l, Plain + 1, [](Json& j) {
+             j["rng"] = j["rng"].get<std::uint64_t>() + 1; }); },
+         Plain + 1, "not where the month before left it", ReplayFault::BrokenChain},
+        {"an implausible reseed", [=](TextLines& l) { EditMonth(l, reseedMonth, [=](Json& j) {
+             j["draws"][reseedAt][0] = MillisecondsPerDay; }); },
+         reseedMonth, "which is no time of day in milliseconds", ReplayFault::ImplausibleSeed},
+        {"the play minutes at the end", [=](TextLines& l) { EditMonth(l, last, [](Json& j) { j["minutes"] = 99; }); },
+         last, "the state after the step differs"},
         {"a line cut in the middle", [](TextLines& l) {
              std::string& text = l[MonthIndex(l, Plain)]; text.resize(text.size() / 2); },
          Plain, "line 4: the line is not a JSON object"},
@@ -397,10 +405,10 @@ std::vector<Tampering> MonthTamperings(const TextLines& lines, std::int64_t last
          Plain + 1, "does not follow"},
         {"a month after the end line", [=](TextLines& l) {
              Json next = lastMonth; next["month"] = last + 1; l.push_back(next.dump()); },
-         last, "lines follow the end of the game"},
+         last, "lines follow the end of the game", ReplayFault::PastTheEnd},
         {"a month after the game was over", [=](TextLines& l) {
              Json next = lastMonth; next["month"] = last + 1; l.back() = next.dump(); },
-         last + 1, "a month is played after the game was over"},
+         last + 1, "a month is played after the game was over", ReplayFault::PastTheEnd},
         {"\"died out\" for a living city", [](TextLines& l) { l.back() = "{\"end\":\"died out\"}"; },
          last, "the game did not end as the journal says"},
         {"\"finished\" for a dismissed mayor", [](TextLines& l) { l.back() = "{\"end\":\"finished\",\"score\":0}"; },
@@ -427,10 +435,109 @@ TEST_F(JournalReplay, AChangedJournalIsRefusedAtTheMonthThatDiffers) {
         EXPECT_EQ(outcome.Step, c.Step) << ReplayProblemText(outcome);
         EXPECT_FALSE(outcome.Problem.empty());
         EXPECT_NE(outcome.Problem.find(c.Reason), std::string::npos) << outcome.Problem;
+        EXPECT_EQ(outcome.Kind, c.Kind) << outcome.Problem;
         EXPECT_EQ(ReplayProblemText(outcome).rfind("month " + std::to_string(c.Step), 0), 0u)
             << ReplayProblemText(outcome);
         EXPECT_LE(outcome.Months, c.Step) << "no month after the one named agreed";
     }
+}
+
+// Every month is played again from its inputs and draws, so a month's own
+// digest proves nothing the replay does not know: one that is wrong alone is
+// let be. Where a state does differ, the first month whose digest differs is
+// named, though the difference shows only at the next autosave or the end.
+TEST_F(JournalReplay, AMonthsDigestAloneProvesNothingButNamesTheMonthWhereAStateDiffers) {
+    JournaledGame game(folder_, 3, Spendthrift);
+    game.PlayToTheEnd();
+    const TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
+    ASSERT_GT(game.Months, Plain + 4);
+    const auto wrongDigest = [](Json& j) { j["digest"] = std::string(32, 'a'); };
+
+    TextLines oneDigest = lines;
+    EditMonth(oneDigest, Plain, wrongDigest);
+    const ReplayOutcome alone = Replay(Compressed(oneDigest, folder_ / "digest.tgj"));
+    EXPECT_TRUE(alone.Agrees) << ReplayProblemText(alone);
+
+    // The play minutes are the journal's to say month by month: a month's
+    // count lasts until the next month's; the last one's shows at the end.
+    TextLines minutes = lines;
+    EditMonth(minutes, Plain, [](Json& j) { j["minutes"] = 99; });
+    EXPECT_TRUE(Replay(Compressed(minutes, folder_ / "minutes.tgj")).Agrees);
+
+    TextLines input = lines;
+    EditMonth(input, Plain, [](Json& j) { j["inputs"][0] = 20; });
+    Counting seen;
+    const ReplayOutcome differs = Replay(Compressed(input, folder_ / "input.tgj"), seen);
+    EXPECT_EQ(seen.Months, Plain - 1) << "told of the months that agreed, and of no other";
+    EXPECT_FALSE(differs.Agrees);
+    EXPECT_EQ(differs.Step, Plain) << ReplayProblemText(differs);
+    EXPECT_EQ(differs.Problem, "the state after the step differs from the journal's");
+    EXPECT_EQ(differs.Months, Plain - 1);
+}
+
+// The game reseeds from the clock's time of day in milliseconds: the last
+// millisecond of a day is a seed like any other, the first of the next day
+// is no reading a clock gives.
+TEST_F(JournalReplay, AReseedIsATimeOfDayInMilliseconds) {
+    const std::vector<std::pair<std::uint32_t, bool>> readings = {
+        {0, true}, {MillisecondsPerDay - 1, true}, {MillisecondsPerDay, false}, {~0u, false}};
+    for (const auto& [reading, plausible] : readings) {
+        SCOPED_TRACE(reading);
+        JournaledGame game(folder_, 4, Thrifty);
+        game.Rng = Generator([reading] { return reading; }, 4);
+        ASSERT_TRUE(game.Play(3));
+        const ReplayOutcome outcome = Replay(game.Journal.Bytes());
+        EXPECT_EQ(outcome.Agrees, plausible) << ReplayProblemText(outcome);
+        if (plausible) continue;
+        EXPECT_EQ(outcome.Kind, ReplayFault::ImplausibleSeed);
+        EXPECT_EQ(outcome.Step, 1);
+        EXPECT_EQ(ReplayProblemText(outcome).rfind("month 1 (", 0), 0u) << ReplayProblemText(outcome);
+        EXPECT_EQ(outcome.Problem.rfind("draw 1 reseeds from " + std::to_string(reading) + ",", 0), 0u) << outcome.Problem;
+    }
+}
+
+// Between months the game's generator moves only when it saves (a reseed
+// from the clock and the save's draws), also when the save's file could not
+// be written and no line says so; the month after goes on from there. Any
+// other start is refused; after a load, the game goes on from a generator
+// the journal does not tell.
+TEST_F(JournalReplay, TheGeneratorGoesOnFromMonthToMonthAndThroughSaves) {
+    // The month of the line edited, and whether the generator must go on there.
+    const auto refusedAt = [this](const TextLines& lines, std::size_t line) {
+        TextLines edited = lines;
+        Json month = Json::parse(edited.at(line));
+        month["rng"] = month["rng"].get<std::uint64_t>() ^ 0x10000u;
+        edited[line] = month.dump();
+        return Replay(Compressed(edited, folder_ / "edited.tgj"));
+    };
+    JournaledGame game(folder_, 5, Thrifty);
+    ASSERT_TRUE(game.Play(3));
+    game.Save("X");
+    ASSERT_TRUE(game.Play(2));
+    TSity unwritten = game.City;
+    BuildSave(unwritten, game.Journal.Source());  // a save whose file was never written
+    ASSERT_TRUE(game.Play(2));
+    const TextLines played = InflateJournal(game.Journal.Bytes()).Lines;
+    ASSERT_EQ(played.size(), 9u);  // start, 3 months, save, 4 months
+    ASSERT_TRUE(Replay(Compressed(played, folder_ / "played.tgj")).Agrees);
+    // After the save, after a month, after the unwritten save, after a month.
+    for (const std::size_t line : {std::size_t{5}, std::size_t{6}, std::size_t{7}, std::size_t{8}}) {
+        SCOPED_TRACE(line);
+        const ReplayOutcome outcome = refusedAt(played, line);
+        EXPECT_FALSE(outcome.Agrees);
+        EXPECT_EQ(outcome.Kind, ReplayFault::BrokenChain) << ReplayProblemText(outcome);
+        EXPECT_EQ(outcome.Line, line + 1);
+        EXPECT_NE(outcome.Problem.find("not where the month before left it"), std::string::npos) << outcome.Problem;
+    }
+
+    game.Load("X.tgr");
+    game.Rng.Seed(0x0123456789abcdefULL);  // wherever the game's generator stands by then
+    ASSERT_TRUE(game.Play(2));
+    const TextLines loaded = InflateJournal(game.Journal.Bytes()).Lines;
+    ASSERT_EQ(loaded.size(), 8u);  // start, 3 months, save, load, 2 months
+    ASSERT_TRUE(Replay(Compressed(loaded, folder_ / "loaded.tgj")).Agrees);
+    EXPECT_NE(refusedAt(loaded, 6).Kind, ReplayFault::BrokenChain) << "the first month after the load";
+    EXPECT_EQ(refusedAt(loaded, 7).Kind, ReplayFault::BrokenChain) << "the second";
 }
 
 // A journal whose last line was being written when the game stopped: the

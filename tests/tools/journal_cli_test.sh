@@ -38,9 +38,9 @@ unstep() { sed 's/^{"step":[0-9]*,/{/'; }
 tail -n +33 chain.jsonl | unstep > c
 tail -n +2 second.jsonl | unstep | cmp - c || fail "the chain's later months differ from the second run's"
 
-# Tampered journals: month 5's digest, month 7's first input.
+# Tampered journals: the last month's digest, month 7's first input.
 zcat game.tgj > game.jsonl || fail "zcat"
-for edit in '6s/"digest":"[0-9a-f]*"}$/"digest":"00000000000000000000000000000000"}/ 5' \
+for edit in '1502s/"digest":"[0-9a-f]*"}$/"digest":"00000000000000000000000000000000"}/ 1501' \
             '8s/"inputs":\[4,/"inputs":[5,/ 7'; do
     month=${edit##* }
     sed "${edit% *}" game.jsonl > tampered.jsonl
