@@ -37,7 +37,7 @@ const char* const HallUsageText =
     "                         requests (default 5)\n"
     "  --connections-per-address N\n"
     "                         open connections one client address may hold\n"
-    "                         (default 32)\n"
+    "                         (default 64)\n"
     "  --max-connections N    open connections in all (default 8000); past either\n"
     "                         cap a new connection is closed at once\n"
     "  --help                 print this and exit\n"

@@ -27,7 +27,7 @@ struct HallSettings {
     int IdleSeconds = 5;
     // Open connections from one client address, and in all; past either, a
     // new connection is closed at once.
-    int ConnectionsPerAddress = 32;
+    int ConnectionsPerAddress = 64;
     int MaxConnections = 8000;
     int SubmissionsPerMinute = 20;         // per client address, in this process; 0: no limit
     // Load balancers whose X-Forwarded-For names the client (its last

@@ -6,12 +6,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <arpa/inet.h>
+#include <linux/tcp.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -19,6 +24,7 @@
 #include <unistd.h>
 
 #include "hall/server/http_cache.h"
+#include "hall/server/log_throttle.h"
 
 namespace tg::hall {
 namespace {
@@ -35,9 +41,25 @@ enum class Phase {
 
 struct Connection {
     int Socket = -1;
+    std::string Address;
     Phase Now = Phase::Headers;
+    // The request's clock starts with its first byte: a kept connection
+    // that says nothing is the idle timeout's, not the header deadline's.
+    bool Begun = false;
+    std::uint64_t ReceivedBefore = 0;  // the socket's bytes when the request's turn came
     Clock::time_point RequestStart = Clock::now();
 };
+
+// Bytes the socket has received since it opened, as the kernel counts them;
+// nothing when it cannot tell (the request's clock then starts at once).
+std::optional<std::uint64_t> BytesReceived(int socket) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+        return std::nullopt;
+    return info.tcpi_bytes_received;
+}
 
 // One request from its headers to its answer.
 struct Exchange {
@@ -121,9 +143,15 @@ int Listen(const std::string& address, int port, bool& ipv6, std::string& error)
     return fd;
 }
 
+// The library's own complaints, mostly of clients that went away.
+LogThrottle LibraryLog;
+
 void LogLibrary(void*, const char* format, va_list args) {
-    std::fputs("libmicrohttpd: ", stderr);
-    std::vfprintf(stderr, format, args);
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line = std::string("libmicrohttpd: ") + text;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    LibraryLog.Say(line);
 }
 
 }  // namespace
@@ -142,6 +170,8 @@ struct HttpServer::Impl {
     // Every open connection, for the sweep that enforces the deadlines.
     std::mutex ConnectionsMutex;
     std::unordered_set<Connection*> Connections;
+    std::unordered_map<std::string, int> PerAddress;
+    LogThrottle RefusalLog, CutLog;
     std::condition_variable SweepWake;
     bool Stopping = false;
     std::thread Sweeper;
@@ -155,10 +185,18 @@ struct HttpServer::Impl {
 
     void SetPhase(Connection* c, Phase phase) {
         if (!c) return;
+        const std::uint64_t received = phase == Phase::Headers ? BytesReceived(c->Socket).value_or(0) : 0;
         const std::lock_guard lock(ConnectionsMutex);
         if (c->Now == Phase::Cut) return;
         c->Now = phase;
-        if (phase == Phase::Headers) c->RequestStart = Clock::now();
+        if (phase == Phase::Headers) {
+            c->Begun = false;
+            c->ReceivedBefore = received;
+        } else if (!c->Begun) {
+            // The headers came whole between two sweeps.
+            c->Begun = true;
+            c->RequestStart = Clock::now();
+        }
     }
 
     void Sweep() {
@@ -172,6 +210,12 @@ struct HttpServer::Impl {
             SweepWake.wait_for(lock, period);
             const auto now = Clock::now();
             for (Connection* c : Connections) {
+                if (c->Now == Phase::Headers && !c->Begun) {
+                    const auto received = BytesReceived(c->Socket);
+                    if (received && *received <= c->ReceivedBefore) continue;
+                    c->Begun = true;
+                    c->RequestStart = now;
+                }
                 const auto age = now - c->RequestStart;
                 const bool late = (c->Now == Phase::Headers && age > headerLimit) ||
                                   (c->Now == Phase::Body && age > requestLimit);
@@ -179,6 +223,8 @@ struct HttpServer::Impl {
                 // The socket stays open until the library closes it (after
                 // telling us, under this lock), so the number is still its.
                 shutdown(c->Socket, SHUT_RDWR);
+                CutLog.Say("cut a connection from " + c->Address + ": its request's " +
+                           (c->Now == Phase::Headers ? "headers" : "body") + " took too long");
                 c->Now = Phase::Cut;
             }
         }
@@ -335,29 +381,44 @@ struct HttpServer::Impl {
         if (info) SetPhase(static_cast<Connection*>(info->socket_context), Phase::Headers);
     }
 
-    // A connection past the total cap is closed as soon as it is accepted.
-    // (The library's own cap, kept above this one, would instead stop
+    // A connection past a cap is closed as soon as it is accepted. (The
+    // library's own total cap, kept above this one, would instead stop
     // accepting and leave new connections queued in the kernel.)
-    bool Admit() {
+    bool Admit(const sockaddr* peer) {
+        const std::string address = AddressText(peer);
         const std::lock_guard lock(ConnectionsMutex);
-        return Connections.size() < static_cast<std::size_t>(Settings.MaxConnections);
+        const auto from = PerAddress.find(address);
+        const int fromAddress = from == PerAddress.end() ? 0 : from->second;
+        const bool tooMany = Connections.size() >= static_cast<std::size_t>(Settings.MaxConnections);
+        const bool tooManyFrom = fromAddress >= Settings.ConnectionsPerAddress;
+        if (!tooMany && !tooManyFrom) return true;
+        RefusalLog.Say("refused a connection from " + address + ": " +
+                       (tooMany ? std::to_string(Connections.size()) + " connections open in all"
+                                : std::to_string(fromAddress) + " open from that address"));
+        return false;
     }
 
     void Notify(MHD_Connection* connection, void** socketContext, MHD_ConnectionNotificationCode code) {
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             auto* c = new Connection;
-            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-            c->Socket = info ? info->connect_fd : -1;
+            const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            const MHD_ConnectionInfo* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            c->Socket = fd ? fd->connect_fd : -1;
+            c->Address = peer ? AddressText(peer->client_addr) : "";
             *socketContext = c;
             const std::lock_guard lock(ConnectionsMutex);
             Connections.insert(c);
+            ++PerAddress[c->Address];
             return;
         }
         auto* c = static_cast<Connection*>(*socketContext);
         *socketContext = nullptr;
+        if (!c) return;
         {
             const std::lock_guard lock(ConnectionsMutex);
             Connections.erase(c);
+            const auto from = PerAddress.find(c->Address);
+            if (from != PerAddress.end() && --from->second <= 0) PerAddress.erase(from);
         }
         delete c;
     }
@@ -365,8 +426,8 @@ struct HttpServer::Impl {
 
 namespace {
 
-MHD_Result OnAccept(void* cls, const sockaddr*, socklen_t) {
-    return static_cast<HttpServer::Impl*>(cls)->Admit() ? MHD_YES : MHD_NO;
+MHD_Result OnAccept(void* cls, const sockaddr* peer, socklen_t) {
+    return static_cast<HttpServer::Impl*>(cls)->Admit(peer) ? MHD_YES : MHD_NO;
 }
 
 MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url, const char* method, const char*,
@@ -408,7 +469,6 @@ bool HttpServer::Start(std::string& error) {
         MHD_OPTION_LISTEN_SOCKET, listener,
         MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(std::max(1, s.Settings.SocketThreads)),
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(2 * s.Settings.MaxConnections),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(s.Settings.ConnectionsPerAddress),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(s.Settings.IdleSeconds),
         MHD_OPTION_NOTIFY_COMPLETED, OnCompleted, &s,
         MHD_OPTION_NOTIFY_CONNECTION, OnConnection, &s,

@@ -25,7 +25,7 @@ struct HttpSettings {
     double HeaderSeconds = 10;    // from the start of a request to the end of its headers
     double RequestSeconds = 60;   // from the start of a request to the end of its body
     int IdleSeconds = 5;          // a kept connection with nothing to say, and any silence
-    int ConnectionsPerAddress = 32;
+    int ConnectionsPerAddress = 64;
     int MaxConnections = 8000;
     int SocketThreads = 2;
 };

@@ -2,7 +2,7 @@
 
 namespace tg::hall {
 
-WorkPool::WorkPool(int threads) {
+WorkPool::WorkPool(int threads) : slowAtMost_(threads > 1 ? threads - 1 : 1) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -29,17 +29,29 @@ void WorkPool::Stop() {
 }
 
 void WorkPool::Work() {
+    const auto slowAllowed = [this] { return !slow_.empty() && slowRunning_ < slowAtMost_; };
     for (;;) {
         std::function<void()> job;
+        bool slow = false;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !quick_.empty() || !slow_.empty(); });
-            auto& lane = !quick_.empty() ? quick_ : slow_;
-            if (lane.empty()) return;  // stopping, and nothing left to do
+            ready_.wait(lock, [&] { return !quick_.empty() || slowAllowed() || (stopping_ && slow_.empty()); });
+            if (quick_.empty() && !slowAllowed()) return;  // stopping, and nothing left to do
+            slow = quick_.empty();
+            auto& lane = slow ? slow_ : quick_;
             job = std::move(lane.front());
             lane.pop_front();
+            if (slow) ++slowRunning_;
         }
         job();
+        if (slow) {
+            {
+                const std::lock_guard lock(mutex_);
+                --slowRunning_;
+            }
+            // The waiting submission may be taken now, by any thread.
+            ready_.notify_all();
+        }
     }
 }
 

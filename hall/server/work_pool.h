@@ -1,7 +1,8 @@
 // The threads that do the hall's work off the sockets: reading the store,
 // making pages and replaying submissions. Two lanes: a page or a health
-// check is taken before any waiting submission, so that replays queued by a
-// crowd of players never hold up a look at the table.
+// check is taken before any waiting submission, and (with two threads or
+// more) one thread never replays, so that a crowd of players posting games
+// never holds up a look at the table or a monitor's /healthz.
 #pragma once
 
 #include <condition_variable>
@@ -32,6 +33,8 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> quick_, slow_;
+    int slowRunning_ = 0;
+    int slowAtMost_ = 1;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -146,6 +146,25 @@ TEST_F(HallConnections, ASlowHeaderIsCutAtItsDeadline) {
     EXPECT_LT(SendSlowly(slow, request, 0, 250ms), request.size()) << "the server waited for the whole slow request";
 }
 
+// The header deadline counts from a request's first byte: a kept
+// connection that says nothing is left to the idle timeout.
+TEST_F(HallConnections, AQuietKeptConnectionIsNotCutByTheHeaderDeadline) {
+    HallSettings settings;
+    settings.HeaderSeconds = 1;
+    settings.IdleSeconds = 120;
+    Start(settings);
+    RawConnection kept(Port());
+    for (int request = 0; request < 2; ++request) {
+        ASSERT_TRUE(kept.Send(Get("/healthz/live")));
+        const auto answer = kept.Read();
+        ASSERT_TRUE(answer) << "request " << request;
+        EXPECT_EQ(answer->Status, 200);
+        if (request == 0) {
+            EXPECT_FALSE(kept.ClosedWithin(3s)) << "the quiet connection was cut";
+        }
+    }
+}
+
 TEST_F(HallConnections, ASlowBodyIsCutAtTheRequestsDeadline) {
     HallSettings settings;
     settings.RequestSeconds = 1;
