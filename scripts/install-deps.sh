@@ -31,6 +31,8 @@ test_packages=(
   libsqlite3-dev libpq-dev
   # Its HTTP server: event-driven, with per-address and total connection caps.
   libmicrohttpd-dev
+  # ab: the hall's pages on kept and on new connections, as operators measure them.
+  apache2-utils
 )
 case "${1:-}" in
   "") packages+=("${test_packages[@]}") ;;

@@ -10,7 +10,7 @@ constexpr std::size_t MaxNumberDigits = 18;
 
 std::vector<std::string> Split(std::string_view path) {
     std::vector<std::string> segments;
-    std::size_t at = path.empty() || path[0] != '/' ? 0 : 1;
+    std::size_t at = 1;  // after the leading '/'
     while (at <= path.size()) {
         const std::size_t slash = path.find('/', at);
         const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
@@ -44,6 +44,10 @@ void Router::Add(std::string method, std::string_view pattern, RouteHandler hand
 }
 
 const Route* Router::Find(std::string_view method, std::string_view path, std::vector<std::int64_t>& numbers) const {
+    numbers.clear();
+    // Only a path from the root is an address of the hall's (not "*", nor a
+    // whole URL).
+    if (path.empty() || path[0] != '/') return nullptr;
     const std::vector<std::string> segments = Split(path);
     const std::string_view asked = method == "HEAD" ? std::string_view("GET") : method;
     for (const Route& route : routes_) {
