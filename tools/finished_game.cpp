@@ -77,10 +77,11 @@ Clock SimulatedClock(std::uint32_t seed) {
     return SteppingClock(static_cast<std::uint32_t>(pick.Random(24 * 60 * 60 * 1000)), 1000);
 }
 
-// Types the thrifty policy into the fields, as before every month.
-void TypeThriftyPolicy(PolicyFields& fields) {
-    for (int f = 1; f <= SpinFieldCount; ++f) fields.Field(f).Type(ThriftyPolicy[static_cast<std::size_t>(f - 1)]);
+// Types a policy into the fields, as before every month.
+void TypePolicy(PolicyFields& fields, const std::array<std::string_view, SpinFieldCount>& policy) {
+    for (int f = 1; f <= SpinFieldCount; ++f) fields.Field(f).Type(policy[static_cast<std::size_t>(f - 1)]);
 }
+void TypeThriftyPolicy(PolicyFields& fields) { TypePolicy(fields, ThriftyPolicy); }
 
 std::string FileBytesOf(const std::filesystem::path& path) {
     const FileBytes file = ReadFileHead(path, journal::MaxFileBytes);
@@ -90,6 +91,7 @@ std::string FileBytesOf(const std::filesystem::path& path) {
 constexpr std::uint32_t DayMs = 24u * 60 * 60 * 1000;
 
 std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t seed, bool autoSave,
+                                     const std::array<std::string_view, SpinFieldCount>& policy,
                                      const ReadingChooser* choose) {
     // The journal's and the record file's writes go to a folder of this call's own.
     TemporaryFolder folder("tikhograd-finished-");
@@ -116,7 +118,7 @@ std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t 
     InitNewGame(city, names, fields);
     if (!journal.StartNewGame(folder.Path() / std::string(journal::LiveName), city)) return std::nullopt;
     for (std::int64_t step = 1; step <= MonthCap; ++step) {
-        TypeThriftyPolicy(fields);
+        TypePolicy(fields, policy);
         if (choose) chosen = (*choose)(game, generator.State()) % DayMs;
         journal.BeginMonth(fields, autoSaveOn, city);
         MonthStep(game);
@@ -141,11 +143,18 @@ std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t 
 }  // namespace
 
 std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::uint32_t seed, bool autoSave) {
-    return PlayGame(cityName, seed, autoSave, nullptr);
+    return PlayGame(cityName, seed, autoSave, ThriftyPolicy, nullptr);
 }
 
-std::optional<FinishedGame> PlayFinishedGameWithReadings(const std::string& cityName, const ReadingChooser& choose) {
-    return PlayGame(cityName, 0, false, &choose);
+std::optional<FinishedGame> PlayFinishedGameWithReadings(const std::string& cityName,
+                                                         const std::array<std::string_view, SpinFieldCount>& policy,
+                                                         const ReadingChooser& choose) {
+    return PlayGame(cityName, 0, false, policy, &choose);
+}
+
+std::optional<FinishedGame> PlayFinishedGameWithPolicy(const std::string& cityName, std::uint32_t seed,
+                                                       const std::array<std::string_view, SpinFieldCount>& policy) {
+    return PlayGame(cityName, seed, false, policy, nullptr);
 }
 
 std::optional<std::string> PlayedOnPastItsEnd(const FinishedGame& game) {

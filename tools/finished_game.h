@@ -2,12 +2,14 @@
 // load test: the record file and the journal a player would send.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "sim/game_context.h"
+#include "sim/policy_inputs.h"
 
 namespace tg::simtool {
 
@@ -35,9 +37,16 @@ std::optional<FinishedGame> PlayFinishedGame(const std::string& cityName, std::u
 // reseeds read it, then a second later each, as the clock moves on.
 using ReadingChooser = std::function<std::uint32_t(const GameContext& before, std::uint64_t generatorState)>;
 
-// The same game with the clock's readings chosen month by month: what a
-// player who picks the readings he writes into his journal sends.
-std::optional<FinishedGame> PlayFinishedGameWithReadings(const std::string& cityName, const ReadingChooser& choose);
+// A game of another policy (the texts typed into the seventeen fields before
+// every month), the autosave off; nothing when it does not finish.
+std::optional<FinishedGame> PlayFinishedGameWithPolicy(const std::string& cityName, std::uint32_t seed,
+                                                       const std::array<std::string_view, SpinFieldCount>& policy);
+
+// The same with the clock's readings chosen month by month: what a player
+// who picks the readings he writes into his journal sends.
+std::optional<FinishedGame> PlayFinishedGameWithReadings(const std::string& cityName,
+                                                         const std::array<std::string_view, SpinFieldCount>& policy,
+                                                         const ReadingChooser& choose);
 
 // The journal the game made of a finished game's January autosave loaded
 // again, before such a save was refused: the game's journal up to that

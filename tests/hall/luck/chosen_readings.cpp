@@ -42,7 +42,7 @@ struct Trial {
 
 // How far a cheat looks ahead from a month whose draws matter, and along how
 // many futures (the same for every reading tried).
-constexpr int Ahead = 120;
+constexpr int Ahead = 60;
 constexpr int Futures = 4;
 
 // After the month: `ahead` months more with the same readings for every
@@ -65,7 +65,7 @@ std::optional<simtool::FinishedGame> PlayWithChosenReadings(const std::string& c
     // reading is one the game could have made.
     Generator offers([] { return 0u; }, 20251219);
     return simtool::PlayFinishedGameWithReadings(
-        cityName, [&offers, candidates](const GameContext& before, std::uint64_t state) {
+        cityName, ProsperousPolicy, [&offers, candidates](const GameContext& before, std::uint64_t state) {
             // Most months draw nothing that changes the city: any reading will
             // do. Of the others, each different month is looked ahead from.
             std::vector<std::pair<std::uint32_t, std::unique_ptr<Trial>>> outcomes;
@@ -74,6 +74,13 @@ std::optional<simtool::FinishedGame> PlayWithChosenReadings(const std::string& c
                 auto trial = std::make_unique<Trial>(before, state);
                 trial->Next = reading;
                 MonthStep(trial->Game);
+                // The next month's first draws, before it reseeds, go on
+                // from this month's generator.
+                if (CanPlayMonth(trial->City)) {
+                    trial->Next = 5'000'000;
+                    trial->TypeAs(before);
+                    MonthStep(trial->Game);
+                }
                 const bool seen = std::any_of(outcomes.begin(), outcomes.end(),
                                               [&](const auto& o) { return o.second->City == trial->City; });
                 if (!seen) outcomes.emplace_back(reading, std::move(trial));

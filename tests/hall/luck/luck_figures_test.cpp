@@ -59,7 +59,9 @@ TEST(HallLuck, AGameOfChosenReadingsStandsAtTheTopAndHonestGamesDoNot) {
     EXPECT_GE(luck.Percentile, 99) << "score " << chosen->Score << ", median " << luck.MedianScore;
     EXPECT_GT(chosen->Score, luck.MedianScore);
     for (const std::uint32_t seed : {1u, 3u, 8u}) {
-        const simtool::FinishedGame honest = Play("Город", seed);
+        const auto played = simtool::PlayFinishedGameWithPolicy("Город", seed, ProsperousPolicy);
+        ASSERT_TRUE(played) << seed;
+        const simtool::FinishedGame& honest = *played;
         const hall::LuckFigures figures = Luck(honest.Journal, honest.Score);
         EXPECT_LT(figures.Percentile, 99) << "seed " << seed << ": score " << honest.Score << ", median "
                                           << figures.MedianScore;
