@@ -68,6 +68,13 @@ std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
     } else {
         where = Line(outcome.Line);
     }
+    if (outcome.Kind == journal::ReplayFault::BrokenChain)
+        return "Журнал игры не воспроизводится: " + where +
+               " начинается не с того состояния генератора случайных чисел, каким его оставил месяц перед ним.";
+    if (outcome.Kind == journal::ReplayFault::ImplausibleSeed)
+        return "Журнал игры не воспроизводится: " + where +
+               " заново засевает генератор случайных чисел числом, какого не дают часы (нужно время суток в "
+               "миллисекундах).";
     return "Журнал игры не воспроизводится: " + where + " расходится с записью.";
 }
 

@@ -40,7 +40,8 @@ std::string RecordFault(const RecordFileRead& read);
 std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed);
 
 // A replay that did not agree (and was not stopped): a game played on past
-// its end, or a line that differs.
+// its end, a month whose generator does not go on from the month before, a
+// reseed no clock gives, or a line that differs.
 std::string ReplayDiffers(const journal::ReplayOutcome& outcome);
 
 // The record file and the replayed end differ in `what` ("счёт", ...).

@@ -159,6 +159,16 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
              return l;
          }()), "Журнал игры повреждён: строка 701 не читается."},
         {"a bomb of zeros", Gzip({std::string(40u << 20, '0')}), "Журнал игры слишком велик."},
+        {"a broken generator chain",
+         EditLine(g.Journal, LineOfMonth(g.Journal, 100), [](journal::Line& l) { ++std::get<journal::MonthLine>(l).Rng; }),
+         "Журнал игры не воспроизводится: месяц 100 начинается не с того состояния генератора случайных чисел, "
+         "каким его оставил месяц перед ним."},
+        {"a reseed no clock gives", EditLine(g.Journal, LineOfMonth(g.Journal, 57), [](journal::Line& l) {
+             for (journal::RandomEntry& entry : std::get<journal::MonthLine>(l).Draws)
+                 if (auto* reseed = std::get_if<journal::Reseed>(&entry)) reseed->Seed = 86'400'000;
+         }),
+         "Журнал игры не воспроизводится: месяц 57 (9.1904) заново засевает генератор случайных чисел числом, какого не дают "
+         "часы (нужно время суток в миллисекундах)."},
     };
     for (const JournalCase& c : cases) ExpectRefused(Refusal{c.What, g.RecordFile, c.Journal, c.Reason});
 }
@@ -189,7 +199,7 @@ TEST(HallCheckRefusals, LimitsOfSizeMonthsAndTime) {
     smallRecord.MaxRecordBytes = g.RecordFile.size() - 1;
     smallJournal.MaxJournalBytes = g.Journal.size() - 1;
     fewMonths.MaxMonths = 1500;
-    littleTime.MaxReplayCpuSeconds = 0.01;  // a whole game takes some 40 ms
+    littleTime.MaxReplayCpuSeconds = 1e-6;  // a whole game takes some milliseconds
     // Lines no month needs: the hall does not read them.
     std::vector<std::string> saves = JournalLines(g.Journal);
     saves.insert(saves.end() - 1, 1502, R"({"save":"S.tgr","minutes":0,"saves":0,"digest":"0"})");
