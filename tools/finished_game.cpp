@@ -88,8 +88,6 @@ std::string FileBytesOf(const std::filesystem::path& path) {
     return file.Outcome && !file.Capped ? file.Bytes : std::string();
 }
 
-constexpr std::uint32_t DayMs = 24u * 60 * 60 * 1000;
-
 std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t seed, bool autoSave,
                                      const std::array<std::string_view, SpinFieldCount>& policy,
                                      const ReadingChooser* choose) {
@@ -104,7 +102,7 @@ std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t 
     if (choose) {
         clock = [&chosen] {
             const std::uint32_t reading = chosen;
-            chosen = (chosen + 1000) % DayMs;
+            chosen = (chosen + 1000) % journal::MillisecondsPerDay;
             return reading;
         };
     }
@@ -119,7 +117,7 @@ std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t 
     if (!journal.StartNewGame(folder.Path() / std::string(journal::LiveName), city)) return std::nullopt;
     for (std::int64_t step = 1; step <= MonthCap; ++step) {
         TypePolicy(fields, policy);
-        if (choose) chosen = (*choose)(game, generator.State()) % DayMs;
+        if (choose) chosen = (*choose)(game, generator.State()) % journal::MillisecondsPerDay;
         journal.BeginMonth(fields, autoSaveOn, city);
         MonthStep(game);
         if (!journal.EndMonth(city)) return std::nullopt;

@@ -20,7 +20,7 @@ namespace tg::hall {
 namespace {
 
 // The readings of the clock a game reseeds from: milliseconds of a day.
-constexpr std::int32_t DayMs = 86'400'000;
+constexpr auto DayMs = static_cast<std::int32_t>(journal::MillisecondsPerDay);
 
 struct PlayedMonth {
     const journal::MonthLine* Line = nullptr;

@@ -111,7 +111,7 @@ std::string WithAnotherIrrelevantSeed(const std::string& journal) {
             onlyOnes = onlyOnes && std::get<journal::Draw>(month->Draws[d]).Range == 1;
         if (!onlyOnes) continue;
         const std::uint32_t seed = std::get<journal::Reseed>(month->Draws[last - 1]).Seed;
-        const std::uint32_t other = (seed + 4321) % 86'400'000;
+        const std::uint32_t other = (seed + 4321) % journal::MillisecondsPerDay;
         const std::string edited = EditLine(journal, i + 1, [&](journal::Line& l) {
             std::get<journal::Reseed>(std::get<journal::MonthLine>(l).Draws[last - 1]).Seed = other;
         });

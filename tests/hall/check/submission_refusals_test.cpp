@@ -165,7 +165,7 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
          "каким его оставил месяц перед ним."},
         {"a reseed no clock gives", EditLine(g.Journal, LineOfMonth(g.Journal, 57), [](journal::Line& l) {
              for (journal::RandomEntry& entry : std::get<journal::MonthLine>(l).Draws)
-                 if (auto* reseed = std::get_if<journal::Reseed>(&entry)) reseed->Seed = 86'400'000;
+                 if (auto* reseed = std::get_if<journal::Reseed>(&entry)) reseed->Seed = journal::MillisecondsPerDay;
          }),
          "Журнал игры не воспроизводится: месяц 57 (9.1904) заново засевает генератор случайных чисел числом, какого не дают "
          "часы (нужно время суток в миллисекундах)."},

@@ -10,6 +10,7 @@
 #include "sim/month_step.h"
 #include "sim/quiet_host.h"
 #include "sim/random.h"
+#include "storage/journal_format.h"
 
 namespace tg::test {
 namespace {
@@ -24,7 +25,7 @@ struct Trial {
     std::uint32_t Next = 0;  // the clock's next reading
     Generator Rng{[this] {
                       const std::uint32_t r = Next;
-                      Next = (Next + 1000) % 86'400'000;
+                      Next = (Next + 1000) % journal::MillisecondsPerDay;
                       return r;
                   },
                   0};
@@ -70,7 +71,7 @@ std::optional<simtool::FinishedGame> PlayWithChosenReadings(const std::string& c
             // do. Of the others, each different month is looked ahead from.
             std::vector<std::pair<std::uint32_t, std::unique_ptr<Trial>>> outcomes;
             for (int i = 0; i < candidates; ++i) {
-                const auto reading = static_cast<std::uint32_t>(offers.Random(86'400'000));
+                const auto reading = static_cast<std::uint32_t>(offers.Random(static_cast<std::int32_t>(journal::MillisecondsPerDay)));
                 auto trial = std::make_unique<Trial>(before, state);
                 trial->Next = reading;
                 MonthStep(trial->Game);
