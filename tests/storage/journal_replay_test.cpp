@@ -481,7 +481,9 @@ TEST_F(JournalReplay, AMonthsDigestAloneProvesNothingButNamesTheMonthWhereAState
 TEST_F(JournalReplay, AReseedIsATimeOfDayInMilliseconds) {
     const std::vector<std::pair<std::uint32_t, bool>> readings = {
         {0, true}, {MillisecondsPerDay - 1, true}, {MillisecondsPerDay, false}, {~0u, false}};
-    for (const auto& [reading, plausible] : readings) {
+    for (const auto& [clockReading, plausible] : readings) {
+        // A copy: clang 14 cannot capture a structured binding.
+        const std::uint32_t reading = clockReading;
         SCOPED_TRACE(reading);
         JournaledGame game(folder_, 4, Thrifty);
         game.Rng = Generator([reading] { return reading; }, 4);
