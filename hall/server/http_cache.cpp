@@ -35,8 +35,9 @@ void AddValidators(const HttpRequest& req, HttpResponse& res) {
     res.SetHeader("ETag", etag);
     if (res.Header("Cache-Control").empty()) res.SetHeader("Cache-Control", "no-cache");
     if (req.HasHeader("If-None-Match") && NoneMatchNames(req.Header("If-None-Match"), etag)) {
+        // The body stays, for its length: a 304's Content-Length, when sent,
+        // must be the page's own, and the server sends no body with a 304.
         res.Status = 304;
-        res.Body.clear();
     }
 }
 

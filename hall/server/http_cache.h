@@ -8,8 +8,9 @@
 namespace tg::hall {
 
 // For a GET or HEAD answered 200: sets the ETag, and Cache-Control to
-// "no-cache" when the route set none; turns the answer into a 304 without a
-// body when the request's If-None-Match matches.
+// "no-cache" when the route set none; turns the answer into a 304 when the
+// request's If-None-Match matches (its body kept for the Content-Length:
+// the server sends none with a 304).
 void AddValidators(const HttpRequest& req, HttpResponse& res);
 
 // Whether an If-None-Match value names `etag` (a list, "*", weak or strong:

@@ -257,13 +257,15 @@ struct HttpServer::Impl {
 
     static void Log(const Exchange& x) {
         std::fprintf(stderr, "%s %s %s %d %zu\n", x.Request.RemoteAddress.c_str(), x.Request.Method.c_str(),
-                     x.Request.Path.c_str(), x.Response.Status, x.Response.Body.size());
+                     x.Request.Path.c_str(), x.Response.Status, x.Response.Status == 304 ? 0 : x.Response.Body.size());
     }
 
     MHD_Result Send(MHD_Connection* connection, Exchange& x) {
         Log(x);
         HttpResponse& res = x.Response;
-        MHD_Response* answer = MHD_create_response_from_buffer(res.Body.size(), res.Body.data(), MHD_RESPMEM_MUST_COPY);
+        // Sent from the exchange's own body: the exchange lives until the
+        // library says the request is done.
+        MHD_Response* answer = MHD_create_response_from_buffer(res.Body.size(), res.Body.data(), MHD_RESPMEM_PERSISTENT);
         if (!answer) return MHD_NO;
         for (const auto& [name, value] : res.Headers) MHD_add_response_header(answer, name.c_str(), value.c_str());
         const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(res.Status), answer);

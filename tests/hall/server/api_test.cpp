@@ -14,6 +14,7 @@
 #include "hall/store/entry_store.h"
 #include "storage/hall_protocol.h"
 #include "tests/hall/check/journal_edits.h"
+#include "tests/hall/server/raw_connection.h"
 #include "tests/hall/server/submission_files.h"
 #include "tests/hall/support/test_databases.h"
 #include "tools/finished_game.h"
@@ -234,6 +235,14 @@ TEST_P(HallApi, PagesAnswerBadAddressesPlainly) {
     }
 }
 
+// Asked over a connection of its own: httplib's client reads a body after a
+// 304 that names the page's length, which the standard allows to be sent.
+test::RawAnswer Conditional(int port, const std::string& path, const std::string& ifNoneMatch) {
+    test::RawConnection connection(port);
+    connection.Send("GET " + path + " HTTP/1.1\r\nHost: hall\r\nIf-None-Match: " + ifNoneMatch + "\r\n\r\n");
+    return connection.Read().value_or(test::RawAnswer{});
+}
+
 TEST_P(HallApi, EveryAnswerCanBeKeptAndAskedAgainCheaply) {
     ASSERT_EQ(Submit(Game(0).RecordFile, Game(0).Journal)->status, 201);
     struct Case {
@@ -249,6 +258,7 @@ TEST_P(HallApi, EveryAnswerCanBeKeptAndAskedAgainCheaply) {
         {"/game/1/journal", "public, max-age=86400, immutable"},
         {"/style.css", "public, max-age=3600"},
     };
+    const int port = server_->Port();
     std::map<std::string, std::string> tags;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);
@@ -260,21 +270,21 @@ TEST_P(HallApi, EveryAnswerCanBeKeptAndAskedAgainCheaply) {
         EXPECT_EQ(etag.back(), '"');
         EXPECT_EQ(first->get_header_value("Cache-Control"), c.CacheControl);
         tags[c.Path] = etag;
-        const auto same = client_->Get(c.Path, {{"If-None-Match", etag}});
-        EXPECT_EQ(same->status, 304);
-        EXPECT_TRUE(same->body.empty());
-        EXPECT_EQ(same->get_header_value("ETag"), etag);
-        EXPECT_EQ(client_->Get(c.Path, {{"If-None-Match", "\"0\", W/" + etag}})->status, 304);
-        EXPECT_EQ(client_->Get(c.Path, {{"If-None-Match", "*"}})->status, 304);
-        const auto other = client_->Get(c.Path, {{"If-None-Match", "\"another\""}});
-        EXPECT_EQ(other->status, 200);
-        EXPECT_EQ(other->body, first->body);
+        const auto same = Conditional(port, c.Path, etag);
+        EXPECT_EQ(same.Status, 304);
+        EXPECT_EQ(same.Header("ETag"), etag);
+        EXPECT_EQ(same.Header("Cache-Control"), c.CacheControl);
+        EXPECT_EQ(Conditional(port, c.Path, "\"0\", W/" + etag).Status, 304);
+        EXPECT_EQ(Conditional(port, c.Path, "*").Status, 304);
+        const auto other = Conditional(port, c.Path, "\"another\"");
+        EXPECT_EQ(other.Status, 200);
+        EXPECT_EQ(other.Body, first->body);
     }
     // A table that changed is a new answer.
     ASSERT_EQ(Submit(Game(1).RecordFile, Game(1).Journal)->status, 201);
-    const auto changed = client_->Get("/", {{"If-None-Match", tags["/"]}});
-    EXPECT_EQ(changed->status, 200);
-    EXPECT_NE(changed->get_header_value("ETag"), tags["/"]);
+    const auto changed = Conditional(port, "/", tags["/"]);
+    EXPECT_EQ(changed.Status, 200);
+    EXPECT_NE(changed.Header("ETag"), tags["/"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HallApi, testing::ValuesIn(test::StoreKinds()), test::StoreKindName);

@@ -243,6 +243,28 @@ TEST_F(HallConnections, PipelinedRequestsAreAllAnsweredInOrder) {
     }
 }
 
+// A 304 has no body, whatever length it names: the next answer on the
+// connection follows its headers.
+TEST_F(HallConnections, ANotModifiedAnswerSendsNoBody) {
+    Start({});
+    RawConnection client(Port());
+    ASSERT_TRUE(client.Send(Get("/style.css")));
+    const auto first = client.Read();
+    ASSERT_TRUE(first);
+    const std::string etag = first->Header("ETag");
+    ASSERT_FALSE(etag.empty());
+    ASSERT_TRUE(client.Send(Get("/style.css", "If-None-Match: " + etag + "\r\n") + Get("/healthz/live")));
+    const auto same = client.Read();
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->Status, 304);
+    const std::string length = same->Header("Content-Length");
+    EXPECT_TRUE(length.empty() || length == std::to_string(first->Body.size())) << length;
+    const auto next = client.Read();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->Status, 200);
+    EXPECT_EQ(next->Body, "ok\n");
+}
+
 TEST_F(HallConnections, ExpectContinueIsAnsweredAsTheStandardSays) {
     HallSettings settings;
     settings.MaxRequestBytes = 1u << 20;
