@@ -4,6 +4,7 @@
 // for medians of interleaved rounds and their spread.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "hall/check/game_digest.h"
@@ -21,8 +22,7 @@ struct Game {
     std::string Identity;
 };
 
-Game Finished(std::uint32_t seed, bool autoSave) {
-    const auto game = simtool::PlayFinishedGame("Иван-град", seed, autoSave);
+Game Parsed(const std::optional<simtool::FinishedGame>& game) {
     if (!game) throw std::runtime_error("the bench's game does not finish");
     Game g{journal::ParseJournal(journal::InflateJournal(game->Journal)), game->Score, {}};
     g.Identity = hall::GameDigestOf(g.Journal);
@@ -30,8 +30,12 @@ Game Finished(std::uint32_t seed, bool autoSave) {
 }
 
 // Reports the month steps of the 100 fortunes ("months") and the time per
-// step ("per_month", in seconds: most fortunes of the thrifty policy are
-// dismissed before 2025).
+// step ("per_month", in seconds): most fortunes of the thrifty policy are
+// dismissed before 2025.
+Game Finished(std::uint32_t seed, bool autoSave) {
+    return Parsed(simtool::PlayFinishedGame("Иван-град", seed, autoSave));
+}
+
 void Luck(benchmark::State& state, const Game& game) {
     std::int64_t months = 0;
     for (auto _ : state) {
@@ -60,6 +64,15 @@ void BM_LuckOf100FortunesWithAutosaves(benchmark::State& state) {
     Luck(state, game);
 }
 BENCHMARK(BM_LuckOf100FortunesWithAutosaves)->Unit(benchmark::kMillisecond);
+
+// A policy under which nearly every fortune lives to 2025: the whole 150,100
+// month steps.
+void BM_LuckOf100FortunesOfWholeGames(benchmark::State& state) {
+    static const Game game = Parsed(simtool::PlayFinishedGameWithPolicy(
+        "Иван-град", 1, {"6", "8", "7", "8", "5", "6", "3", "6", "4", "12", "1", "4", "3", "12", "3", "1", "2"}));
+    Luck(state, game);
+}
+BENCHMARK(BM_LuckOf100FortunesOfWholeGames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -132,9 +132,10 @@ std::optional<std::int32_t> PlayFortune(const TSity& start, const std::vector<Pl
         if (inJournal && month.SavedBefore) rng.Reseed();
         for (int f = 1; f <= SpinFieldCount; ++f) {
             SpinField& field = fields.Field(f);
-            const std::string& typed = month.Typed[static_cast<std::size_t>(f - 1)];
-            // Typing what a field holds already changes nothing.
-            if (field.Text() != typed && !field.Type(typed)) return std::nullopt;
+            const auto i = static_cast<std::size_t>(f - 1);
+            // Typing what a field holds already changes nothing: its text is
+            // the decimal of its value, whether typed here or set by the step.
+            if (field.Value() != month.Line->Values[i] && !field.Type(month.Typed[i])) return std::nullopt;
         }
         if (inJournal) {
             city.Chronicle.PlayMinutes = month.Line->Minutes;
