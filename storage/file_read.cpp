@@ -1,5 +1,7 @@
 #include "storage/file_read.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +42,7 @@ FileOutcome ReadableFile::Open(const std::filesystem::path& path) {
         return outcome_;
     }
     fd_ = fd;
+    size_ = static_cast<std::size_t>(info.st_size);
     return outcome_;
 }
 
@@ -59,11 +62,20 @@ FileBytes ReadFileHead(const std::filesystem::path& path, std::size_t maxBytes) 
     ReadableFile file;
     result.Outcome = file.Open(path);
     if (!result.Outcome) return result;
-    result.Bytes.resize(maxBytes);
+    // Room for the file as fstat saw it (and a byte to see that it ended),
+    // grown should it have grown since; never more than the cap.
+    std::size_t room = std::min(maxBytes, file.SizeAtOpening() + 1);
+    result.Bytes.resize(room);
     std::size_t filled = 0;
     long got = 1;
-    while (filled < maxBytes && (got = file.Read(result.Bytes.data() + filled, maxBytes - filled)) > 0)
+    while (filled < maxBytes) {
+        if (filled == room) {
+            room = std::min(maxBytes, std::max<std::size_t>(2 * room, 4096));
+            result.Bytes.resize(room);
+        }
+        if ((got = file.Read(result.Bytes.data() + filled, room - filled)) <= 0) break;
         filled += static_cast<std::size_t>(got);
+    }
     result.Bytes.resize(filled);
     if (got > 0) {
         char more = 0;

@@ -28,9 +28,12 @@ public:
     // Outcome() says which).
     long Read(char* buffer, std::size_t size);
     const FileOutcome& Outcome() const { return outcome_; }
+    // The size fstat gave at the opening (the file may change after).
+    std::size_t SizeAtOpening() const { return size_; }
 
 private:
     int fd_ = -1;
+    std::size_t size_ = 0;
     FileOutcome outcome_;
 };
 

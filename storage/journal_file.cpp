@@ -18,7 +18,7 @@ namespace tg::journal {
 struct JournalWriter::Stream {
     z_stream Z{};
     bool Ready = false;
-    Stream() { Ready = deflateInit2(&Z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+    Stream() { Ready = deflateInit2(&Z, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
     ~Stream() {
         if (Ready) deflateEnd(&Z);
     }

@@ -108,6 +108,7 @@ struct AutoSaveMark {
     // The file went into its place. One that did not is not counted as a
     // save; journals from before this mark was kept never say "written":false.
     bool Written = true;
+    bool operator==(const AutoSaveMark&) const = default;
 };
 
 struct MonthLine {
@@ -122,6 +123,7 @@ struct MonthLine {
     std::optional<std::pair<std::size_t, std::size_t>> Finish;  // draws [first, last)
     bool Partial = false;
     std::string Digest;  // empty when Partial
+    bool operator==(const MonthLine&) const = default;
 };
 
 struct SaveLine {

@@ -4,6 +4,7 @@
 
 
 #include "storage/journal_digest.h"
+#include "storage/journal_month_scan.h"
 #include "storage/json_text.h"
 #include "storage/json_whole.h"
 #include "storage/state_json.h"
@@ -297,6 +298,19 @@ bool ParseEnd(Fields& f, EndLine& line) {
 }  // namespace
 
 bool ParseLine(std::string_view text, Line& line, std::string& problem) {
+    if (text.size() > MaxLineBytes) {
+        problem = "the line is too long";
+        return false;
+    }
+    // Month lines as the writer writes them, without a JSON tree.
+    if (MonthLine month; text.starts_with("{\"month\":") && ScanMonthLine(text, month)) {
+        line = std::move(month);
+        return true;
+    }
+    return ParseLineAsJson(text, line, problem);
+}
+
+bool ParseLineAsJson(std::string_view text, Line& line, std::string& problem) {
     if (text.size() > MaxLineBytes) {
         problem = "the line is too long";
         return false;

@@ -20,4 +20,8 @@ void AppendLine(std::string& out, const EndLine& line);
 // naming the field) when it is not a journal line.
 bool ParseLine(std::string_view text, Line& line, std::string& problem);
 
+// The same through the JSON reader alone, whatever the line's form: what
+// ParseLine falls back to when a month line is not in the writer's own form.
+bool ParseLineAsJson(std::string_view text, Line& line, std::string& problem);
+
 }  // namespace tg::journal

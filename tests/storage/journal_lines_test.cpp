@@ -13,6 +13,7 @@
 #include "sim/new_game.h"
 #include "storage/journal_file.h"
 #include "storage/journal_lines.h"
+#include "storage/journal_month_scan.h"
 #include "storage/state_digest.h"
 
 namespace tg::journal {
@@ -126,6 +127,63 @@ TEST(JournalLines, TheFieldsThemselvesComeBack) {
     EXPECT_EQ(start.State, Start(StartLine::Kind::LoadedGame).State);
     EXPECT_EQ(start.File, "Игра.tgr");
     EXPECT_EQ(start.From, StartLine::Kind::LoadedGame);
+}
+
+// The month lines as the writer writes them are read without a JSON tree,
+// into the very line the JSON reader reads; a line in any other form is left
+// to the JSON reader, which takes it or names its fault as before.
+TEST(JournalLines, TheWritersMonthFormIsScannedAsTheJsonReaderReadsIt) {
+    MonthLine unwritten = Month(true);
+    unwritten.AutoSave->Written = false;
+    unwritten.AutoSave->Digest.clear();
+    for (const MonthLine& written : {Month(true), Month(false), Month(true, true), unwritten}) {
+        const std::string text = Text(written);
+        SCOPED_TRACE(text);
+        MonthLine scanned;
+        ASSERT_TRUE(ScanMonthLine(text, scanned));
+        EXPECT_EQ(scanned, written);
+        Line json;
+        std::string problem;
+        ASSERT_TRUE(ParseLineAsJson(text, json, problem)) << problem;
+        EXPECT_EQ(std::get<MonthLine>(json), scanned);
+    }
+    const std::string base = Text(Month(true));
+    const auto edited = [&base](std::string_view from, std::string_view to) {
+        std::string text = base;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Form {
+        const char* What;
+        std::string Text;
+        bool Json;  // whether the JSON reader takes it
+    };
+    const std::vector<Form> forms = {
+        {"a space after a colon", edited("\"minutes\":", "\"minutes\": "), true},
+        {"the keys in another order", edited("\"minutes\":321,\"saves\":4", "\"saves\":4,\"minutes\":321"), true},
+        {"a key more", edited("{\"month\":1501,", "{\"month\":1501,\"note\":1,"), true},
+        {"an escaped digest", edited("\"digest\":\"0123", "\"digest\":\"\\u0030123"), true},
+        {"a leading zero", edited("\"minutes\":321", "\"minutes\":0321"), false},
+        {"minus zero", edited("\"saves\":4", "\"saves\":-0"), true},
+        {"a fraction", edited("\"saves\":4", "\"saves\":4.0"), false},
+        {"a seed past 32 bits", edited("[86399999]", "[4294967296]"), false},
+        {"a step past 64 bits", edited("{\"month\":1501", "{\"month\":18446744073709551616"), false},
+        {"a result its range cannot give", edited("[6,5]", "[6,6]"), false},
+        {"an upper-case digest", edited("abcdef\"}", "ABCDEF\"}"), false},
+        {"a space at the end", base + " ", true},
+        {"cut", base.substr(0, base.size() - 1), false},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.What);
+        MonthLine scanned;
+        EXPECT_FALSE(ScanMonthLine(form.Text, scanned)) << form.Text;
+        Line json, parsed;
+        std::string jsonProblem, problem;
+        EXPECT_EQ(ParseLineAsJson(form.Text, json, jsonProblem), form.Json) << jsonProblem;
+        EXPECT_EQ(ParseLine(form.Text, parsed, problem), form.Json);
+        EXPECT_EQ(problem, jsonProblem);
+    }
 }
 
 struct Malformed {
