@@ -9,6 +9,16 @@
 
 namespace tg::hall {
 
+// How much of a score was luck: the game's own inputs played again under
+// other fortunes (fresh seeds). Measured off the request path, after the
+// game is accepted; until then the pages say «считается».
+struct EntryLuck {
+    int Fortunes = 0;  // how many were played; 0: not measured yet; -1: it could not be measured
+    int Percentile = 0;            // «удача»: 0..100, where the real score stands among the other fortunes' scores
+    std::int32_t MedianScore = 0;  // «оценка без удачи»: their median score
+    bool Measured() const { return Fortunes > 0; }
+};
+
 struct HallEntry {
     std::int64_t Id = 0;   // given by the store
     std::string CityName;  // UTF-8
@@ -24,6 +34,10 @@ struct HallEntry {
     std::int64_t Months = 0;    // month steps the replay played
     std::string GameDigest;     // identifies the game: the same game twice is refused (hex)
     std::int64_t AcceptedAt = 0;  // Unix time (UTC seconds) the hall accepted it
+    // The earlier entry this one turned out to copy when the hall came to
+    // tell games by their play (0: none). Both stay; see the store's upkeep.
+    std::int64_t CopyOf = 0;
+    EntryLuck Luck;  // measured after the entry is accepted
 };
 
 // An entry with its place in the table by score (1 = the best; of equal
@@ -33,6 +47,9 @@ struct RankedEntry {
     HallEntry Entry;
 };
 
-enum class EntryOrder { ByScore, ByDate };  // ByDate: the newest first
+// ByDate: the newest first. ByLuck: the luckiest first («удача», then the
+// score); ByMedian: the best score without luck first. Entries whose luck is
+// not measured yet stand after all the others in both.
+enum class EntryOrder { ByScore, ByDate, ByLuck, ByMedian };
 
 }  // namespace tg::hall

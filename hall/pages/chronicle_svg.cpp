@@ -77,14 +77,14 @@ struct Axis {
     }
 };
 
-Axis AxisOf(const ChronicleHistory& h) {
+Axis AxisOf(const GameChronicle& h) {
     Axis axis;
     for (const ChronicleMonth& m : h.Months()) axis.Span = std::max(axis.Span, MonthOrdinal(m.Year, m.Month) + 1);
     for (const ChronicleEvent& e : h.Events()) axis.Span = std::max(axis.Span, MonthOrdinal(e.Year, e.Month) + 1);
     return axis;
 }
 
-void Background(Html& out, const ChronicleHistory& h, int height) {
+void Background(Html& out, const GameChronicle& h, int height) {
     out.Raw("<rect x=\"0.5\" y=\"0.5\" width=\"959\" height=\"")
         .Number(height - 1)
         .Raw("\" rx=\"8\" fill=\"#161e33\" stroke=\"#b8953e\"/>\n"
@@ -102,7 +102,7 @@ void Background(Html& out, const ChronicleHistory& h, int height) {
     out.Raw("</tspan></text>\n");
 }
 
-void DebtShades(Html& out, const ChronicleHistory& h, const Axis& axis) {
+void DebtShades(Html& out, const GameChronicle& h, const Axis& axis) {
     using K = ChronicleEventKind;
     std::int64_t open = -1;
     const auto shade = [&](std::int64_t from, std::int64_t to) {
@@ -147,7 +147,7 @@ std::string ScaleText(double value) {
 
 // The series' path in its own units: a month to the right per unit, a
 // level up per unit; the band's transform puts it in place.
-void SeriesPath(Html& out, const ChronicleHistory& h, std::size_t series, std::int32_t low, std::int32_t high) {
+void SeriesPath(Html& out, const GameChronicle& h, std::size_t series, std::int32_t low, std::int32_t high) {
     const auto level = [&](std::int32_t v) {
         return static_cast<std::int64_t>(std::llround((double(v) - low) * Levels / (double(high) - low)));
     };
@@ -172,7 +172,7 @@ void SeriesPath(Html& out, const ChronicleHistory& h, std::size_t series, std::i
     if (lastX > penX) out.Raw("h").Number(lastX - penX);
 }
 
-void SeriesRows(Html& out, const ChronicleHistory& h, const Axis& axis) {
+void SeriesRows(Html& out, const GameChronicle& h, const Axis& axis) {
     for (std::size_t i = 0; i < ChronicleSeriesCount; ++i) {
         const int top = RowsTop + static_cast<int>(i) * RowHeight;
         std::int32_t low = 0, high = 0;
@@ -214,7 +214,7 @@ struct Mark {
     std::vector<const ChronicleEvent*> Events;
 };
 
-std::vector<Mark> MarksOf(const ChronicleHistory& h) {
+std::vector<Mark> MarksOf(const GameChronicle& h) {
     std::vector<Mark> marks;
     std::map<std::pair<int, std::int64_t>, std::size_t> at;
     for (const ChronicleEvent& e : h.Events()) {
@@ -240,7 +240,7 @@ void MarkTitle(Html& out, const Mark& mark) {
     for (const ChronicleEvent* e : mark.Events) out.Raw("\n").Text(e->Text);
 }
 
-void Lanes(Html& out, const ChronicleHistory& h, const Axis& axis) {
+void Lanes(Html& out, const GameChronicle& h, const Axis& axis) {
     out.Raw("<g fill=\"#9aa3b8\" font-size=\"11\" text-anchor=\"end\">");
     for (int lane = 0; lane < LaneCount; ++lane) {
         const int top = LaneTop + lane * LaneHeight;
@@ -263,7 +263,7 @@ void Lanes(Html& out, const ChronicleHistory& h, const Axis& axis) {
 
 // The key of the marks: the kinds this game had, in the lanes' order.
 // Returns the baseline of its last line.
-int MarkKey(Html& out, const ChronicleHistory& h) {
+int MarkKey(Html& out, const GameChronicle& h) {
     std::array<bool, ChronicleEventKindCount> present{};
     for (const ChronicleEvent& e : h.Events()) present[static_cast<std::size_t>(e.Kind)] = true;
     double x = PlotLeft;
@@ -292,7 +292,7 @@ int MarkKey(Html& out, const ChronicleHistory& h) {
 
 }  // namespace
 
-html::Html ChronicleMarkup(const ChronicleHistory& history) {
+html::Html ChronicleMarkup(const GameChronicle& history) {
     const Axis axis = AxisOf(history);
     Html key;
     int keyBottom = KeyTop;
@@ -320,6 +320,6 @@ html::Html ChronicleMarkup(const ChronicleHistory& history) {
     return out;
 }
 
-std::string ChronicleSvg(const ChronicleHistory& history) { return ChronicleMarkup(history).Take(); }
+std::string ChronicleSvg(const GameChronicle& history) { return ChronicleMarkup(history).Take(); }
 
 }  // namespace tg::hall

@@ -55,7 +55,7 @@ void Downloads(Html& out, std::string_view recordPath, std::string_view journalP
 
 // The events once more as a list: what a text browser or a screen reader
 // gets of the picture's marks.
-void EventList(Html& out, const ChronicleHistory& history) {
+void EventList(Html& out, const GameChronicle& history) {
     if (history.Events().empty()) return;
     out.Raw("<details class=\"events\">\n<summary>События летописи: ")
         .Number(static_cast<std::int64_t>(history.Events().size()))
@@ -72,7 +72,7 @@ void EventList(Html& out, const ChronicleHistory& history) {
 }
 
 // The picture inline in the page: the stand-alone picture's very markup.
-void Chronicle(Html& out, const ChronicleHistory& history) {
+void Chronicle(Html& out, const GameChronicle& history) {
     out.Raw("<section class=\"chronicle\">\n<h2>Летопись</h2>\n");
     if (history.Months().empty()) {
         out.Raw("<p class=\"empty\">Летопись этой игры не удалось показать.</p>\n</section>\n");
@@ -92,9 +92,33 @@ void Chronicle(Html& out, const ChronicleHistory& history) {
     out.Raw("</section>\n");
 }
 
+// «удача» and «оценка без удачи», with what they mean: the hall cannot
+// tell luck from chosen clock readings, so it shows how much there was.
+void Luck(Html& out, const EntryLuck& luck) {
+    out.Raw("<section class=\"luck\">\n<h2>Удача</h2>\n");
+    if (luck.Fortunes == 0) {
+        out.Raw("<p class=\"pending\">«Удача» и «оценка без удачи»: считается. Зал заново играет эту партию при "
+                "других случайностях; загляните чуть позже.</p>\n</section>\n");
+        return;
+    }
+    if (!luck.Measured()) {
+        out.Raw("<p class=\"empty\">Удачу этой партии измерить не удалось.</p>\n</section>\n");
+        return;
+    }
+    out.Raw("<table class=\"figures\">\n<tbody>\n");
+    Figure(out, "Удача", luck.Percentile);
+    Figure(out, "Оценка без удачи", luck.MedianScore);
+    out.Raw("</tbody>\n</table>\n<p class=\"hint\">Зал сыграл те же решения игрока ещё ")
+        .Number(luck.Fortunes)
+        .Raw(" раз, каждый раз с другими случайностями. «Удача» — процентиль: в скольких из каждых 100 таких партий счёт вышел бы "
+             "меньше настоящего: около 50 — обычное везение, 99 и 100 — редкое, или случайности подобраны нарочно. "
+             "«Оценка без удачи» — средний (медианный) счёт этих партий: чего стоят сами решения.</p>\n"
+             "</section>\n");
+}
+
 }  // namespace
 
-std::string GamePageHtml(const RankedEntry& ranked, const ChronicleHistory& history, std::string_view recordPath,
+std::string GamePageHtml(const RankedEntry& ranked, const GameChronicle& history, std::string_view recordPath,
                          std::string_view journalPath) {
     const HallEntry& e = ranked.Entry;
     Html body;
@@ -105,7 +129,13 @@ std::string GamePageHtml(const RankedEntry& ranked, const ChronicleHistory& hist
         .Raw("</span> · этапы: ")
         .Text(StagesText(e))
         .Raw("</p>\n");
+    if (e.CopyOf != 0) {
+        body.Raw("<p class=\"copy\">Эта партия повторяет <a href=\"/game/")
+            .Number(e.CopyOf)
+            .Raw("\">партию, принятую раньше</a>.</p>\n");
+    }
     Chronicle(body, history);
+    Luck(body, e.Luck);
     Downloads(body, recordPath, journalPath);
     Figures(body, ranked);
     return html::PageFrame(e.CityName + " — Тихоград, Зал славы", body, html::Frame::Inner);

@@ -5,7 +5,7 @@
 
 #include "hall/entry.h"
 #include "hall/pages/html.h"
-#include "storage/chronicle_history.h"
+#include "hall/pages/game_chronicle.h"
 
 namespace tg::hall {
 
@@ -13,6 +13,6 @@ namespace tg::hall {
 std::string StagesText(const HallEntry& entry);
 
 // The chronicle's picture, as markup made by the escaping builder.
-html::Html ChronicleMarkup(const ChronicleHistory& history);
+html::Html ChronicleMarkup(const GameChronicle& history);
 
 }  // namespace tg::hall

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "hall/entry.h"
-#include "storage/chronicle_history.h"
+#include "hall/pages/game_chronicle.h"
 
 namespace tg::hall {
 
@@ -24,17 +25,22 @@ struct TableView {
     std::vector<RankedEntry> Rows;
 };
 
-// "/": the table, with links to the other order and to the pages around.
+// The table's orders as the address names them ("/?order=score"): score,
+// date, luck («удача») and median («оценка без удачи»).
+std::string_view OrderParameter(EntryOrder order);
+std::optional<EntryOrder> OrderOfParameter(std::string_view parameter);
+
+// "/": the table, with links to the other orders and to the pages around.
 std::string TablePageHtml(const TableView& view);
 
 // "/game/ID": the entry's figures, its chronicle as SVG and the two downloads
 // (`recordPath`, `journalPath` are the addresses of the files).
-std::string GamePageHtml(const RankedEntry& entry, const ChronicleHistory& history, std::string_view recordPath,
+std::string GamePageHtml(const RankedEntry& entry, const GameChronicle& history, std::string_view recordPath,
                          std::string_view journalPath);
 
 // The chronicle of one game as a standalone SVG: the series and the event
 // marks the chronicle window draws.
-std::string ChronicleSvg(const ChronicleHistory& history);
+std::string ChronicleSvg(const GameChronicle& history);
 
 // A page for a status that is not 200 (404, 400, 500...), the message in Russian.
 std::string ErrorPageHtml(int status, std::string_view message);

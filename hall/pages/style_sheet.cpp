@@ -59,6 +59,9 @@ p.empty, p.problem { text-align: center; font-size: 17px; padding: 26px 18px; bo
                      border-radius: 8px; background: var(--panel); }
 p.status { text-align: center; color: var(--dim); }
 p.hint { color: var(--dim); font-size: 13px; margin: 0 0 10px; }
+.pending { color: var(--dim); font-style: italic; }
+p.copy { text-align: center; color: var(--dim); }
+section.luck p.hint { margin: 10px 0 0; max-width: 720px; }
 figure.chronicle { margin: 0; }
 .svg-wrap { overflow-x: auto; }
 svg.chronicle { display: block; width: 100%; max-width: 1040px; height: auto; margin: 0 auto; }

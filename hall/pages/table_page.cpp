@@ -16,19 +16,47 @@ std::int64_t PageCount(const TableView& view) {
     return std::max<std::int64_t>(1, (view.Total + size - 1) / size);
 }
 
+constexpr EntryOrder Orders[] = {EntryOrder::ByScore, EntryOrder::ByDate, EntryOrder::ByLuck, EntryOrder::ByMedian};
+
 void PageLink(Html& out, EntryOrder order, std::int64_t page) {
-    out.Raw(order == EntryOrder::ByScore ? html::Literal("<a href=\"/?order=score&amp;page=")
-                                         : html::Literal("<a href=\"/?order=date&amp;page="))
-        .Number(page);
+    out.Raw("<a href=\"/?order=").Text(OrderParameter(order)).Raw("&amp;page=").Number(page);
+}
+
+html::Literal OrderWords(EntryOrder order) {
+    switch (order) {
+        case EntryOrder::ByScore: return "по счёту";
+        case EntryOrder::ByDate: return "по дате";
+        case EntryOrder::ByLuck: return "по удаче";
+        case EntryOrder::ByMedian: return "по оценке без удачи";
+    }
+    return "по счёту";
 }
 
 void OrderChoice(Html& out, EntryOrder current) {
     out.Raw("<p class=\"order\">Порядок: ");
-    if (current == EntryOrder::ByScore)
-        out.Raw("<strong aria-current=\"page\">по счёту</strong> · <a href=\"/?order=date\">по дате</a>");
-    else
-        out.Raw("<a href=\"/?order=score\">по счёту</a> · <strong aria-current=\"page\">по дате</strong>");
+    bool first = true;
+    for (const EntryOrder order : Orders) {
+        if (!first) out.Raw(" · ");
+        first = false;
+        if (order == current) {
+            out.Raw("<strong aria-current=\"page\">").Raw(OrderWords(order)).Raw("</strong>");
+        } else {
+            out.Raw("<a href=\"/?order=").Text(OrderParameter(order)).Raw("\">");
+            out.Raw(OrderWords(order)).Raw("</a>");
+        }
+    }
     out.Raw("</p>\n");
+}
+
+// «удача» or «оценка без удачи» of an entry, or why there is none yet.
+void LuckCell(Html& out, const EntryLuck& luck, bool median) {
+    if (luck.Measured()) {
+        out.Text(median ? html::GroupedNumber(luck.MedianScore) : std::to_string(luck.Percentile));
+    } else if (luck.Fortunes == 0) {
+        out.Raw("<span class=\"pending\">считается</span>");
+    } else {
+        out.Raw("—");
+    }
 }
 
 void Row(Html& out, const RankedEntry& ranked) {
@@ -43,7 +71,11 @@ void Row(Html& out, const RankedEntry& ranked) {
         .Text(html::GroupedNumber(e.Score))
         .Raw("</td><td class=\"stages\">")
         .Text(StagesText(e))
-        .Raw("</td><td class=\"n\">")
+        .Raw("</td><td class=\"luck\">");
+    LuckCell(out, e.Luck, false);
+    out.Raw("</td><td class=\"score\">");
+    LuckCell(out, e.Luck, true);
+    out.Raw("</td><td class=\"n\">")
         .Number(e.NobelCount)
         .Raw("</td><td class=\"n\">")
         .Number(e.OlympicCount)
@@ -58,12 +90,22 @@ void Row(Html& out, const RankedEntry& ranked) {
         .Raw("</time></td></tr>\n");
 }
 
+html::Literal Caption(EntryOrder order) {
+    switch (order) {
+        case EntryOrder::ByScore: return "Лучшие по счёту";
+        case EntryOrder::ByDate: return "Последние принятые — первыми";
+        case EntryOrder::ByLuck: return "Самые удачливые — первыми";
+        case EntryOrder::ByMedian: return "Лучшие по оценке без удачи";
+    }
+    return "Лучшие по счёту";
+}
+
 void Table(Html& out, const TableView& view) {
     out.Raw("<div class=\"table-wrap\">\n<table class=\"hall\">\n<caption>")
-        .Raw(view.Order == EntryOrder::ByScore ? html::Literal("Лучшие по счёту")
-                                               : html::Literal("Последние принятые — первыми"))
+        .Raw(Caption(view.Order))
         .Raw("</caption>\n<thead><tr><th scope=\"col\">Место</th><th scope=\"col\">Город</th>"
              "<th scope=\"col\">Счёт</th><th scope=\"col\">Этапы</th>"
+             "<th scope=\"col\">Удача</th><th scope=\"col\">Оценка без удачи</th>"
              "<th scope=\"col\">Нобелевские премии</th><th scope=\"col\">Олимпийские золота</th>"
              "<th scope=\"col\">Эпидемии</th><th scope=\"col\">Теракты</th><th scope=\"col\">Дата</th></tr></thead>\n"
              "<tbody>\n");
@@ -92,6 +134,23 @@ void Paging(Html& out, const TableView& view, std::int64_t pages) {
 
 }  // namespace
 
+std::string_view OrderParameter(EntryOrder order) {
+    switch (order) {
+        case EntryOrder::ByScore: return "score";
+        case EntryOrder::ByDate: return "date";
+        case EntryOrder::ByLuck: return "luck";
+        case EntryOrder::ByMedian: return "median";
+    }
+    return "score";
+}
+
+std::optional<EntryOrder> OrderOfParameter(std::string_view parameter) {
+    for (const EntryOrder order : Orders) {
+        if (OrderParameter(order) == parameter) return order;
+    }
+    return std::nullopt;
+}
+
 std::string TablePageHtml(const TableView& view) {
     Html body;
     body.Raw("<h1>Тихоград — Зал славы</h1>\n"
@@ -107,8 +166,7 @@ std::string TablePageHtml(const TableView& view) {
     if (view.Rows.empty()) {
         body.Raw("<p class=\"empty\">На странице ").Number(view.Page).Raw(" никого нет: в зале страниц всего ")
             .Number(pages);
-        body.Raw(". <a href=\"/?order=").Raw(view.Order == EntryOrder::ByScore ? html::Literal("score")
-                                                                              : html::Literal("date"));
+        body.Raw(". <a href=\"/?order=").Text(OrderParameter(view.Order));
         body.Raw("\">К первой странице</a>.</p>\n");
     } else {
         Table(body, view);

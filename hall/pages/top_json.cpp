@@ -27,6 +27,9 @@ std::string TopJson(const std::vector<RankedEntry>& entries) {
             {"accepted_at", html::IsoTimeText(e.AcceptedAt)},
             {"address", "/game/" + std::to_string(e.Id)},
         });
+        // null while the hall still measures it, or when it could not.
+        out.back()["luck"] = e.Luck.Measured() ? nlohmann::json(e.Luck.Percentile) : nlohmann::json();
+        out.back()["score_without_luck"] = e.Luck.Measured() ? nlohmann::json(e.Luck.MedianScore) : nlohmann::json();
     }
     // A name that is not UTF-8 cannot pass the name rule; were one stored,
     // it is answered with replacement characters rather than an exception.

@@ -10,6 +10,7 @@
 #include "hall/server/answers.h"
 #include "hall/server/http_server.h"
 #include "hall/server/routes.h"
+#include "hall/store/store_upkeep.h"
 
 namespace tg::hall {
 namespace {
@@ -61,12 +62,24 @@ void LogStoreFailure(const HttpRequest& req, const std::exception& failure) {
 struct HallServer::Impl {
     explicit Impl(HallSettings s)
         : Settings(std::move(s)), Stores(Settings.Database), Submissions(Settings.SubmissionsPerMinute),
-          Context{Settings, Stores, Submissions},
-          Pool(Settings.Threads > 0 ? Settings.Threads
-                                    : std::max(4, static_cast<int>(std::thread::hardware_concurrency()))),
+          Luck(LuckOf(Settings), [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }),
+          Context{Settings, Stores, Submissions, Luck},
+          Pool(WorkerThreads(Settings)),
           Http(HttpOf(Settings), Routes, AnswerError, Pool) {
         AddSubmissionRoute(Routes, Context);
         AddPageRoutes(Routes, Context);
+    }
+
+    static int WorkerThreads(const HallSettings& s) {
+        return s.Threads > 0 ? s.Threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+    }
+
+    static LuckQueueSettings LuckOf(const HallSettings& s) {
+        LuckQueueSettings luck;
+        luck.Database = s.Database;
+        luck.Threads = s.LuckThreads > 0 ? s.LuckThreads
+                                         : std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+        return luck;
     }
 
     static HttpSettings HttpOf(const HallSettings& s) {
@@ -85,6 +98,7 @@ struct HallServer::Impl {
     HallSettings Settings;
     StorePool Stores;
     RateLimit Submissions;
+    LuckQueue Luck;
     ServerContext Context;
     Router Routes;
     WorkPool Pool;
@@ -104,12 +118,19 @@ bool HallServer::Start(std::string& error) {
             error = "the database does not answer: " + AddressForLog(s.Settings.Database);
             return false;
         }
+        // The entries stored before this server's schema, brought up to date
+        // before it takes a game (store_upkeep.h says why).
+        s.Stores.Use([&s](EntryStore& store) {
+            UpkeepStoredEntries(store, Impl::WorkerThreads(s.Settings),
+                                [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+        });
     } catch (const StoreError& failure) {
         error = failure.what();
         return false;
     }
     if (!FitOpenFiles(s.Settings.MaxConnections, error)) return false;
     if (!s.Http.Start(error)) return false;
+    if (s.Settings.LuckThreads >= 0) s.Luck.Start();
     s.Running = true;
     return true;
 }
@@ -121,6 +142,7 @@ void HallServer::Stop() {
     impl_->Running = false;
     impl_->Http.Stop();
     impl_->Pool.Stop();
+    impl_->Luck.Stop();
 }
 
 }  // namespace tg::hall

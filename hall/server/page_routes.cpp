@@ -1,5 +1,6 @@
 // The hall's pages and its read-only API. Every page is made from the
-// database on each request: a process holds nothing a second one lacks.
+// database on each request (a game's from the chronicle kept with it, not
+// by a replay): a process holds nothing a second one lacks.
 #include <optional>
 #include <utility>
 
@@ -45,15 +46,17 @@ std::optional<std::pair<RankedEntry, StoredFiles>> GameOf(EntryStore& store, con
 }
 
 void ServeTable(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
-    const std::string order = req.HasParam("order") ? req.Param("order") : "score";
+    const auto order = OrderOfParameter(req.HasParam("order") ? req.Param("order") : "score");
     const auto page = NumberParam(req, "page", 1, std::int64_t{1} << 40);
-    if ((order != "score" && order != "date") || !page) {
-        SendErrorPage(res, 400, "Такой страницы таблицы нет: порядок бывает «score» или «date», номер страницы — целое число от 1.");
+    if (!order || !page) {
+        SendErrorPage(res, 400,
+                      "Такой страницы таблицы нет: порядок бывает «score», «date», «luck» или «median», номер "
+                      "страницы — целое число от 1.");
         return;
     }
     WithStore(context, req, res, [&](EntryStore& store) {
         TableView view;
-        view.Order = order == "date" ? EntryOrder::ByDate : EntryOrder::ByScore;
+        view.Order = *order;
         view.Page = *page;
         view.PageSize = context.Settings.PageSize;
         view.Total = store.Count();
@@ -63,15 +66,27 @@ void ServeTable(ServerContext& context, const HttpRequest& req, HttpResponse& re
     });
 }
 
+// The chronicle kept with the entry. An entry without one (stored by an
+// older server after the upkeep ran) is replayed once, and what it draws
+// is kept, so that its next view replays nothing either.
+GameChronicle ChronicleOf(EntryStore& store, std::int64_t id) {
+    if (const auto stored = store.Chronicle(id)) {
+        if (auto chronicle = DecodeChronicle(*stored)) return std::move(*chronicle);
+    }
+    ChronicleHistory history;
+    if (const auto files = store.Files(id)) journal::ReplayIntoHistory(files->Journal, history);
+    GameChronicle chronicle(history);
+    store.StoreUpkeep({UpkeptEntry{id, std::nullopt, EncodeChronicle(chronicle)}});
+    return chronicle;
+}
+
 void ServeGame(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     WithStore(context, req, res, [&](EntryStore& store) {
-        const auto game = GameOf(store, req, res);
-        if (!game) return;
-        // The journal replayed when it was accepted; it is drawn from again.
-        ChronicleHistory history;
-        journal::ReplayIntoHistory(game->second.Journal, history);
-        const std::string base = "/game/" + std::to_string(game->first.Entry.Id);
-        SendHtml(res, 200, GamePageHtml(game->first, history, base + "/record", base + "/journal"));
+        const auto id = GameId(req);
+        const auto entry = id ? store.Find(*id) : std::nullopt;
+        if (!entry) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+        const std::string base = "/game/" + std::to_string(entry->Entry.Id);
+        SendHtml(res, 200, GamePageHtml(*entry, ChronicleOf(store, *id), base + "/record", base + "/journal"));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "hall/server/answers.h"
 #include "hall/server/hall_server.h"
 #include "hall/server/http_exchange.h"
+#include "hall/server/luck_queue.h"
 #include "hall/server/rate_limit.h"
 #include "hall/server/router.h"
 #include "hall/server/store_pool.h"
@@ -17,6 +18,7 @@ struct ServerContext {
     const HallSettings& Settings;
     StorePool& Stores;
     RateLimit& Submissions;
+    LuckQueue& Luck;
 };
 
 // POST /api/submissions.

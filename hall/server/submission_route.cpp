@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "hall/check/submission_check.h"
+#include "hall/pages/game_chronicle.h"
 #include "hall/server/answers.h"
 #include "hall/server/routes.h"
 #include "storage/hall_protocol.h"
@@ -46,19 +47,22 @@ bool TakeFiles(const HttpRequest& req, HttpResponse& res, std::string& record, s
     return true;
 }
 
+// The entry with its files and the chronicle its page draws (from the
+// check's one replay), in one transaction; its luck is measured afterwards.
 void Store(ServerContext& context, const HttpRequest& req, HttpResponse& res, HallEntry entry,
-           const std::string& record, const std::string& journal) {
+           const std::string& record, const std::string& journal, const std::string& chronicle) {
     entry.AcceptedAt = static_cast<std::int64_t>(std::time(nullptr));
     WithStore(
         context, req, res,
         [&](EntryStore& store) {
-            const InsertResult stored = store.Insert(entry, record, journal);
+            const InsertResult stored = store.Insert(entry, record, journal, chronicle);
             const std::string address = GameAddress(stored.Id);
             if (stored.Outcome == InsertResult::Kind::Duplicate) {
                 SendJson(res, 409, {{std::string(protocol::ReasonKey), "Эта партия уже есть в Зале славы."},
                                     {std::string(protocol::AddressKey), address}});
                 return;
             }
+            context.Luck.Wake();
             const auto placed = store.Find(stored.Id);
             res.SetHeader("Location", address);
             SendJson(res, 201, {{std::string(protocol::IdKey), stored.Id},
@@ -98,7 +102,7 @@ void AddSubmissionRoute(Router& router, ServerContext& context) {
             SendReason(res, 422, verdict.Reason);
             return;
         }
-        Store(context, req, res, std::move(verdict.Entry), record, journal);
+        Store(context, req, res, std::move(verdict.Entry), record, journal, EncodeChronicle(verdict.History));
     });
 }
 

@@ -105,6 +105,28 @@ const std::vector<Shared>& SharedMigrations() {
              // changing nothing.
              "CREATE TABLE store_probe (id INTEGER PRIMARY KEY, written_at @BIGINT NOT NULL, probes @BIGINT NOT NULL)",
          }},
+        {4,
+         {
+             // Identities told by the play (entry_sql.cpp's TG_DIGEST_FORM):
+             // those of the entries stored before are renewed by the upkeep.
+             "ALTER TABLE entries ADD COLUMN digest_form INTEGER NOT NULL DEFAULT 1",
+             "ALTER TABLE entries ADD COLUMN copy_of @BIGINT NOT NULL DEFAULT 0",
+             "CREATE INDEX entries_of_old_identity ON entries (id) WHERE digest_form = 1",
+             // The luck, measured after acceptance. Until then -1 and a median
+             // below every int32 score, so that both orders put them last.
+             "ALTER TABLE entries ADD COLUMN luck_fortunes INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE entries ADD COLUMN luck_percentile INTEGER NOT NULL DEFAULT -1",
+             "ALTER TABLE entries ADD COLUMN luck_median @BIGINT NOT NULL DEFAULT -2147483649",
+             "ALTER TABLE entries ADD COLUMN luck_claimed_at @BIGINT NOT NULL DEFAULT 0",
+             "CREATE INDEX entries_by_luck ON entries (luck_percentile DESC, score DESC, id ASC)",
+             "CREATE INDEX entries_by_median ON entries (luck_median DESC, id ASC)",
+             "CREATE INDEX entries_lacking_luck ON entries (id) WHERE luck_fortunes = 0",
+             // What a game's page draws, kept when it is accepted (or by the
+             // upkeep, for those stored before), so a view replays nothing.
+             "CREATE TABLE entry_chronicles ("
+             " entry_id @BIGINT PRIMARY KEY REFERENCES entries (id) ON DELETE CASCADE,"
+             " chronicle @BLOB NOT NULL)",
+         }},
     };
     return migrations;
 }

@@ -95,6 +95,18 @@ const Query kFind{"tg_find", kFindSql};
 const Query kFiles{"tg_files", kFilesSql};
 const Query kHealthy{"tg_healthy", kHealthySql};
 const Query kProbe{"tg_probe", kProbeSql};
+const Query kInsertChronicle{"tg_insert_chronicle", kInsertChronicleSql};
+const Query kChronicle{"tg_chronicle", kChronicleSql};
+const Query kPageByLuck{"tg_page_by_luck", kPageByLuckSql};
+const Query kPageByMedian{"tg_page_by_median", kPageByMedianSql};
+const Query kClaimLuck{"tg_claim_luck", kClaimLuckPostgres};
+const Query kStoreLuck{"tg_store_luck", kStoreLuckSql};
+const Query kLuckWaiting{"tg_luck_waiting", kLuckWaitingSql};
+const Query kStaleEntries{"tg_stale_entries", kStaleEntriesSql};
+const Query kStaleCount{"tg_stale_count", kStaleCountSql};
+const Query kHolderOfGame{"tg_holder_of_game", kHolderOfGameSql};
+const Query kRenewIdentity{"tg_renew_identity", kRenewIdentitySql};
+const Query kMarkCopy{"tg_mark_copy", kMarkCopySql};
 
 class PostgresStore final : public EntryStore {
 public:
@@ -104,15 +116,21 @@ public:
     }
     ~PostgresStore() override { PQfinish(conn_); }
 
-    InsertResult Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) override {
-        return Retrying([&] { return InsertOnce(entry, recordFile, journal); });
+    InsertResult Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal,
+                        std::string_view chronicle) override {
+        return Retrying([&] { return InsertOnce(entry, recordFile, journal, chronicle); });
     }
-    std::int64_t Count() override {
-        return Retrying([this] { return Row{Run(kCount, {}).get(), 0}.Int(0); });
-    }
+    std::int64_t Count() override { return CountOf(kCount); }
     std::vector<RankedEntry> Page(EntryOrder order, std::int64_t offset, std::int64_t limit) override;
     std::optional<RankedEntry> Find(std::int64_t id) override;
     std::optional<StoredFiles> Files(std::int64_t id) override;
+    std::optional<std::string> Chronicle(std::int64_t id) override;
+    std::optional<LuckJob> ClaimLuck(std::int64_t now, std::int64_t staleBefore) override;
+    void StoreLuck(std::int64_t id, const EntryLuck& luck) override;
+    std::int64_t LuckWaiting() override { return CountOf(kLuckWaiting); }
+    std::vector<StaleEntry> StaleEntries(std::int64_t afterId, int limit) override;
+    std::int64_t StaleCount() override { return CountOf(kStaleCount); }
+    std::vector<RenewedIdentity> StoreUpkeep(const std::vector<UpkeptEntry>& entries) override;
     bool Healthy() override {
         try {
             return Retrying([this] { return PQntuples(Run(kHealthy, {}).get()) == 1; });
@@ -136,6 +154,9 @@ public:
     }
 
 private:
+    std::int64_t CountOf(const Query& query) {
+        return Retrying([&] { return Row{Run(query, {}).get(), 0}.Int(0); });
+    }
     std::string Where() const { return "PostgreSQL " + AddressForLog(address_); }
     std::string Why() const { return OneLine(Scrubbed(PQerrorMessage(conn_), address_)); }
 
@@ -219,7 +240,8 @@ private:
 
     std::set<int> AppliedMigrations();
     void Migrate();
-    InsertResult InsertOnce(const HallEntry& entry, std::string_view recordFile, std::string_view journal);
+    InsertResult InsertOnce(const HallEntry& entry, std::string_view recordFile, std::string_view journal,
+                            std::string_view chronicle);
     std::vector<RankedEntry> Ranked(const PGresult* result, std::int64_t firstPlace);
 
     std::string address_;
@@ -259,7 +281,8 @@ void PostgresStore::Migrate() {
     transaction.Commit();
 }
 
-InsertResult PostgresStore::InsertOnce(const HallEntry& entry, std::string_view recordFile, std::string_view journal) {
+InsertResult PostgresStore::InsertOnce(const HallEntry& entry, std::string_view recordFile, std::string_view journal,
+                                       std::string_view chronicle) {
     Transaction transaction(*this);
     InsertResult result;
     {
@@ -289,6 +312,12 @@ InsertResult PostgresStore::InsertOnce(const HallEntry& entry, std::string_view 
     files.Bytes(recordFile);
     files.Bytes(journal);
     Run(kInsertFiles, files);
+    if (!chronicle.empty()) {
+        Parameters stored;
+        stored.Int(result.Id);
+        stored.Bytes(chronicle);
+        Run(kInsertChronicle, stored);
+    }
     transaction.Commit();
     return result;
 }
@@ -312,7 +341,10 @@ std::vector<RankedEntry> PostgresStore::Page(EntryOrder order, std::int64_t offs
         parameters.Int(limit);
         parameters.Int(offset);
         if (order == EntryOrder::ByScore) return Ranked(Run(kPageByScore, parameters).get(), offset + 1);
-        return Ranked(Run(kPageByDate, parameters).get(), 0);
+        const Query& query = order == EntryOrder::ByDate ? kPageByDate
+                             : order == EntryOrder::ByLuck ? kPageByLuck
+                                                           : kPageByMedian;
+        return Ranked(Run(query, parameters).get(), 0);
     });
 }
 
@@ -335,6 +367,101 @@ std::optional<StoredFiles> PostgresStore::Files(std::int64_t id) {
         if (PQntuples(found.get()) == 0) return std::nullopt;
         const Row row{found.get(), 0};
         return StoredFiles{row.Text(0), row.Text(1)};
+    });
+}
+
+std::optional<std::string> PostgresStore::Chronicle(std::int64_t id) {
+    return Retrying([&]() -> std::optional<std::string> {
+        Parameters parameters;
+        parameters.Int(id);
+        const Result found = Run(kChronicle, parameters, 1);
+        if (PQntuples(found.get()) == 0) return std::nullopt;
+        return Row{found.get(), 0}.Text(0);
+    });
+}
+
+std::optional<LuckJob> PostgresStore::ClaimLuck(std::int64_t now, std::int64_t staleBefore) {
+    auto job = Retrying([&]() -> std::optional<LuckJob> {
+        Parameters parameters;
+        parameters.Int(now);
+        parameters.Int(staleBefore);
+        const Result claimed = Run(kClaimLuck, parameters);
+        if (PQntuples(claimed.get()) == 0) return std::nullopt;
+        const Row row{claimed.get(), 0};
+        return LuckJob{row.Int(0), static_cast<std::int32_t>(row.Int(1)), row.Text(2), {}};
+    });
+    if (!job) return job;
+    auto files = Files(job->Id);
+    if (!files) throw StoreError(Where() + ": the files of entry " + std::to_string(job->Id) + " are gone");
+    job->Journal = std::move(files->Journal);
+    return job;
+}
+
+void PostgresStore::StoreLuck(std::int64_t id, const EntryLuck& luck) {
+    Retrying([&] {
+        Parameters parameters;
+        parameters.Int(id);
+        parameters.Int(luck.Fortunes);
+        parameters.Int(luck.Measured() ? luck.Percentile : -1);
+        parameters.Int(luck.Measured() ? luck.MedianScore : kNotMeasuredMedian);
+        Run(kStoreLuck, parameters);
+    });
+}
+
+std::vector<StaleEntry> PostgresStore::StaleEntries(std::int64_t afterId, int limit) {
+    std::vector<StaleEntry> stale = Retrying([&] {
+        Parameters parameters;
+        parameters.Int(afterId);
+        parameters.Int(limit);
+        const Result found = Run(kStaleEntries, parameters);
+        std::vector<StaleEntry> stale;
+        for (int row = 0; row < PQntuples(found.get()); ++row) {
+            const Row reader{found.get(), row};
+            stale.push_back(StaleEntry{reader.Int(0), reader.Int(1) != 0, reader.Int(2) != 0, reader.Text(3), {}});
+        }
+        return stale;
+    });
+    // The journals apart: they come binary, the rows above as text.
+    for (StaleEntry& entry : stale) {
+        auto files = Files(entry.Id);
+        if (!files) throw StoreError(Where() + ": the files of entry " + std::to_string(entry.Id) + " are gone");
+        entry.Journal = std::move(files->Journal);
+    }
+    return stale;
+}
+
+std::vector<RenewedIdentity> PostgresStore::StoreUpkeep(const std::vector<UpkeptEntry>& entries) {
+    return Retrying([&] {
+        Transaction transaction(*this);
+        std::vector<RenewedIdentity> outcomes;
+        for (const UpkeptEntry& entry : entries) {
+            RenewedIdentity renewed;
+            if (entry.Chronicle) {
+                Parameters stored;
+                stored.Int(entry.Id);
+                stored.Bytes(*entry.Chronicle);
+                Run(kInsertChronicle, stored);
+            }
+            if (entry.GameDigest) {
+                Parameters holder;
+                holder.Text(*entry.GameDigest);
+                holder.Int(entry.Id);
+                const Result found = Run(kHolderOfGame, holder);
+                Parameters change;
+                change.Int(entry.Id);
+                if (PQntuples(found.get()) > 0) {
+                    renewed = {RenewedIdentity::Kind::Copy, Row{found.get(), 0}.Int(0)};
+                    change.Int(renewed.CopyOf);
+                    Run(kMarkCopy, change);
+                } else {
+                    change.Text(*entry.GameDigest);
+                    Run(kRenewIdentity, change);
+                }
+            }
+            outcomes.push_back(renewed);
+        }
+        transaction.Commit();
+        return outcomes;
     });
 }
 

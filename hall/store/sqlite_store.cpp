@@ -93,13 +93,21 @@ public:
     }
     ~SqliteStore() override { Close(); }
 
-    InsertResult Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) override;
+    InsertResult Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal,
+                        std::string_view chronicle) override;
     std::int64_t Count() override;
     std::vector<RankedEntry> Page(EntryOrder order, std::int64_t offset, std::int64_t limit) override;
     std::optional<RankedEntry> Find(std::int64_t id) override;
     std::optional<StoredFiles> Files(std::int64_t id) override;
+    std::optional<std::string> Chronicle(std::int64_t id) override;
     bool Healthy() override;
     bool Writable() override;
+    std::optional<LuckJob> ClaimLuck(std::int64_t now, std::int64_t staleBefore) override;
+    void StoreLuck(std::int64_t id, const EntryLuck& luck) override;
+    std::int64_t LuckWaiting() override { return CountOf(statements_.LuckWaiting, "cannot count the luck queue"); }
+    std::vector<StaleEntry> StaleEntries(std::int64_t afterId, int limit) override;
+    std::int64_t StaleCount() override { return CountOf(statements_.StaleCount, "cannot count the stale entries"); }
+    std::vector<RenewedIdentity> StoreUpkeep(const std::vector<UpkeptEntry>& entries) override;
 
 private:
     [[noreturn]] void Fail(const std::string& what) const {
@@ -120,6 +128,11 @@ private:
         Fail(what);
     }
     void Configure();
+    std::int64_t CountOf(Statement& statement, const char* what) {
+        Use count(statement);
+        if (!Step(count.statement, what)) Fail(what);
+        return count.statement.Int(0);
+    }
     std::set<int> AppliedMigrations();
     void Migrate();
     void Prepare();
@@ -159,7 +172,9 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_;
     struct Statements {
-        Statement InsertEntry, EntryOfGame, InsertFiles, Count, PageByScore, PageByDate, Find, Files, Healthy, Probe;
+        Statement InsertEntry, EntryOfGame, InsertFiles, InsertChronicle, Chronicle, Count, PageByScore, PageByDate,
+            PageByLuck, PageByMedian, Find, Files, Healthy, Probe, ClaimLuck, StoreLuck, LuckWaiting, StaleEntries,
+            StaleCount, HolderOfGame, RenewIdentity, MarkCopy;
     } statements_;
 };
 
@@ -244,9 +259,22 @@ void SqliteStore::Prepare() {
     statements_.Files = Make(kFilesSql);
     statements_.Healthy = Make(kHealthySql);
     statements_.Probe = Make(kProbeSql);
+    statements_.InsertChronicle = Make(kInsertChronicleSql);
+    statements_.Chronicle = Make(kChronicleSql);
+    statements_.PageByLuck = Make(kPageByLuckSql);
+    statements_.PageByMedian = Make(kPageByMedianSql);
+    statements_.ClaimLuck = Make(kClaimLuckSqlite);
+    statements_.StoreLuck = Make(kStoreLuckSql);
+    statements_.LuckWaiting = Make(kLuckWaitingSql);
+    statements_.StaleEntries = Make(kStaleEntriesSql);
+    statements_.StaleCount = Make(kStaleCountSql);
+    statements_.HolderOfGame = Make(kHolderOfGameSql);
+    statements_.RenewIdentity = Make(kRenewIdentitySql);
+    statements_.MarkCopy = Make(kMarkCopySql);
 }
 
-InsertResult SqliteStore::Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal) {
+InsertResult SqliteStore::Insert(const HallEntry& entry, std::string_view recordFile, std::string_view journal,
+                                 std::string_view chronicle) {
     const std::lock_guard turn(WriterTurn(path_));
     Transaction transaction(*this, "BEGIN IMMEDIATE");
     InsertResult result;
@@ -277,14 +305,18 @@ InsertResult SqliteStore::Insert(const HallEntry& entry, std::string_view record
         BindBlob(files.statement.get(), 3, journal);
         Step(files.statement, "cannot store an entry's files");
     }
+    if (!chronicle.empty()) {
+        Use stored(statements_.InsertChronicle);
+        sqlite3_bind_int64(stored.statement.get(), 1, result.Id);
+        BindBlob(stored.statement.get(), 2, chronicle);
+        Step(stored.statement, "cannot store an entry's chronicle");
+    }
     transaction.Commit();
     return result;
 }
 
 std::int64_t SqliteStore::Count() {
-    Use count(statements_.Count);
-    if (!Step(count.statement, "cannot count the entries")) Fail("cannot count the entries");
-    return count.statement.Int(0);
+    return CountOf(statements_.Count, "cannot count the entries");
 }
 
 std::vector<RankedEntry> SqliteStore::Page(EntryOrder order, std::int64_t offset, std::int64_t limit) {
@@ -293,7 +325,10 @@ std::vector<RankedEntry> SqliteStore::Page(EntryOrder order, std::int64_t offset
     if (offset < 0) offset = 0;
     if (offset >= kNoEntryBeyond) return {};
     const bool byScore = order == EntryOrder::ByScore;
-    Use use(byScore ? statements_.PageByScore : statements_.PageByDate);
+    Use use(byScore                       ? statements_.PageByScore
+            : order == EntryOrder::ByDate ? statements_.PageByDate
+            : order == EntryOrder::ByLuck ? statements_.PageByLuck
+                                          : statements_.PageByMedian);
     sqlite3_bind_int64(use.statement.get(), 1, limit);
     sqlite3_bind_int64(use.statement.get(), 2, offset);
     while (Step(use.statement, "cannot read a page of the table")) {
@@ -317,6 +352,100 @@ std::optional<StoredFiles> SqliteStore::Files(std::int64_t id) {
     sqlite3_bind_int64(files.statement.get(), 1, id);
     if (!Step(files.statement, "cannot read an entry's files")) return std::nullopt;
     return StoredFiles{files.statement.Blob(0), files.statement.Blob(1)};
+}
+
+std::optional<std::string> SqliteStore::Chronicle(std::int64_t id) {
+    Use chronicle(statements_.Chronicle);
+    sqlite3_bind_int64(chronicle.statement.get(), 1, id);
+    if (!Step(chronicle.statement, "cannot read an entry's chronicle")) return std::nullopt;
+    return chronicle.statement.Blob(0);
+}
+
+std::optional<LuckJob> SqliteStore::ClaimLuck(std::int64_t now, std::int64_t staleBefore) {
+    const std::lock_guard turn(WriterTurn(path_));
+    Transaction transaction(*this, "BEGIN IMMEDIATE");
+    LuckJob job;
+    {
+        Use claim(statements_.ClaimLuck);
+        sqlite3_bind_int64(claim.statement.get(), 1, now);
+        sqlite3_bind_int64(claim.statement.get(), 2, staleBefore);
+        if (!Step(claim.statement, "cannot claim an entry's luck")) return std::nullopt;
+        job.Id = claim.statement.Int(0);
+        job.Score = static_cast<std::int32_t>(claim.statement.Int(1));
+        job.GameDigest = claim.statement.Text(2);
+        // RETURNING gives its row before the statement is done.
+        if (Step(claim.statement, "cannot claim an entry's luck")) Fail("one claim took two entries");
+    }
+    transaction.Commit();
+    auto files = Files(job.Id);
+    if (!files) Fail("the files of entry " + std::to_string(job.Id) + " are gone");
+    job.Journal = std::move(files->Journal);
+    return job;
+}
+
+void SqliteStore::StoreLuck(std::int64_t id, const EntryLuck& luck) {
+    const std::lock_guard turn(WriterTurn(path_));
+    Use store(statements_.StoreLuck);
+    sqlite3_stmt* stmt = store.statement.get();
+    sqlite3_bind_int64(stmt, 1, id);
+    sqlite3_bind_int64(stmt, 2, luck.Fortunes);
+    sqlite3_bind_int64(stmt, 3, luck.Measured() ? luck.Percentile : -1);
+    sqlite3_bind_int64(stmt, 4, luck.Measured() ? luck.MedianScore : kNotMeasuredMedian);
+    Step(store.statement, "cannot store an entry's luck");
+}
+
+std::vector<StaleEntry> SqliteStore::StaleEntries(std::int64_t afterId, int limit) {
+    std::vector<StaleEntry> stale;
+    Use use(statements_.StaleEntries);
+    sqlite3_bind_int64(use.statement.get(), 1, afterId);
+    sqlite3_bind_int64(use.statement.get(), 2, limit);
+    while (Step(use.statement, "cannot read the stale entries")) {
+        stale.push_back(StaleEntry{use.statement.Int(0), use.statement.Int(1) != 0, use.statement.Int(2) != 0,
+                                   use.statement.Text(3), {}});
+    }
+    for (StaleEntry& entry : stale) {
+        auto files = Files(entry.Id);
+        if (!files) Fail("the files of entry " + std::to_string(entry.Id) + " are gone");
+        entry.Journal = std::move(files->Journal);
+    }
+    return stale;
+}
+
+std::vector<RenewedIdentity> SqliteStore::StoreUpkeep(const std::vector<UpkeptEntry>& entries) {
+    const std::lock_guard turn(WriterTurn(path_));
+    Transaction transaction(*this, "BEGIN IMMEDIATE");
+    std::vector<RenewedIdentity> outcomes;
+    for (const UpkeptEntry& entry : entries) {
+        RenewedIdentity renewed;
+        if (entry.Chronicle) {
+            Use stored(statements_.InsertChronicle);
+            sqlite3_bind_int64(stored.statement.get(), 1, entry.Id);
+            BindBlob(stored.statement.get(), 2, *entry.Chronicle);
+            Step(stored.statement, "cannot store an entry's chronicle");
+        }
+        if (entry.GameDigest) {
+            {
+                Use holder(statements_.HolderOfGame);
+                BindText(holder.statement.get(), 1, *entry.GameDigest);
+                sqlite3_bind_int64(holder.statement.get(), 2, entry.Id);
+                if (Step(holder.statement, "cannot find the entry of a game")) {
+                    renewed = {RenewedIdentity::Kind::Copy, holder.statement.Int(0)};
+                }
+            }
+            const bool copy = renewed.Outcome == RenewedIdentity::Kind::Copy;
+            Use change(copy ? statements_.MarkCopy : statements_.RenewIdentity);
+            sqlite3_bind_int64(change.statement.get(), 1, entry.Id);
+            if (copy) {
+                sqlite3_bind_int64(change.statement.get(), 2, renewed.CopyOf);
+            } else {
+                BindText(change.statement.get(), 2, *entry.GameDigest);
+            }
+            Step(change.statement, "cannot renew an identity");
+        }
+        outcomes.push_back(renewed);
+    }
+    transaction.Commit();
+    return outcomes;
 }
 
 bool SqliteStore::Healthy() {

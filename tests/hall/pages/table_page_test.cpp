@@ -34,6 +34,8 @@ TEST(HallTablePage, ARowHoldsEveryColumnAndLinksItsGame) {
     EXPECT_TRUE(Has(page,
                     "<tr><td class=\"place\">1</td><td class=\"city\"><a href=\"/game/100\">Город 1</a></td>"
                     "<td class=\"score\">5\u00A0000</td><td class=\"stages\">1908 · 1931</td>"
+                    "<td class=\"luck\"><span class=\"pending\">считается</span></td>"
+                    "<td class=\"score\"><span class=\"pending\">считается</span></td>"
                     "<td class=\"n\">3</td><td class=\"n\">4</td><td class=\"n\">5</td><td class=\"n\">6</td>"
                     "<td class=\"date\"><time datetime=\"2025-12-19T11:37:12Z\">19.12.2025</time></td></tr>"));
 }

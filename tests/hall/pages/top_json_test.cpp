@@ -21,6 +21,7 @@ TEST(HallTopJson, EachEntryHasItsFieldsInTheOrderGiven) {
         {"nobel", 3},          {"olympic", 4},     {"epidemics", 5},
         {"attacks", 6},        {"escapes", 7},     {"crime_months", 17},
         {"accepted_at", "2025-12-19T11:37:12Z"}, {"address", "/game/9"},
+        {"luck", nullptr},     {"score_without_luck", nullptr},
     };
     EXPECT_EQ(top[1], expected);
     EXPECT_EQ(top[0].at("city"), "Иван-град");

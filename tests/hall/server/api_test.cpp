@@ -45,6 +45,9 @@ protected:
         settings.Port = 0;
         settings.Threads = 4;
         if (settings.SubmissionsPerMinute == HallSettings{}.SubmissionsPerMinute) settings.SubmissionsPerMinute = 0;
+        // No luck measured here: its figures arriving would change the pages
+        // under the tests' feet (luck_route_test.cpp measures it).
+        if (settings.LuckThreads == HallSettings{}.LuckThreads) settings.LuckThreads = -1;
         server_ = std::make_unique<HallServer>(settings);
         std::string error;
         ASSERT_TRUE(server_->Start(error)) << error;

@@ -70,4 +70,14 @@ Rows RawQuery(const std::string& address, const std::string& sql) {
     return IsPostgres(address) ? PostgresRun(address, sql) : SqliteRun(address, sql);
 }
 
+void UndoIdentityLuckAndChronicles(const std::string& address) {
+    RawExecute(address,
+               "DROP INDEX entries_by_luck; DROP INDEX entries_by_median; DROP INDEX entries_lacking_luck;"
+               " DROP INDEX entries_of_old_identity; DROP TABLE entry_chronicles;"
+               " ALTER TABLE entries DROP COLUMN digest_form; ALTER TABLE entries DROP COLUMN copy_of;"
+               " ALTER TABLE entries DROP COLUMN luck_fortunes; ALTER TABLE entries DROP COLUMN luck_percentile;"
+               " ALTER TABLE entries DROP COLUMN luck_median; ALTER TABLE entries DROP COLUMN luck_claimed_at;"
+               " DELETE FROM schema_migrations WHERE version >= 4");
+}
+
 }  // namespace tg::hall::test

@@ -15,4 +15,8 @@ void RawExecute(const std::string& address, const std::string& sql);
 // The rows of a query, every cell as text ("" for NULL).
 std::vector<std::vector<std::string>> RawQuery(const std::string& address, const std::string& sql);
 
+// The database as the schema before the identities by play, the luck and
+// the page chronicles left it: what that migration made, unmade.
+void UndoIdentityLuckAndChronicles(const std::string& address);
+
 }  // namespace tg::hall::test

@@ -122,6 +122,7 @@ TEST_P(StorePlacesTest, AnOlderDatabaseIsCountedWhenOpened) {
                          "DROP TRIGGER entries_rank_insert; DROP TRIGGER entries_rank_delete;"
                          " DROP TRIGGER entries_rank_update");
     }
+    test::UndoIdentityLuckAndChronicles(address_);
     test::RawExecute(address_,
                      "DROP TABLE rank_nodes; DROP TABLE rank_bits; DROP TABLE store_probe;"
                      " DELETE FROM schema_migrations WHERE version > 1");
