@@ -1,6 +1,10 @@
 // The hall's store alone with 100 000 entries: a page by score (at the top
-// and deep in the table), a page by date with its places by score, one
-// entry's place, the count a page shows, and one more insert. SQLite in a new
+// and deep in the table), a page by date, by luck and by the score without
+// luck with their places by score, one entry's place, the count a page
+// shows, and one more insert; and the two pages a visitor asks for most made
+// whole from the store: the table's first page and a finished game's page
+// from its kept chronicle (beside the same page made by replaying the
+// journal, as the hall did before). SQLite in a new
 // temporary file; PostgreSQL too when TG_BENCH_STORE_POSTGRES_URL names an
 // empty database on this machine (tests/hall/postgres_server.sh starts one).
 // Filling is not timed, but its rate is printed.
@@ -15,7 +19,11 @@
 #include <vector>
 
 #include "bench/hall_bench_entries.h"
+#include "hall/pages/game_chronicle.h"
+#include "hall/pages/pages.h"
 #include "hall/store/entry_store.h"
+#include "storage/journal_history.h"
+#include "tools/finished_game.h"
 
 namespace {
 
@@ -27,6 +35,7 @@ struct Database {
     std::string Kind, Address;
     std::unique_ptr<EntryStore> Store;
     std::int64_t Inserted = kEntries;
+    std::int64_t Game = 0;  // a finished game's entry, with its chronicle
 };
 
 void PageOf(benchmark::State& state, Database* db, EntryOrder order, std::int64_t offset) {
@@ -57,6 +66,35 @@ void InsertInto(benchmark::State& state, Database* db) {
     for (auto _ : state) db->Store->Insert(bench::SyntheticEntry(db->Inserted++), "record", journal);
 }
 
+void TablePage(benchmark::State& state, Database* db) {
+    for (auto _ : state) {
+        TableView view;
+        view.Total = db->Store->Count();
+        view.Rows = db->Store->Page(EntryOrder::ByScore, 0, view.PageSize);
+        benchmark::DoNotOptimize(TablePageHtml(view).size());
+    }
+}
+
+// kept: from the chronicle stored with the entry; otherwise by replaying
+// the journal.
+void GamePage(benchmark::State& state, Database* db, bool kept) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto entry = db->Store->Find(db->Game);
+        GameChronicle chronicle;
+        if (kept) {
+            chronicle = DecodeChronicle(db->Store->Chronicle(db->Game).value()).value();
+        } else {
+            tg::ChronicleHistory history;
+            tg::journal::ReplayIntoHistory(db->Store->Files(db->Game)->Journal, history);
+            chronicle = history;
+        }
+        bytes = GamePageHtml(*entry, chronicle, "/game/1/record", "/game/1/journal").size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["page_bytes"] = static_cast<double>(bytes);
+}
+
 void Register(Database* db) {
     const std::string prefix = db->Kind + "/";
     const struct {
@@ -66,7 +104,11 @@ void Register(Database* db) {
     } pages[] = {{"page_by_score/0", EntryOrder::ByScore, 0},
                  {"page_by_score/50000", EntryOrder::ByScore, 50000},
                  {"page_by_date/0", EntryOrder::ByDate, 0},
-                 {"page_by_date/50000", EntryOrder::ByDate, 50000}};
+                 {"page_by_date/50000", EntryOrder::ByDate, 50000},
+                 {"page_by_luck/0", EntryOrder::ByLuck, 0},
+                 {"page_by_luck/50000", EntryOrder::ByLuck, 50000},
+                 {"page_by_median/0", EntryOrder::ByMedian, 0},
+                 {"page_by_median/50000", EntryOrder::ByMedian, 50000}};
     for (const auto& page : pages) {
         benchmark::RegisterBenchmark((prefix + page.Name).c_str(), PageOf, db, page.Order, page.Offset)
             ->Unit(benchmark::kMillisecond);
@@ -77,6 +119,28 @@ void Register(Database* db) {
     }
     benchmark::RegisterBenchmark((prefix + "count").c_str(), CountOf, db)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((prefix + "insert").c_str(), InsertInto, db)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "table_page").c_str(), TablePage, db)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "game_page/kept").c_str(), GamePage, db, true)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "game_page/replayed").c_str(), GamePage, db, false)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// A finished game, stored as the hall stores an accepted one.
+std::int64_t AddFinishedGame(EntryStore& store) {
+    const auto game = tg::simtool::PlayFinishedGame("Эталон", 1);
+    if (!game) {
+        std::fprintf(stderr, "hall_store_bench: the sample game did not finish\n");
+        std::exit(1);
+    }
+    tg::ChronicleHistory history;
+    tg::journal::ReplayIntoHistory(game->Journal, history);
+    HallEntry entry = bench::SyntheticEntry(kEntries + 1'000'000);
+    entry.CityName = game->CityName;
+    entry.Score = game->Score;
+    std::fprintf(stderr, "hall_store_bench: a game's kept chronicle: %zu bytes (its journal: %zu)\n",
+                 EncodeChronicle(history).size(), game->Journal.size());
+    return store.Insert(entry, game->RecordFile, game->Journal, EncodeChronicle(history)).Id;
 }
 
 std::unique_ptr<Database> Prepare(std::string kind, std::string address, int writers) {
@@ -90,6 +154,7 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int wri
             std::exit(2);
         }
         bench::FillStore(db->Address, kEntries, writers);
+        db->Game = AddFinishedGame(*db->Store);
     } catch (const StoreError& failure) {
         std::fprintf(stderr, "hall_store_bench: %s\n", failure.what());
         std::exit(1);
