@@ -17,14 +17,13 @@ struct HallSettings {
     std::string Database = "hall.sqlite";  // a SQLite file, or a postgresql:// address
     std::string ListenAddress = "127.0.0.1";
     int Port = 8080;                       // 0: any free port (Port() tells which)
-    int Threads = 0;                       // worker threads; 0: one per core, at least 4
+    int Threads = 0;                       // threads for replays, and as many for pages; 0: one per core, at least 4
     // Threads measuring the luck of accepted games, at the lowest priority;
     // 0: half the cores, at least 1. -1: none (the figures wait).
     int LuckThreads = 0;
     std::size_t MaxRequestBytes = 5u << 20;  // a request's body (its headers have 32 KiB of their own)
     // How long a client may take: for a request's headers and for the whole
-    // request, counted from its start (the connection's opening, or the
-    // answer before it on a kept connection), and in silence.
+    // request, counted from the request's first byte, and in silence.
     double HeaderSeconds = 10;
     double RequestSeconds = 60;
     int IdleSeconds = 5;

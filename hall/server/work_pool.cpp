@@ -1,57 +1,62 @@
 #include "hall/server/work_pool.h"
 
-namespace tg::hall {
+#include <sys/resource.h>
+#include <unistd.h>
 
-WorkPool::WorkPool(int threads) : slowAtMost_(threads > 1 ? threads - 1 : 1) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+namespace tg::hall {
+namespace {
+
+// How much nicer a replay's thread is than the rest of the server.
+constexpr int SlowNiceness = 5;
+
+}  // namespace
+
+WorkPool::WorkPool(int threads) {
+    for (int i = 0; i < threads; ++i) {
+        threads_.emplace_back([this] { Work(quick_); });
+        threads_.emplace_back([this] {
+            // Linux gives each thread its own nice value.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + SlowNiceness);
+            Work(slow_);
+        });
+    }
 }
 
 WorkPool::~WorkPool() { Stop(); }
 
 void WorkPool::Run(Lane lane, std::function<void()> job) {
+    Queue& queue = lane == Lane::Quick ? quick_ : slow_;
     {
-        const std::lock_guard lock(mutex_);
-        (lane == Lane::Quick ? quick_ : slow_).push_back(std::move(job));
+        const std::lock_guard lock(queue.Mutex);
+        queue.Jobs.push_back(std::move(job));
     }
-    ready_.notify_one();
+    queue.Ready.notify_one();
 }
 
 void WorkPool::Stop() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+    for (Queue* queue : {&quick_, &slow_}) {
+        const std::lock_guard lock(queue->Mutex);
+        queue->Stopping = true;
     }
-    ready_.notify_all();
+    quick_.Ready.notify_all();
+    slow_.Ready.notify_all();
     for (std::thread& t : threads_) {
         if (t.joinable()) t.join();
     }
     threads_.clear();
 }
 
-void WorkPool::Work() {
-    const auto slowAllowed = [this] { return !slow_.empty() && slowRunning_ < slowAtMost_; };
+void WorkPool::Work(Queue& queue) {
     for (;;) {
         std::function<void()> job;
-        bool slow = false;
         {
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [&] { return !quick_.empty() || slowAllowed() || (stopping_ && slow_.empty()); });
-            if (quick_.empty() && !slowAllowed()) return;  // stopping, and nothing left to do
-            slow = quick_.empty();
-            auto& lane = slow ? slow_ : quick_;
-            job = std::move(lane.front());
-            lane.pop_front();
-            if (slow) ++slowRunning_;
+            std::unique_lock lock(queue.Mutex);
+            queue.Ready.wait(lock, [&] { return queue.Stopping || !queue.Jobs.empty(); });
+            if (queue.Jobs.empty()) return;  // stopping, and nothing left to do
+            job = std::move(queue.Jobs.front());
+            queue.Jobs.pop_front();
         }
         job();
-        if (slow) {
-            {
-                const std::lock_guard lock(mutex_);
-                --slowRunning_;
-            }
-            // The waiting submission may be taken now, by any thread.
-            ready_.notify_all();
-        }
     }
 }
 

@@ -1,8 +1,9 @@
 // The threads that do the hall's work off the sockets: reading the store,
-// making pages and replaying submissions. Two lanes: a page or a health
-// check is taken before any waiting submission, and (with two threads or
-// more) one thread never replays, so that a crowd of players posting games
-// never holds up a look at the table or a monitor's /healthz.
+// making pages and replaying submissions. Two lanes, each with threads of
+// its own: pages and health checks, and replays, whose threads run at a
+// lower priority, so that a crowd of players posting games never holds up a
+// look at the table or a monitor's /healthz (and a burst of pages takes the
+// cores from the replays, not the other way round).
 #pragma once
 
 #include <condition_variable>
@@ -18,6 +19,7 @@ class WorkPool {
 public:
     enum class Lane { Quick, Slow };
 
+    // `threads` threads for each lane.
     explicit WorkPool(int threads);
     ~WorkPool();
     WorkPool(const WorkPool&) = delete;
@@ -28,14 +30,15 @@ public:
     void Stop();
 
 private:
-    void Work();
+    struct Queue {
+        std::mutex Mutex;
+        std::condition_variable Ready;
+        std::deque<std::function<void()>> Jobs;
+        bool Stopping = false;
+    };
+    static void Work(Queue& queue);
 
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> quick_, slow_;
-    int slowRunning_ = 0;
-    int slowAtMost_ = 1;
-    bool stopping_ = false;
+    Queue quick_, slow_;
     std::vector<std::thread> threads_;
 };
 
