@@ -13,6 +13,9 @@
 #include "sim/quiet_host.h"
 #include "storage/game_journal.h"
 #include "storage/game_options.h"
+#include "storage/journal_digest.h"
+#include "storage/state_digest.h"
+#include "storage/journal_lines.h"
 #include "storage/journal_replay.h"
 #include "storage/atomic_file.h"
 #include "storage/journal_file.h"
@@ -159,5 +162,60 @@ void BM_ReplayWholeGame(benchmark::State& state) {
     state.counters["journal_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_ReplayWholeGame)->Unit(benchmark::kMillisecond);
+
+// The same in its three parts: inflating, reading the lines, replaying them.
+void BM_InflateWholeGame(benchmark::State& state) {
+    const std::string bytes = WholeGame()->Journal.Bytes();
+    for (auto _ : state) benchmark::DoNotOptimize(journal::InflateJournal(bytes).Lines.size());
+}
+BENCHMARK(BM_InflateWholeGame)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadLinesOfWholeGame(benchmark::State& state) {
+    const journal::JournalText text = journal::InflateJournal(WholeGame()->Journal.Bytes());
+    for (auto _ : state) benchmark::DoNotOptimize(journal::ParseJournal(text).Lines.size());
+}
+BENCHMARK(BM_ReadLinesOfWholeGame)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplayReadWholeGame(benchmark::State& state) {
+    const journal::Journal journal = journal::ParseJournal(journal::InflateJournal(WholeGame()->Journal.Bytes()));
+    journal::ReplayObserver quiet;
+    for (auto _ : state)
+        if (!journal::ReplayJournal(journal, quiet).Agrees) std::abort();
+}
+BENCHMARK(BM_ReplayReadWholeGame)->Unit(benchmark::kMicrosecond);
+
+// What the journal adds to a month, in its parts: the state's digest and the
+// line's text (the rest is deflating the line and writing it).
+void BM_MonthDigest(benchmark::State& state) {
+    auto game = std::make_unique<Game>(false);
+    for (int month = 0; month < 600; ++month) MonthStep(game->Context);
+    for (auto _ : state) benchmark::DoNotOptimize(journal::MonthDigest(journal::FormatVersion, game->City));
+}
+BENCHMARK(BM_MonthDigest);
+
+void BM_CompactStateAlone(benchmark::State& state) {
+    auto game = std::make_unique<Game>(false);
+    for (int month = 0; month < 600; ++month) MonthStep(game->Context);
+    std::string bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        AppendCompactState(bytes, game->City);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_CompactStateAlone);
+
+void BM_MonthLineText(benchmark::State& state) {
+    auto game = std::make_unique<Game>(true);
+    for (int month = 0; month < 600; ++month) game->JournaledMonth();
+    std::string line;
+    for (auto _ : state) {
+        line.clear();
+        journal::AppendLine(line, game->Journal.Month());
+        benchmark::DoNotOptimize(line.data());
+    }
+}
+BENCHMARK(BM_MonthLineText);
 
 }  // namespace

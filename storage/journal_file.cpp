@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -215,17 +216,27 @@ JournalText InflateJournal(std::string_view bytes) {
         result.Fault = "out of memory";
         return result;
     }
-    std::string text;
+    // Inflated straight into the text, which grows as it fills (a journal's
+    // text is some four times its bytes).
+    std::string text(std::min<std::size_t>(MaxTextBytes, std::max<std::size_t>(4 * bytes.size(), 65536)), '\0');
+    std::size_t filled = 0;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
-    char buffer[65536];
     bool memberEnded = false;
     while (z.avail_in > 0 || !memberEnded) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
+        if (filled == text.size()) {
+            if (text.size() >= MaxTextBytes + 1) {
+                SetFault(result, TextFault::TooLarge);
+                break;
+            }
+            text.resize(std::min<std::size_t>(MaxTextBytes + 1, 2 * text.size()));
+        }
+        z.next_out = reinterpret_cast<Bytef*>(text.data() + filled);
+        z.avail_out = static_cast<uInt>(text.size() - filled);
+        const uInt room = z.avail_out;
         const int status = inflate(&z, Z_NO_FLUSH);
-        text.append(buffer, sizeof buffer - z.avail_out);
-        if (text.size() > MaxTextBytes) {
+        filled += room - z.avail_out;
+        if (filled > MaxTextBytes) {
             SetFault(result, TextFault::TooLarge);
             break;
         }
@@ -242,6 +253,7 @@ JournalText InflateJournal(std::string_view bytes) {
             break;
         }
     }
+    text.resize(std::min(filled, MaxTextBytes + 1));
     inflateEnd(&z);
     result.Finished = memberEnded && result.Fault.empty();
 
@@ -279,6 +291,7 @@ JournalText ReadJournalFile(const std::filesystem::path& path) {
 Journal ParseJournal(const JournalText& text) {
     Journal journal;
     journal.Finished = text.Finished;
+    journal.Lines.reserve(text.Lines.size());
     for (std::size_t i = 0; i < text.Lines.size(); ++i) {
         Line line;
         std::string problem;

@@ -62,6 +62,7 @@ private:
 bool ScanDraws(Scanner& s, std::vector<RandomEntry>& draws) {
     if (!s.Literal("[")) return false;
     if (s.Literal("]")) return true;
+    draws.reserve(64);  // a month draws a few dozen times
     do {
         if (draws.size() == MaxDrawsPerMonth || !s.Literal("[")) return false;
         std::int64_t first = 0;

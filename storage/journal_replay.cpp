@@ -123,7 +123,7 @@ public:
     void ShowHelpTopic(std::uint8_t topic) override { Help.push_back(topic); }
     void AutoSave() override {
         const std::int32_t count = city_.Chronicle.SaveCount;
-        BuildSave(city_, source_);
+        BuildSaveDraws(city_, source_);
         AutoSaved = true;
         if (!Line->AutoSave) {
             // A journal from before failed autosaves were marked: it counted them.
@@ -194,7 +194,7 @@ bool LeftBySave(std::uint64_t state) {
         std::uint64_t most = 0;
         for (std::uint32_t seed = 0; seed < 4096; ++seed) {
             CountedDraws draws(seed);
-            EncodeSavedGame(TSity{}, draws);
+            DrawForSave(draws);
             most = std::max(most, draws.Count);
         }
         return most + 64;  // room over the longest padding seen
@@ -203,7 +203,7 @@ bool LeftBySave(std::uint64_t state) {
         const std::uint64_t seed = Generator::Rewound(state, draws);
         if (seed >= MillisecondsPerDay) continue;
         CountedDraws save(seed);
-        EncodeSavedGame(TSity{}, save);
+        DrawForSave(save);
         if (save.State() == state) return true;
     }
     return false;
@@ -305,9 +305,14 @@ bool Replay::Start(const StartLine& line) {
 }
 
 bool Replay::TypeInputs(const Inputs& values) {
-    for (int f = 1; f <= SpinFieldCount; ++f)
-        if (!fields_.Field(f).Type(std::to_string(values[static_cast<std::size_t>(f - 1)])))
-            return Fail("input " + std::to_string(f) + " is more than a field can hold");
+    for (int f = 1; f <= SpinFieldCount; ++f) {
+        SpinField& field = fields_.Field(f);
+        const std::int32_t value = values[static_cast<std::size_t>(f - 1)];
+        // Typing what a field holds already changes nothing: its text is the
+        // decimal of its value, whether typed here or set by the step.
+        if (field.Value() == value) continue;
+        if (!field.Type(std::to_string(value))) return Fail("input " + std::to_string(f) + " is more than a field can hold");
+    }
     return true;
 }
 

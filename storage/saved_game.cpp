@@ -27,6 +27,12 @@ std::string BuildSave(TSity& city, RandomSource& rng) {
     return EncodeSavedGame(city, rng);
 }
 
+void BuildSaveDraws(TSity& city, RandomSource& rng) {
+    city.Chronicle.SaveCount = Add32(city.Chronicle.SaveCount, 1);
+    rng.Reseed();
+    DrawForSave(rng);
+}
+
 FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
                      std::string_view fileName) {
     const std::filesystem::path path = folder / SavedGameFileName(fileName);

@@ -28,6 +28,17 @@ std::string SavedGameFileName(std::string_view name);
 // they come (no reseed, SaveCount untouched).
 std::string EncodeSavedGame(const TSity& city, RandomSource& rng);
 
+// What a save draws, in the order it draws it (the same whatever the city):
+// the padding before the first copy (its count word and words), the key, the
+// scramble offsets, the padding between the copies.
+struct SaveDraws {
+    std::string LeadPadding;
+    std::int32_t Key = 0;
+    std::string Offsets;
+    std::string MiddlePadding;
+};
+SaveDraws DrawForSave(RandomSource& rng);
+
 // Reads a save held in memory: Done when the two copies agree, otherwise
 // Damaged. The city takes everything decoded from the first copy as soon as
 // that copy has been read whole, even when the second copy then disagrees;
@@ -50,6 +61,8 @@ FileOutcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::
 // replay of a game does exactly this where the game saved, so that its
 // draws and its state go on the same.
 std::string BuildSave(TSity& city, RandomSource& rng);
+// The same without the file: the count and the draws alone.
+void BuildSaveDraws(TSity& city, RandomSource& rng);
 
 // The state as a save of `city` would hold it and a load would give it back
 // (reals rounded as the file stores them, the load path's names).

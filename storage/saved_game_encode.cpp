@@ -44,20 +44,34 @@ private:
 
 }  // namespace
 
+SaveDraws DrawForSave(RandomSource& rng) {
+    using namespace saved_game;
+    SaveDraws draws;
+    WordWriter lead;
+    WriteRandomPadding(lead, rng, LeadPaddingDraw, LeadPaddingBase);
+    draws.LeadPadding = lead.Take();
+    draws.Key = rng.Random(KeyDraw) + KeyBase;
+    draws.Offsets = DrawScrambleOffsets(rng);
+    WordWriter middle;
+    WriteRandomPadding(middle, rng, MiddlePaddingDraw, MiddlePaddingBase);
+    draws.MiddlePadding = middle.Take();
+    return draws;
+}
+
 std::string EncodeSavedGame(const TSity& city, RandomSource& rng) {
     using namespace saved_game;
+    // Nothing in the encoding draws: the draws come first, in the file's order.
+    const SaveDraws draws = DrawForSave(rng);
     WordWriter out(saved_game::FileBytes(74, 29, MaxEnterprises));
-    WriteRandomPadding(out, rng, LeadPaddingDraw, LeadPaddingBase);
-    const std::int32_t key = rng.Random(KeyDraw) + KeyBase;
-    out.Word(key);
-    const std::string offsets = DrawScrambleOffsets(rng);
-    out.Bytes(offsets);
+    out.Bytes(draws.LeadPadding);
+    out.Word(draws.Key);
+    out.Bytes(draws.Offsets);
     const std::string name = ScrambleForm(city.CityName);
 
     for (std::size_t copy = 0; copy < 2; ++copy) {
-        if (copy == 1) WriteRandomPadding(out, rng, MiddlePaddingDraw, MiddlePaddingBase);
-        out.Bytes(ScrambleText(name, offsets, NameAddend[copy]));
-        CopyEncoder encoder(out, key, copy);
+        if (copy == 1) out.Bytes(draws.MiddlePadding);
+        out.Bytes(ScrambleText(name, draws.Offsets, NameAddend[copy]));
+        CopyEncoder encoder(out, draws.Key, copy);
         VisitCopyFields(city, encoder);
     }
     return out.Take();

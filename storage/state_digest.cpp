@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -20,51 +21,79 @@ const EVP_MD* Sha256() {
     return method;
 }
 
-template <typename T>
-void AppendLittleEndian(std::string& out, T value) {
-    using U = std::make_unsigned_t<T>;
-    auto u = static_cast<U>(value);
-    char bytes[sizeof(T)];
-    for (std::size_t i = 0; i < sizeof(T); ++i, u = static_cast<U>(u >> 8)) bytes[i] = static_cast<char>(u & 0xFF);
-    out.append(bytes, sizeof(T));
-}
+// Writes straight into the string's bytes: a state is some 1,200 bytes in
+// several hundred small fields, too many for an append each.
+class CompactWriter {
+public:
+    explicit CompactWriter(std::string& out) : out_(out), at_(out.size()) {}
+    ~CompactWriter() { out_.resize(at_); }
+    CompactWriter(const CompactWriter&) = delete;
+    CompactWriter& operator=(const CompactWriter&) = delete;
+
+    template <typename T>
+    void LittleEndian(T value) {
+        using U = std::make_unsigned_t<T>;
+        auto u = static_cast<U>(value);
+        char* to = Room(sizeof(T));
+        for (std::size_t i = 0; i < sizeof(T); ++i, u = static_cast<U>(u >> 8)) to[i] = static_cast<char>(u & 0xFF);
+    }
+    void Bytes(std::string_view bytes) {
+        if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    }
+
+private:
+    char* Room(std::size_t n) {
+        if (out_.size() - at_ < n) out_.resize(std::max(2 * out_.size(), at_ + n + 2048));
+        char* to = out_.data() + at_;
+        at_ += n;
+        return to;
+    }
+    std::string& out_;
+    std::size_t at_;
+};
 
 template <typename Record>
-void AppendRecord(std::string& out, const Record& record);
+void AppendRecord(CompactWriter& out, const Record& record);
 
 template <typename T>
-void AppendValue(std::string& out, const T& value) {
+void AppendValue(CompactWriter& out, const T& value) {
     if constexpr (std::is_same_v<T, std::string>) {
-        AppendLittleEndian(out, static_cast<std::uint32_t>(value.size()));
-        out += value;
+        out.LittleEndian(static_cast<std::uint32_t>(value.size()));
+        out.Bytes(value);
     } else if constexpr (std::is_same_v<T, bool>) {
-        out += static_cast<char>(value ? 1 : 0);
+        out.LittleEndian(static_cast<std::uint8_t>(value ? 1 : 0));
     } else if constexpr (std::is_floating_point_v<T>) {
-        AppendLittleEndian(out, std::bit_cast<std::uint64_t>(static_cast<double>(value)));
+        out.LittleEndian(std::bit_cast<std::uint64_t>(static_cast<double>(value)));
     } else if constexpr (std::is_integral_v<T>) {
-        AppendLittleEndian(out, value);
+        out.LittleEndian(value);
     } else {
         AppendRecord(out, value);
     }
 }
 template <typename T, std::size_t N>
-void AppendValue(std::string& out, const Cells<T, N>& cells) {
+void AppendValue(CompactWriter& out, const Cells<T, N>& cells) {
     for (const T& cell : cells.Data) AppendValue(out, cell);
 }
 template <typename T, std::size_t N>
-void AppendValue(std::string& out, const std::array<T, N>& list) {
+void AppendValue(CompactWriter& out, const std::array<T, N>& list) {
     for (const T& item : list) AppendValue(out, item);
 }
 template <typename T>
-void AppendValue(std::string& out, const std::vector<T>& list) {
-    AppendLittleEndian(out, static_cast<std::uint32_t>(list.size()));
+void AppendValue(CompactWriter& out, const std::vector<T>& list) {
+    out.LittleEndian(static_cast<std::uint32_t>(list.size()));
     for (const T& item : list) AppendValue(out, item);
 }
 
 template <typename Record>
-void AppendRecord(std::string& out, const Record& record) {
+void AppendRecord(CompactWriter& out, const Record& record) {
     state_fields::VisitFields(record, [&out](const char*, const auto& value) { AppendValue(out, value); });
 }
+
+// One context for the thread, made ready again for each digest.
+struct DigestContext {
+    EVP_MD_CTX* Context = EVP_MD_CTX_new();
+    ~DigestContext() { EVP_MD_CTX_free(Context); }
+};
 
 }  // namespace
 
@@ -73,8 +102,11 @@ std::string ShortDigest(std::string_view bytes) {
     unsigned int length = 0;
     // SHA-256 of a buffer in memory cannot fail short of the library being
     // broken; an empty fingerprint would then match nothing.
+    thread_local DigestContext context;
     const EVP_MD* method = Sha256();
-    if (!method || EVP_Digest(bytes.data(), bytes.size(), sum.data(), &length, method, nullptr) != 1 || length < 16)
+    if (!method || !context.Context || EVP_DigestInit_ex(context.Context, method, nullptr) != 1 ||
+        EVP_DigestUpdate(context.Context, bytes.data(), bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(context.Context, sum.data(), &length) != 1 || length < 16)
         return {};
     static constexpr char Hex[] = "0123456789abcdef";
     std::string text(32, '0');
@@ -92,7 +124,10 @@ std::string StateDigest(const TSity& city) {
     return ShortDigest(json);
 }
 
-void AppendCompactState(std::string& out, const TSity& city) { AppendRecord(out, city); }
+void AppendCompactState(std::string& out, const TSity& city) {
+    CompactWriter writer(out);
+    AppendRecord(writer, city);
+}
 
 std::string CompactStateDigest(const TSity& city) {
     thread_local std::string bytes;

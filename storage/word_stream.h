@@ -18,7 +18,9 @@ public:
     explicit WordWriter(std::size_t expectedBytes = 0) { bytes_.reserve(expectedBytes); }
     void Word(std::int32_t value) {
         const auto u = static_cast<std::uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>((u >> shift) & 0xFF));
+        const char word[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                              static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+        bytes_.append(word, 4);
     }
     void Bytes(std::string_view bytes) { bytes_.append(bytes); }
     const std::string& Data() const { return bytes_; }
