@@ -76,7 +76,11 @@ GameChronicle ChronicleOf(EntryStore& store, std::int64_t id) {
     ChronicleHistory history;
     if (const auto files = store.Files(id)) journal::ReplayIntoHistory(files->Journal, history);
     GameChronicle chronicle(history);
-    store.StoreUpkeep({UpkeptEntry{id, std::nullopt, EncodeChronicle(chronicle)}});
+    try {
+        store.StoreUpkeep({UpkeptEntry{id, std::nullopt, EncodeChronicle(chronicle)}});
+    } catch (const StoreError&) {
+        // A database that takes no writes (read-only, full) still shows the page.
+    }
     return chronicle;
 }
 

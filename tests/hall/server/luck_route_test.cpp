@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "hall/pages/game_chronicle.h"
 #include "hall/pages/pages.h"
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
@@ -99,6 +100,28 @@ TEST_P(HallLuckRoutes, AGamePageIsMadeFromWhatWasKeptNotByAReplay) {
     test::RawExecute(address_, "UPDATE entry_files SET journal = record_file");
     EXPECT_EQ(store->Files(1)->Journal, Game(0).RecordFile);
     EXPECT_EQ(Page(address), served);
+}
+
+// One stored without its chronicle while the server runs (by an older
+// server on the same database): its first view replays it and keeps what
+// it drew, so the next one does not.
+TEST_P(HallLuckRoutes, AnEntryWithoutAKeptChronicleIsReplayedOnceAndKept) {
+    Start(-1);
+    auto store = OpenStore(address_);
+    HallEntry entry;
+    entry.CityName = Game(0).CityName;
+    entry.Score = Game(0).Score;
+    entry.GameDigest = "stored-by-another";
+    const std::int64_t id = store->Insert(entry, Game(0).RecordFile, Game(0).Journal).Id;
+    ASSERT_FALSE(store->Chronicle(id).has_value());
+    const std::string page = Page("/game/" + std::to_string(id));
+    EXPECT_TRUE(Has(page, "<svg"));
+    const auto kept = store->Chronicle(id);
+    ASSERT_TRUE(kept.has_value());
+    ChronicleHistory history;
+    journal::ReplayIntoHistory(Game(0).Journal, history);
+    EXPECT_TRUE(DecodeChronicle(*kept) == std::optional<GameChronicle>(GameChronicle(history)));
+    EXPECT_EQ(Page("/game/" + std::to_string(id)), page);
 }
 
 TEST_P(HallLuckRoutes, ARestartFinishesTheQueueAndTheTableSortsByTheFigures) {
