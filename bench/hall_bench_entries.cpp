@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "hall/pages/game_chronicle.h"
 #include "hall/store/entry_store.h"
+#include "storage/journal_history.h"
+#include "tools/finished_game.h"
 
 namespace tg::hall::bench {
 
@@ -51,6 +54,24 @@ void FillStore(const std::string& address, std::int64_t count, int threads) {
     std::fprintf(stderr, "hall bench: %lld entries inserted into %s in %.1f s (%.0f/s, %d writers)\n",
                  static_cast<long long>(count), AddressForLog(address).c_str(), seconds,
                  static_cast<double>(count) / seconds, threads);
+}
+
+std::int64_t AddFinishedGame(EntryStore& store) {
+    const auto game = simtool::PlayFinishedGame("Эталон", 1);
+    if (!game) {
+        std::fprintf(stderr, "hall bench: the sample game did not finish\n");
+        std::exit(1);
+    }
+    ChronicleHistory history;
+    journal::ReplayIntoHistory(game->Journal, history);
+    const std::string chronicle = EncodeChronicle(history);
+    HallEntry entry = SyntheticEntry(-1);
+    entry.CityName = game->CityName;
+    entry.Score = game->Score;
+    entry.GameDigest = "bench-finished-game";
+    std::fprintf(stderr, "hall bench: a game's kept chronicle: %zu bytes (its journal: %zu)\n", chronicle.size(),
+                 game->Journal.size());
+    return store.Insert(entry, game->RecordFile, game->Journal, chronicle).Id;
 }
 
 }  // namespace tg::hall::bench

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hall/entry.h"
+#include "hall/store/entry_store.h"
 
 namespace tg::hall::bench {
 
@@ -17,5 +18,10 @@ HallEntry SyntheticEntry(std::int64_t n);
 // once (each a connection of its own; every insert is one transaction, the
 // interface has no batch) and says how fast on stderr; exits on a failure.
 void FillStore(const std::string& address, std::int64_t count, int threads);
+
+// Stores one finished game as the hall stores an accepted one (with the
+// chronicle its page draws), once: a store that has it already gives its id.
+// Says the size of the kept chronicle on stderr; exits on a failure.
+std::int64_t AddFinishedGame(EntryStore& store);
 
 }  // namespace tg::hall::bench

@@ -23,7 +23,6 @@
 #include "hall/pages/pages.h"
 #include "hall/store/entry_store.h"
 #include "storage/journal_history.h"
-#include "tools/finished_game.h"
 
 namespace {
 
@@ -126,23 +125,6 @@ void Register(Database* db) {
         ->Unit(benchmark::kMillisecond);
 }
 
-// A finished game, stored as the hall stores an accepted one.
-std::int64_t AddFinishedGame(EntryStore& store) {
-    const auto game = tg::simtool::PlayFinishedGame("Эталон", 1);
-    if (!game) {
-        std::fprintf(stderr, "hall_store_bench: the sample game did not finish\n");
-        std::exit(1);
-    }
-    tg::ChronicleHistory history;
-    tg::journal::ReplayIntoHistory(game->Journal, history);
-    HallEntry entry = bench::SyntheticEntry(kEntries + 1'000'000);
-    entry.CityName = game->CityName;
-    entry.Score = game->Score;
-    std::fprintf(stderr, "hall_store_bench: a game's kept chronicle: %zu bytes (its journal: %zu)\n",
-                 EncodeChronicle(history).size(), game->Journal.size());
-    return store.Insert(entry, game->RecordFile, game->Journal, EncodeChronicle(history)).Id;
-}
-
 std::unique_ptr<Database> Prepare(std::string kind, std::string address, int writers) {
     auto db = std::make_unique<Database>();
     db->Kind = std::move(kind);
@@ -154,7 +136,7 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int wri
             std::exit(2);
         }
         bench::FillStore(db->Address, kEntries, writers);
-        db->Game = AddFinishedGame(*db->Store);
+        db->Game = bench::AddFinishedGame(*db->Store);
     } catch (const StoreError& failure) {
         std::fprintf(stderr, "hall_store_bench: %s\n", failure.what());
         std::exit(1);

@@ -1,10 +1,11 @@
 // The hall's table with 100 000 entries: the whole page "/" (first, deep in
-// the table, by date) served by the in-process server over loopback, on a
-// new connection and on a kept one (the store's own pages: hall_store_bench). SQLite always (a file kept between runs, named by
-// TG_BENCH_HALL_SQLITE, "hall-table-bench.sqlite" by default); PostgreSQL
-// when TG_BENCH_POSTGRES_URL names a database on this machine. A database
-// that is empty is filled first (that is not timed); one holding exactly the
-// 100 000 entries is used as it is.
+// the table, by date, by luck) and a finished game's page, served by the
+// in-process server over loopback, on a new connection and on a kept one (the
+// store's own pages: hall_store_bench). SQLite always (a file kept between
+// runs, named by TG_BENCH_HALL_SQLITE, "hall-table-bench.sqlite" by default);
+// PostgreSQL when TG_BENCH_POSTGRES_URL names a database on this machine. A
+// database that is empty is filled first (that is not timed); one holding
+// exactly the 100 000 entries (and the game) is used as it is.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -32,6 +33,7 @@ struct Database {
     std::string Address;
     std::unique_ptr<EntryStore> Store;
     std::unique_ptr<HallServer> Server;
+    std::int64_t Game = 0;  // a finished game's entry, for its page
 };
 
 // The store with its 100 000 entries and a server on it; exits on failure,
@@ -44,12 +46,13 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int fil
         db->Store = OpenStore(db->Address);
         const std::int64_t count = db->Store->Count();
         if (count == 0) bench::FillStore(db->Address, EntryCount, fillThreads);
-        else if (count != EntryCount) {
+        else if (count != EntryCount && count != EntryCount + 1) {
             std::fprintf(stderr, "hall_table_bench: %s holds %lld entries, not 0 or %lld: use another\n",
                          AddressForLog(db->Address).c_str(), static_cast<long long>(count),
                          static_cast<long long>(EntryCount));
             std::exit(1);
         }
+        db->Game = bench::AddFinishedGame(*db->Store);
     } catch (const StoreError& failure) {
         std::fprintf(stderr, "hall_table_bench: %s\n", failure.what());
         std::exit(1);
@@ -58,6 +61,7 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int fil
     settings.Database = db->Address;
     settings.Port = 0;
     settings.Threads = 4;
+    settings.LuckThreads = -1;  // the synthetic entries' journals are no games
     settings.SubmissionsPerMinute = 0;
     db->Server = std::make_unique<HallServer>(settings);
     std::string error;
@@ -91,9 +95,10 @@ void PageOfServer(benchmark::State& state, Database* db, const std::string& path
 void Register(Database* db) {
     const std::string prefix = db->Kind + "/";
     for (const bool keepAlive : {false, true})
-        for (const char* path : {"/", "/?page=1001", "/?order=date"})
+        for (const std::string& path : {std::string("/"), std::string("/?page=1001"), std::string("/?order=date"),
+                                        std::string("/?order=luck"), "/game/" + std::to_string(db->Game)})
             benchmark::RegisterBenchmark((prefix + (keepAlive ? "GET kept " : "GET ") + path).c_str(), PageOfServer,
-                                         db, std::string(path), keepAlive)
+                                         db, path, keepAlive)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
 }
