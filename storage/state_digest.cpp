@@ -72,7 +72,11 @@ void AppendValue(CompactWriter& out, const T& value) {
 }
 template <typename T, std::size_t N>
 void AppendValue(CompactWriter& out, const Cells<T, N>& cells) {
-    for (const T& cell : cells.Data) AppendValue(out, cell);
+    // On a little-endian machine the cells' bytes are their form already.
+    if constexpr (std::endian::native == std::endian::little && std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+        out.Bytes(std::string_view(reinterpret_cast<const char*>(cells.Data.data()), sizeof(T) * N));
+    else
+        for (const T& cell : cells.Data) AppendValue(out, cell);
 }
 template <typename T, std::size_t N>
 void AppendValue(CompactWriter& out, const std::array<T, N>& list) {
