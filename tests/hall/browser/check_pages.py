@@ -150,9 +150,14 @@ def check_table(dom, games, order, url):
     else:
         expected = sorted(games, key=lambda g: -g["id"])
     for k, (row, game) in enumerate(zip(rows, expected)):
-        if len(row) != 9:
+        if len(row) != 11:
             fault("%s: row %d has %d cells" % (url, k + 1, len(row)))
             continue
+        # «удача» and «оценка без удачи»: figures once measured, «считается» until then.
+        luck, median = row[4].strip(), row[5].strip()
+        if (luck == "считается") != (median == "считается") or \
+                (luck != "считается" and not (luck.isdigit() and 0 <= int(luck) <= 100)):
+            fault("%s: row %d shows the luck %r and %r" % (url, k + 1, luck, median))
         if row[1] != game["city"]:
             fault("%s: row %d shows the city %r, not %r" % (url, k + 1, row[1], game["city"]))
         if number(row[2]) != game["score"]:
