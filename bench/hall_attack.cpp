@@ -320,13 +320,13 @@ int main(int argc, char** argv) {
     }
     const bool ownDatabase = o.Database.empty();
     if (ownDatabase) o.Database = (std::filesystem::temp_directory_path() / ("hall-attack-" + std::to_string(getpid()) + ".sqlite")).string();
-    // A database of its own is removed on the way out, and the server's log with it.
+    // A database of its own is removed on the way out.
     struct Leftovers {
         bool Own;
         std::string Path;
         ~Leftovers() {
             if (!Own) return;
-            for (const char* end : {"", "-wal", "-shm", ".log"}) std::remove((Path + end).c_str());
+            for (const char* end : {"", "-wal", "-shm"}) std::remove((Path + end).c_str());
         }
     } leftovers{ownDatabase, o.Database};
     if (!tg::bench::IsLoopbackDatabase(o.Database)) {
@@ -359,8 +359,12 @@ int main(int argc, char** argv) {
     settings.Port = 0;
     settings.SubmissionsPerMinute = 0;
     // The request log would be most of the bench's work: it goes to a file.
-    const std::string log = o.Database + ".log";
-    if (!std::freopen(log.c_str(), "w", stderr)) return 1;
+    const std::string log = (std::filesystem::temp_directory_path() / ("hall-attack-" + std::to_string(getpid()) + ".log")).string();
+    if (!std::freopen(log.c_str(), "w", stderr)) {
+        std::printf("hall_attack: cannot write the server's log %s\n", log.c_str());
+        return 1;
+    }
+    std::printf("the server's log: %s\n", log.c_str());
     tg::hall::HallServer server(settings);
     if (!server.Start(error)) {
         std::fprintf(stdout, "hall_attack: the server does not start: %s\n", error.c_str());
