@@ -3,6 +3,8 @@
 // open server meets, and the parts of HTTP/1.1 that ordinary clients use.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <httplib.h>
 
 #include <memory>
@@ -265,6 +267,19 @@ TEST_F(HallConnections, ANotModifiedAnswerSendsNoBody) {
     EXPECT_EQ(next->Body, "ok\n");
 }
 
+TEST_F(HallConnections, AHeadRequestGetsTheHeadersAlone) {
+    Start({});
+    RawConnection client(Port());
+    ASSERT_TRUE(client.Send("HEAD / HTTP/1.1\r\nHost: hall\r\n\r\n" + Get("/")));
+    const auto head = client.Read(std::chrono::seconds(30), true);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->Status, 200);
+    const auto page = client.Read();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(head->Header("Content-Length"), std::to_string(page->Body.size()));
+    EXPECT_EQ(head->Header("ETag"), page->Header("ETag"));
+}
+
 TEST_F(HallConnections, ExpectContinueIsAnsweredAsTheStandardSays) {
     HallSettings settings;
     settings.MaxRequestBytes = 1u << 20;
@@ -290,6 +305,37 @@ TEST_F(HallConnections, ExpectContinueIsAnsweredAsTheStandardSays) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->Status, 413);
     EXPECT_NE(refused->Body.find("reason"), std::string::npos);
+}
+
+// The cap of connections fits the limit of open files: the soft limit is
+// raised to it, and a cap above the hard limit is refused at start.
+TEST_F(HallConnections, TheOpenFilesLimitFitsTheConnectionCap) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < 2048) GTEST_SKIP() << "a hard limit of " << before.rlim_max;
+    rlimit low = before;
+    low.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    HallSettings settings;
+    settings.MaxConnections = 1000;
+    Start(settings);
+    rlimit raised{};
+    getrlimit(RLIMIT_NOFILE, &raised);
+    EXPECT_GE(raised.rlim_cur, 1000u);
+    server_->Stop();
+    server_.reset();
+
+    if (before.rlim_max != RLIM_INFINITY) {
+        HallSettings tooMany;
+        tooMany.Database = test::FreshSqliteAddress();
+        tooMany.Port = 0;
+        tooMany.MaxConnections = static_cast<int>(before.rlim_max);
+        HallServer refused(tooMany);
+        std::string error;
+        EXPECT_FALSE(refused.Start(error));
+        EXPECT_NE(error.find("--max-connections"), std::string::npos) << error;
+    }
+    setrlimit(RLIMIT_NOFILE, &before);
 }
 
 TEST_F(HallConnections, ASecondServerCannotShareThePort) {
