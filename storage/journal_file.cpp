@@ -1,9 +1,12 @@
 #include "storage/journal_file.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -209,8 +212,64 @@ std::filesystem::path JournalBeside(const std::filesystem::path& savePath) {
     return savePath.parent_path() / JournalNameOfSave(savePath.filename().string());
 }
 
+namespace {
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Journals whose every gzip member is whole (every journal that was
+// finished) inflate with libdeflate, several times faster than zlib's
+// stream. A member still being written (a journal in play), damaged bytes
+// or a text over its cap give nothing here: zlib's stream reads those and
+// says what is wrong.
+std::optional<std::string> InflateWholeMembers(std::string_view bytes) {
+    if (bytes.empty()) return std::nullopt;
+    const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> d(libdeflate_alloc_decompressor());
+    if (!d) return std::nullopt;
+    // A journal's text is some four times its bytes.
+    std::string text(std::min<std::size_t>(MaxTextBytes + 1, std::max<std::size_t>(4 * bytes.size(), 65536)), '\0');
+    std::size_t filled = 0;
+    for (std::size_t in = 0; in < bytes.size();) {
+        std::size_t used = 0, made = 0;
+        const libdeflate_result result = libdeflate_gzip_decompress_ex(
+            d.get(), bytes.data() + in, bytes.size() - in, text.data() + filled, text.size() - filled, &used, &made);
+        if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            if (text.size() > MaxTextBytes) return std::nullopt;
+            text.resize(std::min<std::size_t>(MaxTextBytes + 1, 2 * text.size()));
+            continue;
+        }
+        if (result != LIBDEFLATE_SUCCESS || used == 0) return std::nullopt;
+        in += used;
+        filled += made;
+        if (filled > MaxTextBytes) return std::nullopt;
+    }
+    text.resize(filled);
+    return text;
+}
+
+// The text's whole lines into `result`, and why it stops being lines.
+void SplitLines(const std::string& text, JournalText& result) {
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        if (result.Lines.size() == MaxLines) {
+            SetFault(result, TextFault::TooManyLines);
+            return;
+        }
+        result.Lines.emplace_back(text, start, end - start);
+    }
+    if (start < text.size() && result.Fault.empty()) SetFault(result, TextFault::CutLine);
+}
+
+}  // namespace
+
 JournalText InflateJournal(std::string_view bytes) {
     JournalText result;
+    if (std::optional<std::string> whole = InflateWholeMembers(bytes)) {
+        result.Finished = true;
+        SplitLines(*whole, result);
+        return result;
+    }
     z_stream z{};
     if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
         result.Fault = "out of memory";
@@ -257,15 +316,7 @@ JournalText InflateJournal(std::string_view bytes) {
     inflateEnd(&z);
     result.Finished = memberEnded && result.Fault.empty();
 
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        if (result.Lines.size() == MaxLines) {
-            SetFault(result, TextFault::TooManyLines);
-            return result;
-        }
-        result.Lines.emplace_back(text, start, end - start);
-    }
-    if (start < text.size() && result.Fault.empty()) SetFault(result, TextFault::CutLine);
+    SplitLines(text, result);
     return result;
 }
 
