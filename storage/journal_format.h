@@ -68,7 +68,7 @@ inline constexpr std::string_view Extension = ".tgj";
 // The journal of the game in play, in the game folder.
 inline constexpr std::string_view LiveName = "Journal.tgj";
 
-// A whole game is about 150 KB (0.6 MB of text); these caps are far above
+// A whole game is about 170 KB (0.6 MB of text); these caps are far above
 // any real journal and keep a hostile one from taking the machine's memory.
 inline constexpr std::size_t MaxFileBytes = 16u << 20;
 inline constexpr std::size_t MaxTextBytes = 32u << 20;
