@@ -18,6 +18,7 @@
 #include "sim/quiet_host.h"
 #include "storage/game_journal.h"
 #include "storage/game_options.h"
+#include "storage/journal_digest.h"
 #include "storage/journal_lines.h"
 #include "storage/journal_replay.h"
 #include "storage/save_with_journal.h"
@@ -673,6 +674,50 @@ TEST_F(JournalReplay, AChangedSaveOrLoadIsRefused) {
         EXPECT_EQ(outcome.Step, c.Step) << ReplayProblemText(outcome);
         EXPECT_NE(outcome.Problem.find(c.Reason), std::string::npos) << outcome.Problem;
     }
+}
+
+// A journal of the first format, as the game wrote them before: every month's
+// digest of the state's JSON. It replays as it did; and a save of it, loaded
+// again, goes on in its format.
+TEST_F(JournalReplay, AJournalOfTheFirstFormatReplaysAndGoesOnInItsFormat) {
+    JournaledGame game(folder_, 6, Thrifty);
+    ASSERT_TRUE(game.Play(3));
+    game.Save("X");
+    // The save's journal as the first format has it.
+    struct States final : ReplayObserver {
+        std::vector<TSity> After;
+        void Month(const ReplayedMonth& month) override { After.push_back(month.City); }
+    } states;
+    Journal journal = ParseJournal(ReadJournalFile(folder_ / "X.tgj"));
+    ASSERT_TRUE(ReplayJournal(journal, states).Agrees);
+    ASSERT_EQ(states.After.size(), 3u);
+    TextLines lines;
+    std::size_t month = 0;
+    for (Line& line : journal.Lines) {
+        if (auto* start = std::get_if<StartLine>(&line)) start->Format = FirstFormat;
+        if (auto* m = std::get_if<MonthLine>(&line)) m->Digest = StateDigest(states.After.at(month++));
+        std::string text;
+        std::visit([&text](const auto& l) { AppendLine(text, l); }, line);
+        lines.push_back(text);
+    }
+    ASSERT_EQ(lines.front().rfind("{\"journal\":1,", 0), 0u);
+    test::WriteAll(folder_ / "X.tgj", Compressed(lines, folder_ / "first.tgj"));
+    const ReplayOutcome first = ReplayFile(folder_ / "X.tgj");
+    EXPECT_TRUE(first.Agrees) << ReplayProblemText(first);
+
+    TextLines wrong = lines;
+    EditMonth(wrong, 3, [](Json& j) { j["digest"] = CompactStateDigest(TSity{}); });
+    EXPECT_FALSE(Replay(Compressed(wrong, folder_ / "wrong.tgj")).Agrees) << "the last month's digest is the JSON's";
+
+    game.Load("X.tgr");
+    ASSERT_TRUE(game.Journal.ContinuedChain());
+    ASSERT_TRUE(game.Play(2));
+    const Journal chain = ParseJournal(InflateJournal(game.Journal.Bytes()));
+    ASSERT_EQ(chain.Fault, "");
+    EXPECT_EQ(std::get<StartLine>(chain.Lines.front()).Format, FirstFormat);
+    EXPECT_EQ(std::get<MonthLine>(chain.Lines.back()).Digest, StateDigest(game.City));
+    const ReplayOutcome goneOn = Replay(game.Journal.Bytes());
+    EXPECT_TRUE(goneOn.Agrees) << ReplayProblemText(goneOn);
 }
 
 }  // namespace
