@@ -344,7 +344,7 @@ Journal ParseJournal(const JournalText& text) {
     journal.Finished = text.Finished;
     journal.Lines.reserve(text.Lines.size());
     for (std::size_t i = 0; i < text.Lines.size(); ++i) {
-        Line line;
+        Line line{std::in_place_type<EndLine>};  // not a start line: that holds a whole state
         std::string problem;
         if (!ParseLine(text.Lines[i], line, problem)) {
             journal.Fault = "line " + std::to_string(i + 1) + ": " + problem;

@@ -16,7 +16,13 @@ public:
         at_ += expected.size();
         return true;
     }
-    bool Next(char c) { return at_ < text_.size() && text_[at_] == c; }
+    bool Next(char c) const { return at_ < text_.size() && text_[at_] == c; }
+    // One character, the most common thing read: a comma or a bracket.
+    bool Char(char c) {
+        if (!Next(c)) return false;
+        ++at_;
+        return true;
+    }
     bool AtEnd() const { return at_ == text_.size(); }
 
     // A whole number as the writer writes it: an optional minus for a signed
@@ -24,7 +30,7 @@ public:
     template <typename T>
     bool Whole(T& value) {
         bool negative = false;
-        if constexpr (std::is_signed_v<T>) negative = Next('-') && (++at_, true);
+        if constexpr (std::is_signed_v<T>) negative = Char('-');
         const std::size_t first = at_;
         std::uint64_t magnitude = 0;
         while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
@@ -60,30 +66,30 @@ private:
 };
 
 bool ScanDraws(Scanner& s, std::vector<RandomEntry>& draws) {
-    if (!s.Literal("[")) return false;
-    if (s.Literal("]")) return true;
+    if (!s.Char('[')) return false;
+    if (s.Char(']')) return true;
     draws.reserve(64);  // a month draws a few dozen times
     do {
-        if (draws.size() == MaxDrawsPerMonth || !s.Literal("[")) return false;
+        if (draws.size() == MaxDrawsPerMonth || !s.Char('[')) return false;
         std::int64_t first = 0;
         // A reseed's seed is unsigned; a draw's range may be below 0.
         if (!s.Whole(first)) return false;
-        if (s.Literal("]")) {
+        if (s.Char(']')) {
             if (first < 0 || first > std::numeric_limits<std::uint32_t>::max()) return false;
             draws.emplace_back(Reseed{static_cast<std::uint32_t>(first)});
             continue;
         }
         Draw draw;
         if (first < std::numeric_limits<std::int32_t>::min() || first > std::numeric_limits<std::int32_t>::max() ||
-            !s.Literal(",") || !s.Whole(draw.Result) || !s.Literal("]"))
+            !s.Char(',') || !s.Whole(draw.Result) || !s.Char(']'))
             return false;
         draw.Range = static_cast<std::int32_t>(first);
         // What Random(n) can give: 0..n-1, and 0 for n <= 0.
         const bool possible = draw.Range <= 0 ? draw.Result == 0 : draw.Result >= 0 && draw.Result < draw.Range;
         if (!possible) return false;
         draws.emplace_back(draw);
-    } while (s.Literal(","));
-    return s.Literal("]");
+    } while (s.Char(','));
+    return s.Char(']');
 }
 
 }  // namespace
@@ -92,7 +98,7 @@ bool ScanMonthLine(std::string_view text, MonthLine& line) {
     Scanner s(text);
     if (!s.Literal("{\"month\":") || !s.Whole(line.Step) || line.Step < 1 || !s.Literal(",\"inputs\":[")) return false;
     for (std::size_t i = 0; i < line.Values.size(); ++i)
-        if ((i > 0 && !s.Literal(",")) || !s.Whole(line.Values[i])) return false;
+        if ((i > 0 && !s.Char(',')) || !s.Whole(line.Values[i])) return false;
     if (!s.Literal("],\"autosave_on\":") || !s.Whole(line.AutoSaveOn) || line.AutoSaveOn > 1 ||
         !s.Literal(",\"minutes\":") || !s.Whole(line.Minutes) || !s.Literal(",\"saves\":") || !s.Whole(line.Saves) ||
         !s.Literal(",\"rng\":") || !s.Whole(line.Rng) || !s.Literal(",\"draws\":") || !ScanDraws(s, line.Draws))
