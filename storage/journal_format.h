@@ -36,9 +36,11 @@
 //
 // What the replay proves with the digests: every month is played again from
 // the journal's inputs and draws, so the state of each is the replay's own;
-// a digest is checked where a state leaves the replay (every save and
-// autosave, every load) and at the end (the last month). A month's own
-// digest names the first month that differs when one of those disagrees.
+// a digest is checked where a state leaves the replay (every save, every
+// load, the autosave a month was cut at, which a load goes on from) and at
+// the end (the last month). A month's own digest, and an autosave's within
+// the journal, name the first month that differs when one of those
+// disagrees.
 //
 // The generator goes on from month to month: a month starts ("rng") where
 // the month before left it, or where a save made since (the game saves

@@ -112,9 +112,24 @@ public:
     std::vector<std::string> Messages;
     std::vector<std::uint8_t> Help;
     std::optional<std::int32_t> Score;
-    std::optional<TSity> Saved;  // the state the last save or autosave holds
     bool AutoSaved = false;       // the step in play made its autosave
     const MonthLine* Line = nullptr;
+    // Whether every autosave's digest is looked at, or only a cut month's
+    // (the one a load goes on from).
+    bool CheckEveryAutoSave = false;
+
+    // The state the last save or autosave holds. An autosave's is kept as the
+    // city stood and made into what a load gives back only when it is asked for.
+    bool HasSaved() const { return saved_.has_value(); }
+    const TSity& Saved() {
+        if (savedRaw_) saved_ = StateAsSaved(*saved_);
+        savedRaw_ = false;
+        return *saved_;
+    }
+    void KeepSaved(const TSity& city, bool raw) {
+        saved_ = city;
+        savedRaw_ = raw;
+    }
 
     Answer ShowMessage(BoxKind kind, std::string_view text, bool yesNo) override {
         Messages.emplace_back(text);
@@ -127,7 +142,7 @@ public:
         AutoSaved = true;
         if (!Line->AutoSave) {
             // A journal from before failed autosaves were marked: it counted them.
-            Saved = StateAsSaved(city_);
+            KeepSaved(city_, true);
             if (Line->Partial) source_.Fail("the month was cut at an autosave the journal does not mark");
             return;
         }
@@ -137,8 +152,11 @@ public:
             city_.Chronicle.SaveCount = count;
             return;
         }
-        Saved = StateAsSaved(city_);
-        if (MonthDigest(format_, *Saved) != Line->AutoSave->Digest) source_.Fail("the autosave holds another state");
+        KeepSaved(city_, true);
+        // Within a journal an autosave's state is the replay's own; what it
+        // proves is what a load from it begins with: a cut month's.
+        if ((CheckEveryAutoSave || Line->Partial) && MonthDigest(format_, Saved()) != Line->AutoSave->Digest)
+            source_.Fail("the autosave holds another state");
         if (Line->Partial) source_.RunOnPastRecord();
     }
     void FinishGame(std::int32_t score) override {
@@ -159,6 +177,8 @@ private:
     TSity& city_;
     ReplaySource& source_;
     const int& format_;
+    std::optional<TSity> saved_;
+    bool savedRaw_ = false;
 };
 
 bool IsFreshGame(const TSity& start) {
@@ -211,7 +231,7 @@ bool LeftBySave(std::uint64_t state) {
 
 // How much of a journal's states a replay looks at.
 enum class Checks {
-    WhereStatesLeave,  // saves, autosaves, loads and the last month
+    WhereStatesLeave,  // saves, loads, the autosave a month was cut at, and the last month
     EveryMonth,        // and every month's own digest, to name where a difference began
 };
 
@@ -227,7 +247,9 @@ class Replay {
 public:
     // Lines up to `told` (1-based) were told of already, by an earlier replay.
     Replay(const Journal& journal, ReplayObserver& observer, Checks checks, std::size_t told = 0)
-        : journal_(journal), observer_(observer), checks_(checks), told_(told) {}
+        : journal_(journal), observer_(observer), checks_(checks), told_(told) {
+        host_.CheckEveryAutoSave = checks == Checks::EveryMonth;
+    }
     ReplayOutcome Run();
     // The lines the observer has been told of, and whether months it has
     // not been told of agreed as far as they were looked at.
@@ -361,7 +383,7 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     step_ = line.Step;
     ++out_.Months;
     if (!News()) return true;
-    if (checked || (line.AutoSave && line.AutoSave->Written)) {
+    if (checked) {
         TellHeld();
         observer_.Month(ReplayedMonth{line, city_, host_.Messages, host_.Help});
     } else {
@@ -374,15 +396,15 @@ bool Replay::Save(const SaveLine& line) {
     if (cut_) return Fail("a save follows a month cut at its autosave");
     city_.Chronicle.PlayMinutes = line.Minutes;
     city_.Chronicle.SaveCount = line.Saves;
-    host_.Saved = StateAsSaved(city_);
-    if (StateDigest(*host_.Saved) != line.Digest) return FailFromState("the saved state differs from the journal's");
+    host_.KeepSaved(StateAsSaved(city_), false);
+    if (StateDigest(host_.Saved()) != line.Digest) return FailFromState("the saved state differs from the journal's");
     if (News()) TellHeld();
     return true;
 }
 
 bool Replay::Load(const LoadLine& line) {
-    if (!host_.Saved) return Fail("a load with no save before it");
-    city_ = *host_.Saved;
+    if (!host_.HasSaved()) return Fail("a load with no save before it");
+    city_ = host_.Saved();
     cut_ = false;
     FillEnterpriseNames(names_, NameFill::BeforeLoad);
     ShowLoadedPolicy(fields_, city_);

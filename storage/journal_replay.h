@@ -3,9 +3,10 @@
 // each draw's range and result (against the game's generator, from the state
 // the journal gives for the month and the seeds of its reseeds), that the
 // generator goes on from month to month and every reseed is a clock reading,
-// each save, autosave and load, and the state at the end. A month's own
-// digest is looked at only when one of those disagrees, to name the first
-// month that differs (journal_format.h says why that is enough).
+// each save and load, the autosave a month was cut at, and the state at the
+// end. A month's own digest (and an autosave's within the journal) is looked
+// at only when one of those disagrees, to name the first month that differs
+// (journal_format.h says why that is enough).
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,8 @@ struct ReplayedMonth {
     const std::vector<std::uint8_t>& Help;     // the help topics it showed
 };
 
-// Told of every line as it is replayed and found to agree (a month whose
-// state is then found to differ at the next save, autosave, load or the end
-// has been told of; the outcome names it).
+// Told of every line as it is replayed and found to agree: a month once a
+// state after it (a save, a load, a cut month's autosave, the end) agrees.
 class ReplayObserver {
 public:
     virtual ~ReplayObserver() = default;

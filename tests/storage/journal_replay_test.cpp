@@ -384,9 +384,6 @@ std::vector<Tampering> MonthTamperings(const TextLines& lines, std::int64_t last
         {"the autosave's place", [=](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
              j["autosave"]["at"] = j["autosave"]["at"].get<int>() - 1; }); },
          autoSaved, "the autosave lies elsewhere"},
-        {"the autosave's state", [=](TextLines& l) { EditMonth(l, autoSaved, [](Json& j) {
-             j["autosave"]["digest"] = std::string(32, '0'); }); },
-         autoSaved, "the autosave holds another state"},
         {"the last month's digest", [=](TextLines& l) { EditMonth(l, last, [](Json& j) { j["digest"] = std::string(32, 'a'); }); },
          last, "the state after the step differs"},
         {"a broken generator chain", [](TextLines& l) { EditMonth(l, Plain + 1, [](Json& j) {
@@ -458,6 +455,22 @@ TEST_F(JournalReplay, AMonthsDigestAloneProvesNothingButNamesTheMonthWhereAState
     EditMonth(oneDigest, Plain, wrongDigest);
     const ReplayOutcome alone = Replay(Compressed(oneDigest, folder_ / "digest.tgj"));
     EXPECT_TRUE(alone.Agrees) << ReplayProblemText(alone);
+
+    // So with an autosave's within the journal; the one a month was cut at,
+    // which a load goes on from, holds what the load begins with.
+    const std::int64_t autoSaved = AutoSaveMonth(lines);
+    TextLines autoSaveDigest = lines;
+    EditMonth(autoSaveDigest, autoSaved, [](Json& j) { j["autosave"]["digest"] = std::string(32, '0'); });
+    EXPECT_TRUE(Replay(Compressed(autoSaveDigest, folder_ / "autosave.tgj")).Agrees);
+    TextLines cut = InflateJournal(test::ReadAll(folder_ / "AutoSave.tgj")).Lines;
+    ASSERT_TRUE(Json::parse(cut.back()).value("partial", false));
+    ASSERT_TRUE(Replay(Compressed(cut, folder_ / "cut.tgj")).Agrees);
+    Json last = Json::parse(cut.back());
+    last["autosave"]["digest"] = std::string(32, '0');
+    cut.back() = last.dump();
+    const ReplayOutcome cutOutcome = Replay(Compressed(cut, folder_ / "cut.tgj"));
+    EXPECT_FALSE(cutOutcome.Agrees);
+    EXPECT_EQ(cutOutcome.Problem, "the autosave holds another state");
 
     // The play minutes are the journal's to say month by month: a month's
     // count lasts until the next month's; the last one's shows at the end.
