@@ -2,7 +2,7 @@
 // router matches and an If-None-Match header. The input is the path's length
 // (one byte), the path, then the header's value. A path that matches a
 // numbered route is that route's one address of its number; a header that is
-// the answer's tag names it.
+// the answer's tag names it, and the answer's body is left as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string etag = res.Header("ETag");
     if (etag.size() < 3 || etag.front() != '"' || etag.back() != '"') std::abort();
     if ((res.Status == 304) != NoneMatchNames(header, etag)) std::abort();
-    if (res.Status == 304 && !res.Body.empty()) std::abort();
+    // A 304 keeps the page's body for its length; the server sends none.
+    if (res.Body != "page") std::abort();
     if (!NoneMatchNames(header + ", " + etag, etag)) std::abort();
     return 0;
 }
