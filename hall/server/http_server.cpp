@@ -174,6 +174,10 @@ struct HttpServer::Impl {
     LogThrottle RefusalLog, CutLog;
     std::condition_variable SweepWake;
     bool Stopping = false;
+    // Set by Stop: every new connection is closed at once. (libmicrohttpd's
+    // own way, MHD_quiesce_daemon, races its epoll threads over the listening
+    // socket and can abort the process.)
+    bool Closing = false;
     std::thread Sweeper;
 
     // Requests taken whole and not yet answered, and those of them still
@@ -389,6 +393,7 @@ struct HttpServer::Impl {
     bool Admit(const sockaddr* peer) {
         const std::string address = AddressText(peer);
         const std::lock_guard lock(ConnectionsMutex);
+        if (Closing) return false;
         const auto from = PerAddress.find(address);
         const int fromAddress = from == PerAddress.end() ? 0 : from->second;
         const bool tooMany = Connections.size() >= static_cast<std::size_t>(Settings.MaxConnections);
@@ -491,8 +496,10 @@ int HttpServer::Port() const { return impl_->BoundPort; }
 void HttpServer::Stop() {
     Impl& s = *impl_;
     if (!s.Daemon) return;
-    const int listener = MHD_quiesce_daemon(s.Daemon);
-    if (listener >= 0) close(listener);
+    {
+        const std::lock_guard lock(s.ConnectionsMutex);
+        s.Closing = true;
+    }
     {
         // The requests in hand are answered (their work always finishes: a
         // replay has its own CPU limit); a client that does not take its

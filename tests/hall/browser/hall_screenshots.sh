@@ -30,6 +30,12 @@ shot() {  # shot ADDRESS FILE WIDTH HEIGHT
     [ -s "$2" ] || { echo "no picture of $1"; exit 1; }
     echo "$2"
 }
+# The pictures show the luck figures: wait until the hall has measured every game's.
+for _ in $(seq 600); do
+    curl -s "${url}api/top?limit=100" | grep -q '"luck":null' || break
+    sleep 0.1
+done
+curl -s "${url}api/top?limit=100" | grep -q '"luck":null' && { echo "the hall did not measure the games' luck in a minute"; exit 1; }
 best=$(curl -s "${url}api/top?limit=1" | sed 's/.*"id":\([0-9]*\).*/\1/')
 shot "$url" "$out/hall-table.png" 1280 900
 shot "${url}game/$best" "$out/hall-game.png" 1280 900
