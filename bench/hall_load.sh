@@ -1,6 +1,6 @@
 #!/bin/bash
 # The hall of fame under load, on loopback only, with each database:
-#   bench/hall_load.sh [--build DIR] [--count N] [--clients C] [--threads T]
+#   bench/hall_load.sh [--build DIR] [--count N] [--clients C] [--threads T] [--luck-threads L]
 #                      [--games DIR] [--deadline SECONDS] [--no-pair] [--table]
 # Starts a throwaway PostgreSQL (tests/hall/postgres_server.sh), then
 # tikhograd-hall on 127.0.0.1 with SQLite, with PostgreSQL, and (unless
@@ -18,6 +18,7 @@ build=$source_dir/build/load
 count=10000
 clients=32
 threads=
+luck_threads=
 games=
 deadline=900
 pair=1
@@ -28,11 +29,12 @@ while [ $# -gt 0 ]; do
         --count) count=$2; shift 2 ;;
         --clients) clients=$2; shift 2 ;;
         --threads) threads=$2; shift 2 ;;
+        --luck-threads) luck_threads=$2; shift 2 ;;
         --games) games=$2; shift 2 ;;
         --deadline) deadline=$2; shift 2 ;;
         --no-pair) pair=0; shift ;;
         --table) table=1; shift ;;
-        *) echo "usage: $0 [--build DIR] [--count N] [--clients C] [--threads T] [--games DIR]" \
+        *) echo "usage: $0 [--build DIR] [--count N] [--clients C] [--threads T] [--luck-threads L] [--games DIR]" \
                 "[--deadline SECONDS] [--no-pair] [--table]" >&2; exit 2 ;;
     esac
 done
@@ -84,6 +86,8 @@ stop_server() {
 start_server() {
     local name=$1 database=$2 extra=()
     [ -n "$threads" ] && extra=(--threads "$threads")
+    # --luck-threads 0: the server's CPU is the request path's alone.
+    [ -n "$luck_threads" ] && extra+=(--luck-threads "$luck_threads")
     "${timer[@]}" ${timer:+-o "$work/$name.time"} "$hall" --database "$database" --listen 127.0.0.1 --port 0 \
         --submissions-per-minute 0 "${extra[@]}" >"$work/$name.out" 2>"$work/$name.err" &
     pid=$!

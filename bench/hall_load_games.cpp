@@ -7,7 +7,10 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 
+#include "hall/check/game_digest.h"
+#include "storage/journal_file.h"
 #include "tools/finished_game.h"
 
 namespace tg::bench {
@@ -16,8 +19,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folder's list: "tried N" (every seed up to N was played), then one line
-// "seed<TAB>score<TAB>city" for each seed whose game finished, by seed.
+// "seed<TAB>score<TAB>identity<TAB>city" for each seed whose game finished
+// and played differently from every lower seed's, by seed. Two seeds can
+// draw alike all game long, and the hall takes such a play only once.
 constexpr const char* ManifestName = "games.tsv";
+constexpr const char* ManifestHeading = "tried-distinct ";
+
+// The play's identity as the hall tells it; empty when the journal does not read.
+std::string IdentityOf(const std::string& journalBytes) {
+    const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(journalBytes));
+    return parsed.Fault.empty() ? hall::GameDigestOf(parsed) : std::string();
+}
 
 struct Manifest {
     std::uint32_t TriedUpTo = 0;
@@ -52,14 +64,15 @@ Manifest ReadManifest(const fs::path& folder) {
     Manifest manifest;
     std::ifstream in(folder / ManifestName, std::ios::binary);
     std::string line;
-    if (!in || !std::getline(in, line) || line.rfind("tried ", 0) != 0) return {};
-    manifest.TriedUpTo = static_cast<std::uint32_t>(std::stoul(line.substr(6)));
+    const std::string heading = ManifestHeading;
+    if (!in || !std::getline(in, line) || line.rfind(heading, 0) != 0) return {};
+    manifest.TriedUpTo = static_cast<std::uint32_t>(std::stoul(line.substr(heading.size())));
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         LoadGame game;
         std::string seed, score;
         if (!std::getline(fields, seed, '\t') || !std::getline(fields, score, '\t') ||
-            !std::getline(fields, game.CityName))
+            !std::getline(fields, game.Identity, '\t') || !std::getline(fields, game.CityName))
             return {};
         game.Seed = static_cast<std::uint32_t>(std::stoul(seed));
         game.Score = static_cast<std::int32_t>(std::stol(score));
@@ -72,21 +85,41 @@ Manifest ReadManifest(const fs::path& folder) {
 }
 
 bool WriteManifest(const fs::path& folder, const Manifest& manifest) {
-    std::string text = "tried " + std::to_string(manifest.TriedUpTo) + "\n";
+    std::string text = ManifestHeading + std::to_string(manifest.TriedUpTo) + "\n";
     for (const LoadGame& game : manifest.Games)
-        text += std::to_string(game.Seed) + "\t" + std::to_string(game.Score) + "\t" + game.CityName + "\n";
+        text += std::to_string(game.Seed) + "\t" + std::to_string(game.Score) + "\t" + game.Identity + "\t" +
+                game.CityName + "\n";
     return WriteWholeFile(folder / ManifestName, text);
 }
 
-// Plays seeds after the manifest's last on every core until `count` games
-// have finished. Seeds are claimed in order and every claimed one is played,
-// so the games found are the same whatever the threads' timing.
+// Of games that played alike, the lowest seed's; the others' files are removed.
+void KeepDistinctPlays(Manifest& manifest) {
+    std::sort(manifest.Games.begin(), manifest.Games.end(),
+              [](const LoadGame& a, const LoadGame& b) { return a.Seed < b.Seed; });
+    std::unordered_set<std::string> seen;
+    std::vector<LoadGame> distinct;
+    for (LoadGame& game : manifest.Games) {
+        if (seen.insert(game.Identity).second) {
+            distinct.push_back(std::move(game));
+            continue;
+        }
+        std::error_code ignored;
+        fs::remove(game.RecordPath, ignored);
+        fs::remove(game.JournalPath, ignored);
+    }
+    manifest.Games = std::move(distinct);
+}
+
+// Plays seeds after the manifest's last on every core until `count` distinct
+// games have finished. Seeds are claimed in order and every claimed one is
+// played, so the games found are the same whatever the threads' timing.
 bool ExtendGames(const fs::path& folder, Manifest& manifest, std::size_t count, std::string& error) {
     std::atomic<std::uint32_t> nextSeed{manifest.TriedUpTo + 1};
     std::atomic<std::size_t> found{manifest.Games.size()};
     std::atomic<bool> failed{false};
     std::mutex lock;
     std::vector<std::uint32_t> claimed;
+    std::string why;  // the first failure, under `lock`
     auto work = [&] {
         while (found.load() < count && !failed.load()) {
             const std::uint32_t seed = nextSeed.fetch_add(1);
@@ -95,9 +128,16 @@ bool ExtendGames(const fs::path& folder, Manifest& manifest, std::size_t count, 
             const std::lock_guard<std::mutex> guard(lock);
             claimed.push_back(seed);
             if (!game) continue;
-            LoadGame entry{seed, city, game->Score, RecordPathOf(folder, seed), JournalPathOf(folder, seed)};
+            LoadGame entry{seed, city, game->Score, RecordPathOf(folder, seed), JournalPathOf(folder, seed),
+                           IdentityOf(game->Journal)};
+            if (entry.Identity.empty()) {
+                if (why.empty()) why = "the journal of seed " + std::to_string(seed) + " does not read";
+                failed = true;
+                continue;
+            }
             if (!WriteWholeFile(entry.RecordPath, game->RecordFile) ||
                 !WriteWholeFile(entry.JournalPath, game->Journal)) {
+                if (why.empty()) why = "cannot write the games into " + folder.string();
                 failed = true;
                 continue;
             }
@@ -110,11 +150,10 @@ bool ExtendGames(const fs::path& folder, Manifest& manifest, std::size_t count, 
     for (unsigned i = 0; i < cores; ++i) workers.emplace_back(work);
     for (std::thread& worker : workers) worker.join();
     if (failed) {
-        error = "cannot write the games into " + folder.string();
+        error = why;
         return false;
     }
-    std::sort(manifest.Games.begin(), manifest.Games.end(),
-              [](const LoadGame& a, const LoadGame& b) { return a.Seed < b.Seed; });
+    KeepDistinctPlays(manifest);
     manifest.TriedUpTo = claimed.empty() ? manifest.TriedUpTo : *std::max_element(claimed.begin(), claimed.end());
     if (!WriteManifest(folder, manifest)) {
         error = "cannot write " + (folder / ManifestName).string();
@@ -147,6 +186,8 @@ std::vector<LoadGame> PrepareLoadGames(const fs::path& folder, std::size_t count
     if (manifest.Games.size() < count) {
         std::fprintf(stderr, "hall_load: making %zu finished games in %s\n", count - manifest.Games.size(),
                      folder.string().c_str());
+    }
+    while (manifest.Games.size() < count) {
         if (!ExtendGames(folder, manifest, count, error)) return {};
     }
     manifest.Games.resize(count);

@@ -15,13 +15,14 @@ struct LoadGame {
     std::string CityName;  // UTF-8, different for every game
     std::int32_t Score = 0;
     std::filesystem::path RecordPath, JournalPath;
+    std::string Identity;  // the hall's identity of the play: different for every game
 };
 
 // The city a seed's game is named after: each game its own name, so that a
 // game is found in the hall by its name alone.
 std::string LoadCityName(std::uint32_t seed);
 
-// `count` distinct finished games in `folder` (made there when missing; a
+// `count` finished games, each a play of its own, in `folder` (made there when missing; a
 // folder holding fewer is extended). Empty with `error` set when the folder
 // cannot be used.
 std::vector<LoadGame> PrepareLoadGames(const std::filesystem::path& folder, std::size_t count, std::string& error);

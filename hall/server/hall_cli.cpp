@@ -23,6 +23,9 @@ const char* const HallUsageText =
     "  --threads N            threads that replay submissions, at a lower priority,\n"
     "                         and as many for pages (default: one per core, at\n"
     "                         least 4)\n"
+    "  --luck-threads N       threads measuring the luck of accepted games, at the\n"
+    "                         lowest priority (default: half the cores; 0: none in\n"
+    "                         this process, the figures wait for one that has them)\n"
     "  --max-request-bytes N  the largest request taken (default 5242880)\n"
     "  --submissions-per-minute N\n"
     "                         submissions one client address may make a minute\n"
@@ -52,7 +55,7 @@ const char* const HallUsageText =
 namespace {
 
 enum Option {
-    Database = 1, Listen, Port, Threads, MaxRequest, PerMinute, TrustedProxy, CpuSeconds, PageSize,
+    Database = 1, Listen, Port, Threads, LuckThreads, MaxRequest, PerMinute, TrustedProxy, CpuSeconds, PageSize,
     HeaderSeconds, RequestSeconds, IdleSeconds, PerAddress, MaxConnections, HelpOption, VersionOption
 };
 
@@ -61,6 +64,7 @@ const option LongOptions[] = {
     {"listen", required_argument, nullptr, Listen},
     {"port", required_argument, nullptr, Port},
     {"threads", required_argument, nullptr, Threads},
+    {"luck-threads", required_argument, nullptr, LuckThreads},
     {"max-request-bytes", required_argument, nullptr, MaxRequest},
     {"submissions-per-minute", required_argument, nullptr, PerMinute},
     {"trusted-proxy", required_argument, nullptr, TrustedProxy},
@@ -106,6 +110,10 @@ bool Take(int option, const char* value, HallCommand& command, std::string& erro
         case Threads:
             if (!Whole(value, 1, 1024, n)) return error = "--threads: a whole number from 1 to 1024", false;
             s.Threads = static_cast<int>(n);
+            return true;
+        case LuckThreads:
+            if (!Whole(value, 0, 1024, n)) return error = "--luck-threads: a whole number from 0 to 1024", false;
+            s.LuckThreads = n == 0 ? -1 : static_cast<int>(n);
             return true;
         case MaxRequest:
             if (!Whole(value, 64 * 1024, std::int64_t{1} << 30, n))

@@ -19,7 +19,7 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
     auto all = Parse({"--database", "x.db", "--listen=::1", "--port", "0", "--threads", "3", "--max-request-bytes",
                       "65536", "--submissions-per-minute", "0", "--replay-cpu-seconds", "2", "--page-size", "20", "--trusted-proxy", "10.0.0.5",
                       "--trusted-proxy=10.0.0.6", "--header-seconds", "3", "--request-seconds", "40", "--idle-seconds", "7",
-                      "--connections-per-address", "12", "--max-connections", "900"},
+                      "--connections-per-address", "12", "--max-connections", "900", "--luck-threads", "2"},
                      "postgresql://h@127.0.0.1/hall", error);
     ASSERT_TRUE(all) << error;
     EXPECT_EQ(all->Settings.Database, "x.db");  // the command line wins
@@ -36,7 +36,10 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
     EXPECT_EQ(all->Settings.IdleSeconds, 7);
     EXPECT_EQ(all->Settings.ConnectionsPerAddress, 12);
     EXPECT_EQ(all->Settings.MaxConnections, 900);
+    EXPECT_EQ(all->Settings.LuckThreads, 2);
     EXPECT_TRUE(all->Warnings.empty());
+    EXPECT_EQ(defaults->Settings.LuckThreads, 0);  // half the cores
+    EXPECT_EQ(Parse({"--luck-threads", "0"}, nullptr, error)->Settings.LuckThreads, -1);  // none
 
     auto fromEnvironment = Parse({}, "postgresql://h@127.0.0.1/hall", error);
     EXPECT_EQ(fromEnvironment->Settings.Database, "postgresql://h@127.0.0.1/hall");
@@ -55,7 +58,7 @@ TEST(HallCommandLine, RefusesBadArgumentsNamingThem) {
         {"--port", "65536"}, {"--port", "-1"},  {"--port", "80x"},   {"--threads", "0"}, {"--page-size", "5"},
         {"--database", ""},  {"--frobnicate"}, {"extra"},           {"--port"},         {"--max-request-bytes", "10"},
         {"--header-seconds", "0"}, {"--request-seconds", "x"}, {"--idle-seconds", "3601"},
-        {"--connections-per-address", "0"}, {"--max-connections", "15"},
+        {"--connections-per-address", "0"}, {"--max-connections", "15"}, {"--luck-threads", "-1"},
     };
     for (const auto& args : bad) {
         std::string error;
