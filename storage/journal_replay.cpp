@@ -383,7 +383,7 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     step_ = line.Step;
     ++out_.Months;
     if (!News()) return true;
-    if (checked) {
+    if (checked || observer_.TakesUnprovenMonths()) {
         TellHeld();
         observer_.Month(ReplayedMonth{line, city_, host_.Messages, host_.Help});
     } else {

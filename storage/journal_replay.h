@@ -39,6 +39,11 @@ public:
     // Asked before each line: false stops the replay there (a caller with a
     // budget of time, say); the outcome is then Stopped.
     virtual bool GoOn() { return true; }
+    // True: each month is told as soon as it is replayed, before a later
+    // state has proved it; a replay that then disagrees may have told months
+    // after the first that differed. For a caller that throws away all it was
+    // told when the replay disagrees (it saves holding a copy of every month).
+    virtual bool TakesUnprovenMonths() const { return false; }
 };
 
 // What kind of fault stopped a replay.

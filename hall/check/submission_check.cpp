@@ -28,15 +28,21 @@ public:
     CpuBudget(double seconds, ChronicleHistory& history)
         : start_(ThreadCpuSeconds()), seconds_(seconds), history_(history) {}
     bool Left() const { return ThreadCpuSeconds() - start_ < seconds_; }
-    bool GoOn() override { return Left(); }
+    // The thread's CPU clock is a system call, dearer than a month's replay:
+    // it is read every few dozen lines.
+    bool GoOn() override { return ++lines_ % LinesPerClockReading != 0 || Left(); }
+    // A refused game's history is thrown away.
+    bool TakesUnprovenMonths() const override { return true; }
     void Started(const journal::StartLine& start) override { history_.Start(start.State); }
     void Month(const journal::ReplayedMonth& month) override { history_.AddMonth(month.City, month.Messages); }
     void Loaded(const journal::LoadLine&, const TSity& city) override { history_.Start(city); }
 
 private:
+    static constexpr unsigned LinesPerClockReading = 32;
     double start_;
     double seconds_;
     ChronicleHistory& history_;
+    unsigned lines_ = 0;
 };
 
 SubmissionVerdict Refused(std::string_view reason) {
