@@ -34,6 +34,22 @@ EntryLuck Measured(const LuckJob& job, int fortunes) {
     return EntryLuck{figures->Fortunes, figures->Percentile, figures->MedianScore};
 }
 
+// The measure alone runs at the lowest priority, on a thread of its own.
+// The claim and the write of the figures stay at the usual priority: a
+// transaction (SQLite's one writer, a row of PostgreSQL's) held by a thread
+// the scheduler leaves behind the requests would stop every submission
+// waiting for it (with the queue's threads at SCHED_IDLE throughout, a busy
+// hall took a third as many games a second).
+EntryLuck MeasuredAtLowestPriority(const LuckJob& job, int fortunes) {
+    EntryLuck luck{-1, 0, 0};
+    std::thread measurer([&] {
+        LowerPriority();
+        luck = Measured(job, fortunes);
+    });
+    measurer.join();
+    return luck;
+}
+
 }  // namespace
 
 LuckQueue::LuckQueue(LuckQueueSettings settings, std::function<void(const std::string&)> log)
@@ -52,6 +68,7 @@ void LuckQueue::Wake() {
     {
         const std::lock_guard lock(mutex_);
         ++wakes_;
+        lastWake_ = std::chrono::steady_clock::now();
     }
     wakeup_.notify_one();
 }
@@ -67,6 +84,14 @@ void LuckQueue::Stop() {
     for (std::thread& thread : threads) thread.join();
 }
 
+bool LuckQueue::GiveWay(std::chrono::steady_clock::time_point started) {
+    std::unique_lock lock(mutex_);
+    wakeup_.wait_until(lock, started + settings_.BusyPace, [&] {
+        return stopping_ || std::chrono::steady_clock::now() - lastWake_ >= settings_.BusyPace;
+    });
+    return !stopping_;
+}
+
 bool LuckQueue::Idle(std::uint64_t seen) {
     std::unique_lock lock(mutex_);
     wakeup_.wait_for(lock, settings_.Poll, [&] { return stopping_ || wakes_ != seen; });
@@ -74,7 +99,6 @@ bool LuckQueue::Idle(std::uint64_t seen) {
 }
 
 void LuckQueue::Run() {
-    LowerPriority();
     std::unique_ptr<EntryStore> store;
     bool failing = false;  // said once, not at every try
     for (;;) {
@@ -89,10 +113,12 @@ void LuckQueue::Run() {
             const std::int64_t now = UnixNow();
             const auto job = store->ClaimLuck(now, now - settings_.ClaimLapse.count());
             if (job) {
-                const EntryLuck luck = Measured(*job, settings_.Fortunes);
+                const auto started = std::chrono::steady_clock::now();
+                const EntryLuck luck = MeasuredAtLowestPriority(*job, settings_.Fortunes);
                 store->StoreLuck(job->Id, luck);
                 if (!luck.Measured()) log_("luck: entry " + std::to_string(job->Id) + " cannot be measured");
                 failing = false;
+                if (!GiveWay(started)) return;
                 continue;
             }
             failing = false;
