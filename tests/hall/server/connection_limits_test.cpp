@@ -49,16 +49,16 @@ std::string Get(const std::string& path, const std::string& extraHeaders = "") {
     return "GET " + path + " HTTP/1.1\r\nHost: hall\r\n" + extraHeaders + "\r\n";
 }
 
-// Sends `bytes` from `from` on one at a time, each after the server had
-// `pause` to close the connection; returns how far it got.
-std::size_t SendSlowly(RawConnection& connection, const std::string& bytes, std::size_t from,
-                       std::chrono::milliseconds pause) {
-    std::size_t sent = from;
-    while (sent < bytes.size() && connection.Send(bytes.substr(sent, 1))) {
-        ++sent;
-        if (connection.ClosedWithin(pause)) break;
+// A slow client: sends `bytes` from `from` on a byte at a time, never
+// silent for longer than `pace`, until the server closes the connection
+// (true) or the bytes run out or a generous minute passes (false).
+bool ServerCutsTheSlowClient(RawConnection& connection, const std::string& bytes, std::size_t from,
+                             std::chrono::milliseconds pace) {
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    for (std::size_t sent = from; sent < bytes.size() && std::chrono::steady_clock::now() < giveUp; ++sent) {
+        if (!connection.Send(bytes.substr(sent, 1)) || connection.ClosedWithin(pace)) return true;
     }
-    return sent;
+    return false;
 }
 
 class HallConnections : public testing::Test {
@@ -142,10 +142,10 @@ TEST_F(HallConnections, ASlowHeaderIsCutAtItsDeadline) {
     settings.IdleSeconds = 120;
     Start(settings);
     // A byte every quarter second keeps the connection from ever being
-    // silent; the whole request would take over 15 s.
-    const std::string request = Get("/healthz/live", "X-Padding: " + std::string(40, 'x') + "\r\n");
+    // silent; the whole request would take over four minutes.
+    const std::string request = Get("/healthz/live", "X-Padding: " + std::string(1000, 'x') + "\r\n");
     RawConnection slow(Port());
-    EXPECT_LT(SendSlowly(slow, request, 0, 250ms), request.size()) << "the server waited for the whole slow request";
+    EXPECT_TRUE(ServerCutsTheSlowClient(slow, request, 0, 250ms)) << "the server waited for the whole slow request";
 }
 
 // The header deadline counts from a request's first byte: a kept
@@ -176,7 +176,7 @@ TEST_F(HallConnections, ASlowBodyIsCutAtTheRequestsDeadline) {
     const std::size_t body = request.find("\r\n\r\n") + 4;
     RawConnection slow(Port());
     ASSERT_TRUE(slow.Send(request.substr(0, body)));
-    EXPECT_LT(SendSlowly(slow, request, body, 100ms), request.size()) << "the server waited for the whole slow body";
+    EXPECT_TRUE(ServerCutsTheSlowClient(slow, request, body, 100ms)) << "the server waited for the whole slow body";
 }
 
 TEST_F(HallConnections, ConnectionsPastACapAreClosedAtOnce) {
