@@ -101,25 +101,34 @@ struct DigestContext {
 
 }  // namespace
 
-std::string ShortDigest(std::string_view bytes) {
+namespace {
+
+// The first `bytes` of the SHA-256 of `data` as lower-case hex; empty when
+// the library fails, which for a buffer in memory it does not short of being
+// broken (an empty fingerprint then matches nothing).
+std::string Sha256Hex(std::string_view data, std::size_t bytes) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
     unsigned int length = 0;
-    // SHA-256 of a buffer in memory cannot fail short of the library being
-    // broken; an empty fingerprint would then match nothing.
     thread_local DigestContext context;
     const EVP_MD* method = Sha256();
     if (!method || !context.Context || EVP_DigestInit_ex(context.Context, method, nullptr) != 1 ||
-        EVP_DigestUpdate(context.Context, bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(context.Context, sum.data(), &length) != 1 || length < 16)
+        EVP_DigestUpdate(context.Context, data.data(), data.size()) != 1 ||
+        EVP_DigestFinal_ex(context.Context, sum.data(), &length) != 1 || length < bytes)
         return {};
     static constexpr char Hex[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (std::size_t i = 0; i < 16; ++i) {
+    std::string text(2 * bytes, '0');
+    for (std::size_t i = 0; i < bytes; ++i) {
         text[2 * i] = Hex[sum[i] >> 4];
         text[2 * i + 1] = Hex[sum[i] & 15];
     }
     return text;
 }
+
+}  // namespace
+
+std::string ShortDigest(std::string_view bytes) { return Sha256Hex(bytes, 16); }
+
+std::string WholeDigest(std::string_view bytes) { return Sha256Hex(bytes, 32); }
 
 std::string StateDigest(const TSity& city) {
     std::string json;

@@ -12,6 +12,8 @@ namespace tg {
 
 // The first 16 bytes of the SHA-256 of `bytes`, as 32 lower-case hex digits.
 std::string ShortDigest(std::string_view bytes);
+// The whole SHA-256 of `bytes`, as 64 lower-case hex digits.
+std::string WholeDigest(std::string_view bytes);
 
 // ShortDigest of the state's JSON.
 std::string StateDigest(const TSity& city);

@@ -1,10 +1,6 @@
 #include "hall/check/game_digest.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
 #include <variant>
 
@@ -16,34 +12,6 @@ namespace {
 // Bumped whenever what is hashed changes: digests of different forms must
 // never meet (the hall recomputes the digests it holds).
 constexpr std::string_view DigestTag = "tikhograd game digest 2\n";
-
-class Sha256 {
-public:
-    Sha256() : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        ok_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) == 1;
-    }
-    void Add(std::string_view text) {
-        ok_ = ok_ && EVP_DigestUpdate(context_.get(), text.data(), text.size()) == 1;
-    }
-    // Empty only when the library fails, which a digest in memory never does
-    // short of it being broken; an empty digest is then refused by the store.
-    std::string Hex() {
-        std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
-        unsigned int length = 0;
-        if (!ok_ || EVP_DigestFinal_ex(context_.get(), sum.data(), &length) != 1) return {};
-        static constexpr char Digits[] = "0123456789abcdef";
-        std::string text;
-        for (unsigned int i = 0; i < length; ++i) {
-            text += Digits[sum[i] >> 4];
-            text += Digits[sum[i] & 15];
-        }
-        return text;
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
-    bool ok_ = false;
-};
 
 // The play as bytes: each line a kind letter and its numbers, little-endian
 // and of fixed width, every list led by its length, so that no two plays
@@ -130,10 +98,7 @@ std::string GameDigestOf(const journal::Journal& journal) {
             },
             line);
     }
-    Sha256 sha;
-    sha.Add(DigestTag);
-    sha.Add(play.Bytes());
-    return sha.Hex();
+    return WholeDigest(std::string(DigestTag) + play.Bytes());
 }
 
 }  // namespace tg::hall
