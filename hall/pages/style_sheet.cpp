@@ -41,7 +41,8 @@ table.hall th { padding: 8px 10px; color: var(--gold); font-size: 12px; font-wei
                 text-transform: uppercase; letter-spacing: 0.04em; vertical-align: bottom;
                 border-bottom: 1px solid var(--rim); }
 table.hall th:nth-child(2), table.hall th:nth-child(4) { text-align: left; }
-table.hall th:nth-child(n+5):nth-child(-n+8), table.hall td.n { text-align: center; }
+/* The four counts (columns 7 to 10): centred, and left out on a phone. */
+table.hall th:nth-child(n+7):nth-child(-n+10), table.hall td.n { text-align: center; }
 table.hall td { padding: 8px 10px; text-align: right; border-top: 1px solid var(--grid);
                 font-variant-numeric: tabular-nums; white-space: nowrap; }
 table.hall tbody tr:nth-child(even) { background: var(--panel-row); }
@@ -88,7 +89,7 @@ footer.site p { margin: 4px 0; }
   main { padding: 4px 10px 18px; }
   h1 { font-size: 28px; }
   table.hall th, table.hall td { padding: 6px 6px; }
-  table.hall .n, table.hall th:nth-child(n+5):nth-child(-n+8) { display: none; }
+  table.hall .n, table.hall th:nth-child(n+7):nth-child(-n+10) { display: none; }
   svg.chronicle { width: 760px; max-width: none; }
   table.figures th { white-space: normal; }
 }
