@@ -118,9 +118,9 @@ std::filesystem::path TemporaryFileName(const std::filesystem::path& target, pid
     return temp;
 }
 
-FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+Outcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
     PreparedFile file;
-    if (FileOutcome prepared = file.Prepare(path, bytes, flush); !prepared) return prepared;
+    if (Outcome prepared = file.Prepare(path, bytes, flush); !prepared) return prepared;
     return file.PutInPlace();
 }
 
@@ -131,7 +131,7 @@ void PreparedFile::Discard() {
     temp_.clear();
 }
 
-FileOutcome PreparedFile::Prepare(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+Outcome PreparedFile::Prepare(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
     Discard();
     target_ = path;
     flush_ = flush;
@@ -139,23 +139,23 @@ FileOutcome PreparedFile::Prepare(const std::filesystem::path& path, std::string
     if (error == Unavailable) error = WriteNamed(path, bytes, temp_, flush);
     if (error != 0) {
         temp_.clear();
-        return FileProblem(FileOutcome::Status::WriteFailed, path, error);
+        return FileProblem(Fault::WriteFailed, path, error);
     }
-    FileOutcome done;
+    Outcome done;
     done.Path = path;
     return done;
 }
 
-FileOutcome PreparedFile::PutInPlace() {
-    if (temp_.empty()) return FileProblem(FileOutcome::Status::WriteFailed, target_, EBADF);
+Outcome PreparedFile::PutInPlace() {
+    if (temp_.empty()) return FileProblem(Fault::WriteFailed, target_, EBADF);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         Discard();
-        return FileProblem(FileOutcome::Status::WriteFailed, target_, error);
+        return FileProblem(Fault::WriteFailed, target_, error);
     }
     temp_.clear();
     if (flush_ == Flush::ToDisk) SyncFolder(target_);
-    FileOutcome done;
+    Outcome done;
     done.Path = target_;
     return done;
 }

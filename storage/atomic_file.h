@@ -11,7 +11,7 @@
 
 #include <sys/types.h>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 
 namespace tg {
 
@@ -25,7 +25,7 @@ namespace tg {
 // program, but a power cut may lose the new file. It serves copies that are
 // cheap to lose and written often (the journal beside each autosave).
 enum class Flush { ToDisk, ToSystem };
-FileOutcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+Outcome WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 Flush flush = Flush::ToDisk);
 
 // A file written whole beside its target, not yet in its place: two files
@@ -41,9 +41,9 @@ public:
 
     // Writes `bytes` into a temporary file beside `path` (flushed as asked).
     // Done, or WriteFailed with the system's error and nothing left behind.
-    FileOutcome Prepare(const std::filesystem::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
+    Outcome Prepare(const std::filesystem::path& path, std::string_view bytes, Flush flush = Flush::ToDisk);
     // Renames it over `path`; Done, or WriteFailed with the old file as it was.
-    FileOutcome PutInPlace();
+    Outcome PutInPlace();
     void Discard();
 
 private:

@@ -43,7 +43,7 @@ std::tm SystemLocalTime() {
     return local;
 }
 
-FileOutcome KeepDamagedFile(const std::filesystem::path& file, const std::tm& localTime) {
+Outcome KeepDamagedFile(const std::filesystem::path& file, const std::tm& localTime) {
     std::filesystem::path copy;
     int error = EEXIST;
     for (unsigned n = 1; n <= MaxCopiesASecond && error == EEXIST; ++n) {
@@ -51,8 +51,8 @@ FileOutcome KeepDamagedFile(const std::filesystem::path& file, const std::tm& lo
         copy += DamagedCopySuffix(localTime, n);
         error = KeepAs(file, copy);
     }
-    if (error != 0) return FileProblem(FileOutcome::Status::WriteFailed, copy, error);
-    FileOutcome kept;
+    if (error != 0) return FileProblem(Fault::WriteFailed, copy, error);
+    Outcome kept;
     kept.Path = copy;
     return kept;
 }

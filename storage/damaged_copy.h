@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 
 namespace tg {
 
@@ -19,6 +19,6 @@ std::tm SystemLocalTime();
 // (the file itself stays until it is replaced), or, where the file system
 // has no such names, by renaming it. Done with Path the copy, or
 // WriteFailed with the system's error (the file is then as it was).
-FileOutcome KeepDamagedFile(const std::filesystem::path& file, const std::tm& localTime);
+Outcome KeepDamagedFile(const std::filesystem::path& file, const std::tm& localTime);
 
 }  // namespace tg

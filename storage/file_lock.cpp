@@ -26,20 +26,20 @@ void FileLock::Release() {
     fd_ = -1;
 }
 
-FileOutcome FileLock::Take(const std::filesystem::path& path, Wait wait) {
+Outcome FileLock::Take(const std::filesystem::path& path, Wait wait) {
     Release();
     // Non-blocking open: a pipe put in the lock file's place must not hang us.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP || error == EISDIR || error == ENXIO)
-            return FileProblem(FileOutcome::Status::NotRegular, path, error);
-        return FileProblem(FileOutcome::Status::OpenFailed, path, error);
+            return FileProblem(Fault::NotRegular, path, error);
+        return FileProblem(Fault::OpenFailed, path, error);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return FileProblem(FileOutcome::Status::NotRegular, path, 0);
+        return FileProblem(Fault::NotRegular, path, 0);
     }
     const int operation = LOCK_EX | (wait == Wait::NotAtAll ? LOCK_NB : 0);
     int result;
@@ -48,11 +48,11 @@ FileOutcome FileLock::Take(const std::filesystem::path& path, Wait wait) {
     if (result != 0) {
         const int error = errno;
         ::close(fd);
-        if (error == EWOULDBLOCK) return FileProblem(FileOutcome::Status::Busy, path, error);
-        return FileProblem(FileOutcome::Status::OpenFailed, path, error);
+        if (error == EWOULDBLOCK) return FileProblem(Fault::Busy, path, error);
+        return FileProblem(Fault::OpenFailed, path, error);
     }
     fd_ = fd;
-    FileOutcome done;
+    Outcome done;
     done.Path = path;
     return done;
 }

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 
 namespace tg {
 
@@ -25,7 +25,7 @@ public:
     // a symbolic link, and takes the lock: waiting for another holder, or
     // with NotAtAll returning Busy while one holds it. Done, Busy,
     // NotRegular, or OpenFailed with the system's error.
-    FileOutcome Take(const std::filesystem::path& path, Wait wait);
+    Outcome Take(const std::filesystem::path& path, Wait wait);
     void Release();
     bool Held() const { return fd_ >= 0; }
 

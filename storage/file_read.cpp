@@ -13,7 +13,7 @@ ReadableFile::~ReadableFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-FileOutcome ReadableFile::Open(const std::filesystem::path& path) {
+Outcome ReadableFile::Open(const std::filesystem::path& path) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     outcome_ = {};
@@ -23,19 +23,19 @@ FileOutcome ReadableFile::Open(const std::filesystem::path& path) {
     if (fd < 0) {
         const int error = errno;
         const bool missing = error == ENOENT || error == ENOTDIR;
-        outcome_ = FileProblem(missing ? FileOutcome::Status::Missing : FileOutcome::Status::OpenFailed, path, error);
+        outcome_ = FileProblem(missing ? Fault::Missing : Fault::OpenFailed, path, error);
         return outcome_;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        outcome_ = FileProblem(FileOutcome::Status::OpenFailed, path, errno);
+        outcome_ = FileProblem(Fault::OpenFailed, path, errno);
     } else if (!S_ISREG(info.st_mode)) {
-        outcome_ = FileProblem(FileOutcome::Status::NotRegular, path, S_ISDIR(info.st_mode) ? EISDIR : 0);
+        outcome_ = FileProblem(Fault::NotRegular, path, S_ISDIR(info.st_mode) ? EISDIR : 0);
     } else {
         // A regular file never blocks, but reads should not see EAGAIN either.
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            outcome_ = FileProblem(FileOutcome::Status::OpenFailed, path, errno);
+            outcome_ = FileProblem(Fault::OpenFailed, path, errno);
     }
     if (!outcome_) {
         ::close(fd);
@@ -52,7 +52,7 @@ long ReadableFile::Read(char* buffer, std::size_t size) {
         const ssize_t got = ::read(fd_, buffer, size);
         if (got >= 0) return static_cast<long>(got);
         if (errno == EINTR) continue;
-        outcome_ = FileProblem(FileOutcome::Status::ReadFailed, outcome_.Path, errno);
+        outcome_ = FileProblem(Fault::ReadFailed, outcome_.Path, errno);
         return -1;
     }
 }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 
 namespace tg {
 
@@ -23,22 +23,22 @@ public:
     // Refuses anything but a regular file (symbolic links are followed).
     // Missing is only "no such file" (ENOENT, or a path through something
     // that is not a folder); a folder, a pipe or a device is NotRegular.
-    FileOutcome Open(const std::filesystem::path& path);
+    tg::Outcome Open(const std::filesystem::path& path);
     // Up to `size` bytes; 0 at the end of the file, -1 on an error (then
     // Outcome() says which).
     long Read(char* buffer, std::size_t size);
-    const FileOutcome& Outcome() const { return outcome_; }
+    const tg::Outcome& Outcome() const { return outcome_; }
     // The size fstat gave at the opening (the file may change after).
     std::size_t SizeAtOpening() const { return size_; }
 
 private:
     int fd_ = -1;
     std::size_t size_ = 0;
-    FileOutcome outcome_;
+    tg::Outcome outcome_;
 };
 
 struct FileBytes {
-    FileOutcome Outcome;   // Done when read
+    tg::Outcome Outcome;  // Fault::None when read
     std::string Bytes;     // at most the cap; anything after it is never read
     bool Capped = false;   // the file holds more than the cap
 };

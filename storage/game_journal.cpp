@@ -35,13 +35,13 @@ std::optional<std::string_view> JournalEndOf(const TSity& city, bool finished) {
 GameJournal::GameJournal(Generator& generator, std::string program)
     : recorder_(generator), program_(std::move(program)) {}
 
-FileOutcome GameJournal::Start(const std::filesystem::path& path, std::string_view earlier,
+Outcome GameJournal::Start(const std::filesystem::path& path, std::string_view earlier,
                                const std::string& firstLine) {
     recorder_.month_ = nullptr;
     return writer_.Create(path, earlier, firstLine);
 }
 
-FileOutcome GameJournal::StartFresh(const std::filesystem::path& path, StartLine start) {
+Outcome GameJournal::StartFresh(const std::filesystem::path& path, StartLine start) {
     start.Program = program_;
     line_.clear();
     AppendLine(line_, start);
@@ -51,7 +51,7 @@ FileOutcome GameJournal::StartFresh(const std::filesystem::path& path, StartLine
     return Start(path, {}, line_);
 }
 
-FileOutcome GameJournal::StartNewGame(const std::filesystem::path& path, const TSity& city) {
+Outcome GameJournal::StartNewGame(const std::filesystem::path& path, const TSity& city) {
     StartLine start;
     start.State = city;
     start.Digest = StateDigest(city);
@@ -97,7 +97,7 @@ std::optional<EarlierChain> ChainBeside(const std::filesystem::path& savePath, c
 
 }  // namespace
 
-FileOutcome GameJournal::StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
+Outcome GameJournal::StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
                                          const TSity& city) {
     const std::string digest = StateDigest(city);
     const std::string file = savePath.filename().string();
@@ -141,9 +141,9 @@ void GameJournal::BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn
     recorder_.month_ = &month_;
 }
 
-FileOutcome GameJournal::EndMonth(const TSity& city) {
+Outcome GameJournal::EndMonth(const TSity& city) {
     recorder_.month_ = nullptr;
-    if (!writer_.IsOpen()) return FileOutcome{};
+    if (!writer_.IsOpen()) return Outcome{};
     month_.Digest = MonthDigest(format_, city);
     line_.clear();
     AppendLine(line_, month_);
@@ -188,31 +188,31 @@ std::optional<std::string> GameJournal::CopyForSave(const TSity& saved, const st
     return writer_.FinishedCopy(line);
 }
 
-FileOutcome GameJournal::Saved(const TSity& saved, const std::filesystem::path& savePath) {
-    if (!writer_.IsOpen()) return FileOutcome{};
+Outcome GameJournal::Saved(const TSity& saved, const std::filesystem::path& savePath) {
+    if (!writer_.IsOpen()) return Outcome{};
     line_.clear();
     AppendLine(line_, SaveLineOf(saved, savePath));
-    if (FileOutcome appended = writer_.Append(line_); !appended) return appended;
+    if (Outcome appended = writer_.Append(line_); !appended) return appended;
     return writer_.SyncToDisk();
 }
 
-FileOutcome GameJournal::KeepCopy(const std::filesystem::path& path) const {
+Outcome GameJournal::KeepCopy(const std::filesystem::path& path) const {
     return WriteFileAtomically(path, writer_.Bytes());
 }
 
-FileOutcome GameJournal::Ended(std::string_view how, std::optional<std::int32_t> score) {
+Outcome GameJournal::Ended(std::string_view how, std::optional<std::int32_t> score) {
     line_.clear();
     AppendLine(line_, EndLine{std::string(how), score});
-    if (!writer_.IsOpen()) return FileOutcome{};
+    if (!writer_.IsOpen()) return Outcome{};
     return writer_.Finish(line_);
 }
 
-FileOutcome GameJournal::SyncToDisk() {
-    if (writer_.Path().empty() || (!writer_.IsOpen() && !writer_.IsFinished())) return FileOutcome{};
+Outcome GameJournal::SyncToDisk() {
+    if (writer_.Path().empty() || (!writer_.IsOpen() && !writer_.IsFinished())) return Outcome{};
     return writer_.SyncToDisk();
 }
 
-FileOutcome GameJournal::Close() {
+Outcome GameJournal::Close() {
     recorder_.month_ = nullptr;
     if (writer_.IsOpen()) return writer_.Finish({});
     return SyncToDisk();

@@ -13,7 +13,7 @@
 #include "sim/policy_inputs.h"
 #include "sim/random.h"
 #include "storage/atomic_file.h"
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 #include "storage/journal_file.h"
 #include "storage/journal_format.h"
 
@@ -33,13 +33,13 @@ public:
     RandomSource& Source() { return recorder_; }
 
     // A new game: replaces `path` with a journal starting from `city`.
-    FileOutcome StartNewGame(const std::filesystem::path& path, const TSity& city);
+    Outcome StartNewGame(const std::filesystem::path& path, const TSity& city);
     // A saved game just loaded from `savePath` (as typed: "X" or "X.tgr"):
     // when the journal beside it ends where the load begins, the new journal
     // at `path` goes on from it (one chain from the first month); otherwise
     // (and always for a finished game's save) it starts from the loaded
     // state, marked as such.
-    FileOutcome StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
+    Outcome StartLoadedGame(const std::filesystem::path& path, const std::filesystem::path& savePath,
                                 const TSity& city);
     // A finished game's save just loaded from `savePath`, to be looked at
     // only: no month follows, so no file is written; the journal beside the
@@ -52,7 +52,7 @@ public:
     // Around MonthStep: the fields as the step will take them in, the
     // autosave option and the city before it; then the city after it.
     void BeginMonth(const PolicyFields& fields, std::uint8_t autoSaveOn, const TSity& city);
-    FileOutcome EndMonth(const TSity& city);
+    Outcome EndMonth(const TSity& city);
     // From inside the step: the autosave, which has just drawn its key and
     // padding, holds `saved` (its count raised) and was put in place or not.
     // The month's line says so either way; the copy for its journal is
@@ -71,19 +71,19 @@ public:
     // cut at its autosave (after MarkAutoSave).
     std::optional<std::string> CopyForAutoSave() const;
     // A save of `saved` to `savePath` is in place: its line joins the journal.
-    FileOutcome Saved(const TSity& saved, const std::filesystem::path& savePath);
+    Outcome Saved(const TSity& saved, const std::filesystem::path& savePath);
     // The game is over: "finished" with its score, "died out" or "dismissed".
-    FileOutcome Ended(std::string_view how, std::optional<std::int32_t> score);
+    Outcome Ended(std::string_view how, std::optional<std::int32_t> score);
     // The journal is on the disk as it stands (the autosave, the end, a way out).
-    FileOutcome SyncToDisk();
+    Outcome SyncToDisk();
     // The program ends, or the player leaves the game: a journal still open
     // is finished as it stands (no end line), so that every byte of it
     // inflates, and it is on the disk.
-    FileOutcome Close();
+    Outcome Close();
 
     // The journal as it stands, also at `path` (a finished game's beside its
     // record file): written whole or not at all.
-    FileOutcome KeepCopy(const std::filesystem::path& path) const;
+    Outcome KeepCopy(const std::filesystem::path& path) const;
 
     // Whether lines still reach the file (false after a write failed, or
     // before a start).
@@ -103,9 +103,9 @@ private:
         journal::MonthLine* month_ = nullptr;  // the step being written down
     };
 
-    FileOutcome Start(const std::filesystem::path& path, std::string_view earlier, const std::string& firstLine);
+    Outcome Start(const std::filesystem::path& path, std::string_view earlier, const std::string& firstLine);
     // A journal of its own from `start` (this program's name filled in).
-    FileOutcome StartFresh(const std::filesystem::path& path, journal::StartLine start);
+    Outcome StartFresh(const std::filesystem::path& path, journal::StartLine start);
 
     Recorder recorder_;
     std::string program_;

@@ -13,13 +13,13 @@ namespace {
 constexpr std::size_t MaxTableBytes = 1024 * 1024;
 
 // Missing and unreadable files give an empty table.
-FileOutcome ReadTable(HighScoreTable& table, const std::filesystem::path& path) {
+Outcome ReadTable(HighScoreTable& table, const std::filesystem::path& path) {
     const FileBytes file = ReadFileHead(path, MaxTableBytes);
     if (!file.Outcome) {
         table = {};
         return file.Outcome;
     }
-    FileOutcome read = DecodeHighScores(file.Bytes, table);
+    Outcome read = DecodeHighScores(file.Bytes, table);
     read.Path = file.Outcome.Path;
     return read;
 }
@@ -34,9 +34,9 @@ std::string DamagedTablePrefix(std::string_view table) {
 
 const char* const NotEntered = " Результат этой игры в таблицу не внесён, файл оставлен как был.";
 
-void Tell(GameHost& host, FileOutcome& about, std::string message) {
+void Tell(GameHost& host, Outcome& about, std::string message) {
     host.ShowMessage(BoxKind::Error, message);
-    about.Message = std::move(message);
+    about.Text = std::move(message);
 }
 
 // The name the boxes give a copy beside the table.
@@ -50,7 +50,7 @@ HighScoreFile GameHighScoreFile(const std::filesystem::path& folder) {
     return {folder / high_scores::FileName, std::string(high_scores::FileName)};
 }
 
-FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng, const std::filesystem::path& path) {
+Outcome WriteHighScores(const HighScoreTable& table, RandomSource& rng, const std::filesystem::path& path) {
     rng.Reseed();
     return WriteFileAtomically(path, EncodeHighScores(table, rng));
 }
@@ -66,11 +66,11 @@ std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score
     return std::nullopt;
 }
 
-std::string UnreadableTableMessage(const FileOutcome& problem, std::string_view table) {
+std::string UnreadableTableMessage(const Outcome& problem, std::string_view table) {
     return TablePrefix("прочитать", table) + FileProblemReason(problem) + ".";
 }
 
-std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem, std::string_view table) {
+std::string UnreadableTableAtGameEndMessage(const Outcome& problem, std::string_view table) {
     return UnreadableTableMessage(problem, table) + NotEntered;
 }
 
@@ -80,12 +80,12 @@ std::string DamagedTableMessage(std::string_view table) {
            "под другим именем, а таблица начата заново.";
 }
 
-std::string TableWriteFailedMessage(const FileOutcome& write, std::string_view table) {
+std::string TableWriteFailedMessage(const Outcome& write, std::string_view table) {
     return TablePrefix("записать", table) + SystemErrorReason(write.Error.value()) +
            ". Результат этой игры в таблицу не внесён.";
 }
 
-std::string TableLockFailedMessage(const FileOutcome& lock, std::string_view table) {
+std::string TableLockFailedMessage(const Outcome& lock, std::string_view table) {
     return "Не удалось заблокировать файл лучшей семёрки " + std::string(table) + " (файл блокировки " +
            std::string(table) + ".lock: " + FileProblemReason(lock) + ")." + NotEntered;
 }
@@ -95,7 +95,7 @@ std::string DamagedTableKeptMessage(std::string_view table, std::string_view cop
            std::string(copy) + (restarted ? ", а таблица начата заново." : ".");
 }
 
-std::string DamagedTableNotKeptMessage(const FileOutcome& copy, std::string_view table) {
+std::string DamagedTableNotKeptMessage(const Outcome& copy, std::string_view table) {
     return DamagedTablePrefix(table) + " повреждён, а сохранить его копию не удалось: " +
            SystemErrorReason(copy.Error.value()) + "." + NotEntered;
 }
@@ -105,9 +105,9 @@ std::string DamagedTableLeftMessage(std::string_view table) {
                                        "как был.";
 }
 
-FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const HighScoreFile& file) {
-    FileOutcome read = ReadTable(table, file.Path);
-    if (read.State == FileOutcome::Status::Damaged) Tell(host, read, DamagedTableMessage(file.Shown));
+Outcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const HighScoreFile& file) {
+    Outcome read = ReadTable(table, file.Path);
+    if (read.Kind == Fault::Damaged) Tell(host, read, DamagedTableMessage(file.Shown));
     if (read.Unreadable()) Tell(host, read, UnreadableTableMessage(read, file.Shown));
     return read;
 }
@@ -127,7 +127,7 @@ GameEndTable EnterScoreAtGameEnd(HighScoreTable& table, std::int32_t score, std:
         Tell(host, result.Read, UnreadableTableAtGameEndMessage(result.Read, file.Shown));
         return result;
     }
-    const bool damaged = result.Read.State == FileOutcome::Status::Damaged;
+    const bool damaged = result.Read.Kind == Fault::Damaged;
     if (damaged) table = {};
     HighScoreTable entered = table;
     const std::optional<std::size_t> row = InsertScore(entered, score, cityName);

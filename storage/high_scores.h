@@ -32,7 +32,7 @@ using HighScoreTable = std::array<HighScoreRow, high_scores::Rows>;
 // Reads a table held in memory: Done or Damaged. The table is emptied first
 // and then takes every row read, so a damaged file leaves in it what could
 // be read.
-FileOutcome DecodeHighScores(std::string_view file, HighScoreTable& table);
+Outcome DecodeHighScores(std::string_view file, HighScoreTable& table);
 
 // The bytes of a file for the table, with the generator's draws as they come
 // (no reseed). Texts are cut to 18 characters.
@@ -49,7 +49,7 @@ HighScoreFile GameHighScoreFile(const std::filesystem::path& folder);
 
 // Reseeds and replaces the table file `path` whole, or leaves the old one.
 // Only the end of a game below rewrites a table, under its lock.
-FileOutcome WriteHighScores(const HighScoreTable& table, RandomSource& rng, const std::filesystem::path& path);
+Outcome WriteHighScores(const HighScoreTable& table, RandomSource& rng, const std::filesystem::path& path);
 
 // Enters a score: at the first row whose score is strictly smaller, moving
 // the rows below it down and dropping the last. Returns that row (0-based),
@@ -60,17 +60,17 @@ std::optional<std::size_t> InsertScore(HighScoreTable& table, std::int32_t score
 // (on the records screen, and at the end of a game, where the score is then
 // not entered), one that is damaged (on the records screen), and a failed
 // rewrite at the end of a game.
-std::string UnreadableTableMessage(const FileOutcome& problem, std::string_view table);
-std::string UnreadableTableAtGameEndMessage(const FileOutcome& problem, std::string_view table);
+std::string UnreadableTableMessage(const Outcome& problem, std::string_view table);
+std::string UnreadableTableAtGameEndMessage(const Outcome& problem, std::string_view table);
 std::string DamagedTableMessage(std::string_view table);
-std::string TableWriteFailedMessage(const FileOutcome& write, std::string_view table);
+std::string TableWriteFailedMessage(const Outcome& write, std::string_view table);
 
 // At the end of a game: the lock could not be taken; a damaged table was
 // kept as `copy` (and `restarted` when the new table was written); a
 // damaged table could not be kept; a damaged table the score did not change.
-std::string TableLockFailedMessage(const FileOutcome& lock, std::string_view table);
+std::string TableLockFailedMessage(const Outcome& lock, std::string_view table);
 std::string DamagedTableKeptMessage(std::string_view table, std::string_view copy, bool restarted);
-std::string DamagedTableNotKeptMessage(const FileOutcome& copy, std::string_view table);
+std::string DamagedTableNotKeptMessage(const Outcome& copy, std::string_view table);
 std::string DamagedTableLeftMessage(std::string_view table);
 
 // The records screen: reads the table. A file that fails its checks (short
@@ -79,7 +79,7 @@ std::string DamagedTableLeftMessage(std::string_view table);
 // box that says why, and the table is empty. A missing file is an empty
 // table, no box. The box shown is the outcome's Message. No lock is taken:
 // a table is only ever replaced whole.
-FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const HighScoreFile& file);
+Outcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, const HighScoreFile& file);
 
 // The end of a game, one program at a time: under the lock beside the table
 // (its file name and ".lock"), held from the read to the rename, so that two
@@ -91,11 +91,11 @@ FileOutcome ReadHighScoresForRecords(HighScoreTable& table, GameHost& host, cons
 // and the score is not entered: a passing fault (no access, an I/O error)
 // must not cost the player seven rows.
 struct GameEndTable {
-    FileOutcome Lock;                  // nothing below was done without it
-    FileOutcome Read;                  // only when the lock was taken
-    std::optional<FileOutcome> Kept;   // only when a damaged table was to be replaced
+    Outcome Lock;                  // nothing below was done without it
+    Outcome Read;                  // only when the lock was taken
+    std::optional<Outcome> Kept;   // only when a damaged table was to be replaced
     std::optional<std::size_t> Row;    // where the score went
-    std::optional<FileOutcome> Write;  // only when the file was rewritten
+    std::optional<Outcome> Write;  // only when the file was rewritten
     // The table is not as the game meant to leave it (told in a box).
     bool Failed() const {
         return !Lock || Read.Unreadable() || (Kept && !*Kept) || (Write && !*Write);

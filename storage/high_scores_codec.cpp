@@ -68,7 +68,7 @@ bool ReadScores(WordReader& in, std::int32_t key, std::int32_t sum, HighScoreTab
 
 }  // namespace
 
-FileOutcome DecodeHighScores(std::string_view file, HighScoreTable& table) {
+Outcome DecodeHighScores(std::string_view file, HighScoreTable& table) {
     table = {};
     WordReader in(file);
     const std::int32_t padding = in.Word();
@@ -76,12 +76,12 @@ FileOutcome DecodeHighScores(std::string_view file, HighScoreTable& table) {
     const std::int32_t key = in.Word();
     std::string offsets(in.Bytes(scrambled_text::OffsetBlockBytes));
     const std::int32_t sum = in.Word();
-    FileOutcome outcome;
-    if (in.Failed()) outcome.State = FileOutcome::Status::Damaged;
+    Outcome outcome;
+    if (in.Failed()) outcome.Kind = Fault::Damaged;
     if (!outcome) return outcome;
     const bool textsAgree = ReadTexts(in, offsets, table);
     const bool scoresAgree = !in.Failed() && ReadScores(in, key, sum, table);
-    if (!(textsAgree && scoresAgree && !in.Failed())) outcome.State = FileOutcome::Status::Damaged;
+    if (!(textsAgree && scoresAgree && !in.Failed())) outcome.Kind = Fault::Damaged;
     return outcome;
 }
 

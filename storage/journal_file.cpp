@@ -95,21 +95,21 @@ std::string JournalWriter::Compress(std::string_view text, bool finish) {
     return out;
 }
 
-FileOutcome JournalWriter::Create(const std::filesystem::path& path, std::string_view earlier,
+Outcome JournalWriter::Create(const std::filesystem::path& path, std::string_view earlier,
                                   std::string_view firstLine) {
     Close();
     // A folder where no lock file can be made cannot take the journal
     // either; only another program's lock stops a start here.
-    if (FileOutcome locked = lock_.Take(LockFileOf(path), FileLock::Wait::NotAtAll);
-        locked.State == FileOutcome::Status::Busy)
-        return FileProblem(FileOutcome::Status::Busy, path, locked.Error.value());
+    if (Outcome locked = lock_.Take(LockFileOf(path), FileLock::Wait::NotAtAll);
+        locked.Kind == Fault::Busy)
+        return FileProblem(Fault::Busy, path, locked.Error.value());
     path_ = path;
     finished_ = false;
     stale_ = true;  // until the first write has put the file in place
     stream_ = std::make_unique<Stream>();
     if (!stream_->Ready) {
         Close();
-        return FileProblem(FileOutcome::Status::WriteFailed, path, ENOMEM);
+        return FileProblem(Fault::WriteFailed, path, ENOMEM);
     }
     bytes_.assign(earlier);
     bytes_ += Compress(firstLine, false);
@@ -117,9 +117,9 @@ FileOutcome JournalWriter::Create(const std::filesystem::path& path, std::string
     return PutWholeInPlace(Flush::ToSystem);
 }
 
-FileOutcome JournalWriter::PutWholeInPlace(Flush flush) {
+Outcome JournalWriter::PutWholeInPlace(Flush flush) {
     CloseFile();
-    FileOutcome written = WriteFileAtomically(path_, bytes_, flush);
+    Outcome written = WriteFileAtomically(path_, bytes_, flush);
     if (!written) return written;
     stale_ = false;
     if (finished_) return written;
@@ -128,13 +128,13 @@ FileOutcome JournalWriter::PutWholeInPlace(Flush flush) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0) {
         stale_ = true;
-        return FileProblem(FileOutcome::Status::WriteFailed, path_, errno);
+        return FileProblem(Fault::WriteFailed, path_, errno);
     }
     return written;
 }
 
-FileOutcome JournalWriter::Write(std::string_view bytes) {
-    if (path_.empty()) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+Outcome JournalWriter::Write(std::string_view bytes) {
+    if (path_.empty()) return FileProblem(Fault::WriteFailed, path_, EBADF);
     const auto good = static_cast<off_t>(bytes_.size());
     bytes_ += bytes;
     if (stale_ || fd_ < 0) return PutWholeInPlace(Flush::ToSystem);
@@ -143,22 +143,22 @@ FileOutcome JournalWriter::Write(std::string_view bytes) {
         // to what it held, and the whole journal follows once writing works.
         if (::ftruncate(fd_, good) != 0) CloseFile();
         stale_ = true;
-        return FileProblem(FileOutcome::Status::WriteFailed, path_, error);
+        return FileProblem(Fault::WriteFailed, path_, error);
     }
-    FileOutcome done;
+    Outcome done;
     done.Path = path_;
     return done;
 }
 
-FileOutcome JournalWriter::Append(std::string_view line) {
-    if (!stream_) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+Outcome JournalWriter::Append(std::string_view line) {
+    if (!stream_) return FileProblem(Fault::WriteFailed, path_, EBADF);
     return Write(Compress(line, false));
 }
 
-FileOutcome JournalWriter::SyncToDisk() {
-    if (path_.empty()) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+Outcome JournalWriter::SyncToDisk() {
+    if (path_.empty()) return FileProblem(Fault::WriteFailed, path_, EBADF);
     if (stale_ || (fd_ < 0 && !finished_)) return PutWholeInPlace(Flush::ToDisk);
-    FileOutcome done;
+    Outcome done;
     done.Path = path_;
     // A finished journal has let go of its file: it is opened again for this.
     const int fd = fd_ >= 0 ? fd_ : ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -167,7 +167,7 @@ FileOutcome JournalWriter::SyncToDisk() {
     if (fd >= 0 && fd != fd_) ::close(fd);
     if (error == 0) return done;
     stale_ = true;
-    return FileProblem(FileOutcome::Status::WriteFailed, path_, error);
+    return FileProblem(Fault::WriteFailed, path_, error);
 }
 
 void JournalWriter::Hold(std::string_view bytes) {
@@ -188,14 +188,14 @@ std::string JournalWriter::FinishedCopy(std::string_view lastLine) const {
     return copy;
 }
 
-FileOutcome JournalWriter::Finish(std::string_view lastLine) {
-    if (!stream_) return FileProblem(FileOutcome::Status::WriteFailed, path_, EBADF);
+Outcome JournalWriter::Finish(std::string_view lastLine) {
+    if (!stream_) return FileProblem(Fault::WriteFailed, path_, EBADF);
     const std::string last = Compress(lastLine, true);
     stream_.reset();
     // The bytes are a whole journal now, whatever the disk says; the file
     // gets them, flushed, when it can.
     finished_ = true;
-    FileOutcome written = Write(last);
+    Outcome written = Write(last);
     if (written) written = SyncToDisk();
     CloseFile();
     lock_.Release();
@@ -329,13 +329,13 @@ JournalText ReadJournalFile(const std::filesystem::path& path) {
     }
     if (file.Capped) {
         JournalText result;
-        result.Outcome = FileProblem(FileOutcome::Status::Damaged, path, 0);
+        result.Outcome = FileProblem(Fault::Damaged, path, 0);
         SetFault(result, TextFault::TooLarge, "the file is larger than a journal can be");
         return result;
     }
     JournalText result = InflateJournal(file.Bytes);
     result.Outcome = file.Outcome;
-    if (!result.Fault.empty()) result.Outcome.State = FileOutcome::Status::Damaged;
+    if (!result.Fault.empty()) result.Outcome.Kind = Fault::Damaged;
     return result;
 }
 

@@ -13,7 +13,7 @@
 
 #include "storage/atomic_file.h"
 #include "storage/file_lock.h"
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 #include "storage/journal_format.h"
 
 namespace tg::journal {
@@ -38,17 +38,17 @@ public:
     // Replaces `path` with `earlier` (a finished journal this one goes on
     // from, or nothing) followed by `firstLine`, and keeps it open. Busy when
     // another program holds the journal of that name; then nothing changes.
-    FileOutcome Create(const std::filesystem::path& path, std::string_view earlier, std::string_view firstLine);
-    FileOutcome Append(std::string_view line);
+    Outcome Create(const std::filesystem::path& path, std::string_view earlier, std::string_view firstLine);
+    Outcome Append(std::string_view line);
     // The journal as it stands plus `lastLine` (none when empty), finished:
     // a journal of its own.
     std::string FinishedCopy(std::string_view lastLine) const;
     // Appends `lastLine` (none when empty) and finishes the stream; nothing
     // can be appended after. The file is let go, the bytes kept.
-    FileOutcome Finish(std::string_view lastLine);
+    Outcome Finish(std::string_view lastLine);
     // Brings the file up to the journal (when a write had failed) and waits
     // until it is on the disk.
-    FileOutcome SyncToDisk();
+    Outcome SyncToDisk();
     // Holds `bytes` (a whole journal, or nothing) in memory only: no file is
     // written and nothing can be appended. A finished game loaded to be looked
     // at draws its chronicle from them.
@@ -67,8 +67,8 @@ public:
 private:
     struct Stream;
     std::string Compress(std::string_view text, bool finish);
-    FileOutcome Write(std::string_view bytes);
-    FileOutcome PutWholeInPlace(Flush flush);
+    Outcome Write(std::string_view bytes);
+    Outcome PutWholeInPlace(Flush flush);
     void CloseFile();
     void Close();
 
@@ -94,7 +94,7 @@ enum class TextFault {
 };
 
 struct JournalText {
-    FileOutcome Outcome;          // Done, or why the file could not be read
+    tg::Outcome Outcome;          // Done, or why the file could not be read
     std::vector<std::string> Lines;  // each whole line, without its newline
     bool Finished = false;        // the last gzip member ends as it should
     // Why the bytes stop being a journal, and the same in words; empty when

@@ -50,7 +50,7 @@ bool HoldsGame(const std::filesystem::path& record, const RecordFileValues& game
 
 KeptRecord Failed(const std::filesystem::path& path, int error) {
     KeptRecord kept;
-    kept.Outcome = FileProblem(FileOutcome::Status::WriteFailed, path, error);
+    kept.Outcome = FileProblem(Fault::WriteFailed, path, error);
     return kept;
 }
 

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 #include "storage/record_file_read.h"
 
 namespace tg {
@@ -23,7 +23,7 @@ std::filesystem::path NumberedCopyName(const std::filesystem::path& file, unsign
 struct KeptRecord {
     // Done, also when nothing had to be kept; WriteFailed with the system's
     // error when the file could not be moved (everything is then as it was).
-    FileOutcome Outcome;
+    tg::Outcome Outcome;
     std::filesystem::path Record;   // where the other game's record went; empty when none was kept
     std::filesystem::path Journal;  // where its journal went; empty when it had none beside it
 };

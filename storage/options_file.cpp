@@ -44,16 +44,16 @@ std::string OptionsNumberErrorMessage(std::string_view badValue) {
            "\" - не целое число. Остальные настройки не прочитаны.";
 }
 
-FileOutcome LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder) {
+Outcome LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder) {
     FileBytes file = ReadFileHead(folder / options_file::FileName, MaxOptionsBytes);
     // A pipe or a folder named so is refused by the reader without waiting:
     // like a missing file, it leaves the options as they are.
     if (!file.Outcome) return file.Outcome;
     const std::optional<std::string> bad = ReadOptionsText(file.Bytes, options);
     if (!bad) return file.Outcome;
-    file.Outcome.State = FileOutcome::Status::Damaged;
-    file.Outcome.Message = OptionsNumberErrorMessage(*bad);
-    host.ShowMessage(BoxKind::Error, file.Outcome.Message);
+    file.Outcome.Kind = Fault::Damaged;
+    file.Outcome.Text = OptionsNumberErrorMessage(*bad);
+    host.ShowMessage(BoxKind::Error, file.Outcome.Text);
     return file.Outcome;
 }
 
@@ -73,7 +73,7 @@ std::string BuildOptionsFile(const GameOptions& options) {
     return out.Bytes();
 }
 
-FileOutcome WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder) {
+Outcome WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder) {
     return WriteFileAtomically(folder / options_file::FileName, BuildOptionsFile(options));
 }
 

@@ -26,13 +26,13 @@ std::string OptionsNumberErrorMessage(std::string_view badValue);
 // shows nothing. A bad count makes the file Damaged and shows the error
 // message (an error box, the outcome's Message); the caller then goes on
 // with the options read so far.
-FileOutcome LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder);
+Outcome LoadOptionsFromTextFile(GameOptions& options, GameHost& host, const std::filesystem::path& folder);
 
 // The 34 lines of the file for these options. "SpeedAutoStep:" carries
 // `AutoStepSpeed`, so the options dialog sets it to the chosen item first.
 std::string BuildOptionsFile(const GameOptions& options);
 
 // Replaces "Option.txt" in `folder` whole, or leaves the old one.
-FileOutcome WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder);
+Outcome WriteOptionsFile(const GameOptions& options, const std::filesystem::path& folder);
 
 }  // namespace tg

@@ -32,7 +32,7 @@ std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, st
 
 // A record file written, or why not; and another game's record that stood
 // under its name, kept first (see kept_record.h).
-struct RecordFileOutcome : FileOutcome {
+struct RecordFileOutcome : Outcome {
     std::filesystem::path KeptRecord;   // "X.1.txt"; empty when none was kept
     std::filesystem::path KeptJournal;  // "X.1.tgj"; empty when that record had no journal beside it
 };

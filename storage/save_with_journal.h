@@ -11,15 +11,15 @@
 #include <string_view>
 
 #include "sim/city_state.h"
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 #include "storage/game_journal.h"
 
 namespace tg {
 
 struct SaveWithJournal {
-    FileOutcome Save;     // the save itself (its Path is the file)
-    FileOutcome Copy;     // the journal beside it; Done when none is kept
-    FileOutcome Journal;  // the game's own journal taking the save in
+    Outcome Save;     // the save itself (its Path is the file)
+    Outcome Copy;     // the journal beside it; Done when none is kept
+    Outcome Journal;  // the game's own journal taking the save in
 };
 
 // The save command: `fileName` by the save name rule, relative to `folder`.

@@ -33,11 +33,11 @@ void BuildSaveDraws(TSity& city, RandomSource& rng) {
     DrawForSave(rng);
 }
 
-FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
+Outcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
                      std::string_view fileName) {
     const std::filesystem::path path = folder / SavedGameFileName(fileName);
     TSity saved = city;
-    FileOutcome written = WriteFileAtomically(path, BuildSave(saved, rng));
+    Outcome written = WriteFileAtomically(path, BuildSave(saved, rng));
     // A save that did not happen costs the player nothing.
     if (written) city.Chronicle.SaveCount = saved.Chronicle.SaveCount;
     return written;
@@ -53,36 +53,36 @@ TSity StateAsSaved(const TSity& city) {
     return loaded;
 }
 
-FileOutcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder) {
+Outcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder) {
     return SaveGame(city, rng, folder, saved_game::AutoSaveName);
 }
 
-std::string UnreadableSaveMessage(std::string_view fileName, const FileOutcome& problem) {
-    const char* verb = problem.State == FileOutcome::Status::ReadFailed ? "прочитать" : "открыть";
+std::string UnreadableSaveMessage(std::string_view fileName, const Outcome& problem) {
+    const char* verb = problem.Kind == Fault::ReadFailed ? "прочитать" : "открыть";
     return std::string("Не удалось ") + verb + " файл сохранения «" + std::string(fileName) +
            "»: " + FileProblemReason(problem) + ".";
 }
 
-FileOutcome LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
+Outcome LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
                      const std::filesystem::path& folder, std::string_view fileName) {
     FileBytes file = ReadFileHead(folder / std::filesystem::path(fileName), MaxSaveBytes);
-    FileOutcome& result = file.Outcome;
+    Outcome& result = file.Outcome;
     if (!result) {
-        result.Message = UnreadableSaveMessage(fileName, result);
+        result.Text = UnreadableSaveMessage(fileName, result);
     } else if (!DecodeSavedGame(file.Bytes, names, city)) {
-        result.State = FileOutcome::Status::Damaged;
-        result.Message = DamagedSaveMessage;
+        result.Kind = Fault::Damaged;
+        result.Text = DamagedSaveMessage;
     } else {
         return result;
     }
-    host.ShowMessage(BoxKind::Error, result.Message);
+    host.ShowMessage(BoxKind::Error, result.Text);
     return result;
 }
 
-FileOutcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
+Outcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
                              const std::filesystem::path& folder, std::string_view fileName) {
     FillEnterpriseNames(names, NameFill::BeforeLoad);
-    FileOutcome result = LoadGame(city, names, host, folder, fileName);
+    Outcome result = LoadGame(city, names, host, folder, fileName);
     if (result) ShowLoadedPolicy(fields, city);
     else
         for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetMaxValue(LoadTaxLimit);

@@ -44,18 +44,18 @@ SaveDraws DrawForSave(RandomSource& rng);
 // that copy has been read whole, even when the second copy then disagrees;
 // a file too short for its first copy leaves the city untouched. Bytes after
 // the second copy are never looked at.
-FileOutcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city);
+Outcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city);
 
 // The save command's work without a journal: applies the name rule,
 // reseeds, and replaces the file whole or not at all. A relative name lies
 // in `folder`. The save is counted only when its file was written (the file
 // carries the new count); the draws are made either way. The game saves
 // through save_with_journal.h.
-FileOutcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
+Outcome SaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder,
                      std::string_view fileName);
 
 // The January save to "AutoSave.tgr" in `folder`.
-FileOutcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder);
+Outcome AutoSaveGame(TSity& city, RandomSource& rng, const std::filesystem::path& folder);
 
 // A save's work before the file: counts the save, reseeds and encodes. A
 // replay of a game does exactly this where the game saved, so that its
@@ -70,7 +70,7 @@ TSity StateAsSaved(const TSity& city);
 
 // The box text for a save that cannot be read, e.g.
 // "Не удалось открыть файл сохранения «X»: нет такого файла."
-std::string UnreadableSaveMessage(std::string_view fileName, const FileOutcome& problem);
+std::string UnreadableSaveMessage(std::string_view fileName, const Outcome& problem);
 
 // Loads `fileName` (used as given, relative to `folder`) into the city. A
 // file that is missing, is not a regular file or cannot be read gets the
@@ -79,7 +79,7 @@ std::string UnreadableSaveMessage(std::string_view fileName, const FileOutcome& 
 // the outcome keeps as its Message. A file that could not be read at all is
 // not called damaged: the player is told why it could not be read instead.
 // The caller fills `names` with the names of the load path.
-FileOutcome LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
+Outcome LoadGame(TSity& city, const EnterpriseNameList& names, GameHost& host,
                      const std::filesystem::path& folder, std::string_view fileName);
 
 // The tax fields' upper limit while a save is taken in: far above any rate
@@ -91,7 +91,7 @@ inline constexpr std::int32_t LoadTaxLimit = 10000;
 // simulator's --load both do it: fills the names as a load wants them,
 // loads the file, raises the tax fields' limit and, when the file loaded,
 // shows its rates and newest funding in the fields.
-FileOutcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
+Outcome LoadGameIntoPlay(TSity& city, EnterpriseNameList& names, PolicyFields& fields, GameHost& host,
                              const std::filesystem::path& folder, std::string_view fileName);
 
 // The fields after a load that succeeded: the load's tax limit, then the

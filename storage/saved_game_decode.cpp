@@ -130,7 +130,7 @@ bool HoldsInvariants(const TSity& c) {
 
 }  // namespace
 
-FileOutcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city) {
+Outcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& names, TSity& city) {
     using namespace saved_game;
     WordReader in(file);
     bool damaged = false;
@@ -143,7 +143,7 @@ FileOutcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& nam
     loaded.CityName = DecodeCp1251(first.Chars);
     CopyReader reader(in, key, names, damaged);
     VisitCopyFields(loaded, reader);
-    if (in.Failed()) return FileProblem(FileOutcome::Status::Damaged, {}, 0);
+    if (in.Failed()) return FileProblem(Fault::Damaged, {}, 0);
     if (first.Length > scrambled_text::Chars || !HoldsInvariants(loaded)) damaged = true;
 
     SkipPadding(in);
@@ -154,7 +154,7 @@ FileOutcome DecodeSavedGame(std::string_view file, const EnterpriseNameList& nam
     if (in.Failed()) damaged = true;
 
     city = std::move(loaded);
-    return damaged ? FileProblem(FileOutcome::Status::Damaged, {}, 0) : FileOutcome{};
+    return damaged ? FileProblem(Fault::Damaged, {}, 0) : Outcome{};
 }
 
 }  // namespace tg

@@ -211,7 +211,7 @@ HallFile ReadHallFile(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / HallFileName;
     const FileBytes file = ReadFileHead(path, MaxHallFileBytes);
     const std::string name = "«" + std::string(HallFileName) + "»";
-    if (file.Outcome.State == FileOutcome::Status::Missing) return {};
+    if (file.Outcome.Kind == Fault::Missing) return {};
     if (!file.Outcome) return {{}, "Не удалось прочитать файл " + name + ": " + FileProblemReason(file.Outcome) + "."};
     if (file.Capped) return {{}, "Файл " + name + " больше 64 КБ: в нём должен быть только адрес Зала славы."};
     std::string_view text = file.Bytes;

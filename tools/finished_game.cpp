@@ -57,7 +57,7 @@ public:
         RandomSource& rng = journal_.Source();
         std::ostringstream ignored;  // a failure shows as Failed
         if (!EnterScoreIntoTable(std::nullopt, score, city_.CityName, rng, *this, ignored)) Failed = true;
-        const FileOutcome saved =
+        const Outcome saved =
             SaveFileOfServer(city_.Chronicle, city_.Tally, city_.CityName, score, city_.Stage, rng, folder_);
         if (saved) RecordPath = saved.Path;
         else Failed = true;

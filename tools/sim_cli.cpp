@@ -416,10 +416,10 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
     return options;
 }
 
-std::string EnglishFileReason(const FileOutcome& problem) {
-    if (problem.State == FileOutcome::Status::NotRegular)
+std::string EnglishFileReason(const Outcome& problem) {
+    if (problem.Kind == Fault::NotRegular)
         return problem.Error.value() == EISDIR ? "it is a folder" : "not a regular file";
-    if (problem.State == FileOutcome::Status::Missing) return "no such file";
+    if (problem.Kind == Fault::Missing) return "no such file";
     return problem.Error.message();
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 #include "submit/hall_address.h"
 
 namespace tg::simtool {
@@ -64,7 +64,7 @@ bool ParsePolicy(const std::string& text, const std::string& fileName, std::vect
 
 // Why a file the simulator was given could not be read, for its messages:
 // "no such file", "it is a folder", "not a regular file", or the system's words.
-std::string EnglishFileReason(const FileOutcome& problem);
+std::string EnglishFileReason(const Outcome& problem);
 
 extern const char* const UsageText;
 extern const char* const VersionText;  // "tikhograd-sim <version>\n"

@@ -3,7 +3,7 @@
 #include "hall/check/game_digest.h"
 #include "hall/luck/luck_figures.h"
 #include "sim/final_score.h"
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 #include "storage/journal_history.h"
 #include "storage/journal_replay.h"
 #include "storage/json_text.h"

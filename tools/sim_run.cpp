@@ -62,7 +62,7 @@ public:
         }
         journal_.FinishEnds();
     }
-    void Report(const FileOutcome& result) {
+    void Report(const Outcome& result) {
         if (result) return;
         WriteFailed = true;
         err_ << "tikhograd-sim: cannot write \"" << result.Path.string() << "\": " << result.Error.message() << '\n';
@@ -84,8 +84,8 @@ public:
     }
 
     // A journal that another program is writing is never taken over.
-    void StartJournal(const FileOutcome& started) {
-        if (started.State != FileOutcome::Status::Busy) return Report(started);
+    void StartJournal(const Outcome& started) {
+        if (started.Kind != Fault::Busy) return Report(started);
         JournalBusy = true;
         err_ << "tikhograd-sim: the journal \"" << started.Path.string()
              << "\" is being written by another program (a game or another tikhograd-sim); nothing was played\n";

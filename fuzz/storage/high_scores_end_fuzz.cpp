@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Generator rng(SystemTimeOfDayMs, size);
     HighScoreTable reread;
-    const FileOutcome check = DecodeHighScores(EncodeHighScores(table, rng), reread);
+    const Outcome check = DecodeHighScores(EncodeHighScores(table, rng), reread);
     if (!ProductsFit(table)) return 0;
     if (!check) std::abort();
     for (std::size_t r = 0; r < table.size(); ++r) {

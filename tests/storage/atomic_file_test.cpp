@@ -23,7 +23,7 @@ TEST(StorageAtomicFile, WritesANewFileAndReplacesAnOldOneLeavingNothingElse) {
     TempFolder dir;
     ASSERT_TRUE(WriteFileAtomically(dir / "a.bin", "first"));
     EXPECT_EQ(ReadAll(dir / "a.bin"), "first");
-    const FileOutcome second = WriteFileAtomically(dir / "a.bin", std::string(5000, 'x'));
+    const Outcome second = WriteFileAtomically(dir / "a.bin", std::string(5000, 'x'));
     ASSERT_TRUE(second) << second.Error.message();
     EXPECT_EQ(second.Path, dir / "a.bin");
     EXPECT_EQ(ReadAll(dir / "a.bin"), std::string(5000, 'x'));
@@ -42,7 +42,7 @@ TEST(StorageAtomicFile, KeepsTheModeOfTheFileItReplaces) {
 
 TEST(StorageAtomicFile, AFolderThatDoesNotExistIsReported) {
     TempFolder dir;
-    const FileOutcome r = WriteFileAtomically(dir / "missing" / "a.bin", "x");
+    const Outcome r = WriteFileAtomically(dir / "missing" / "a.bin", "x");
     EXPECT_FALSE(r);
     EXPECT_EQ(r.Error, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(dir.Entries().empty());
@@ -63,7 +63,7 @@ TEST(StorageAtomicFile, AWriteCutShortLeavesTheOldFileWhole) {
     const std::string old(300, 'o');
     ASSERT_TRUE(WriteFileAtomically(dir / "a.bin", old));
 
-    const FileOutcome r = [&] {
+    const Outcome r = [&] {
         const test::FileSizeLimit full(1000);
         return WriteFileAtomically(dir / "a.bin", std::string(5000, 'n'));
     }();

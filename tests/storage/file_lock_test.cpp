@@ -12,7 +12,7 @@
 namespace tg {
 namespace {
 
-using Status = FileOutcome::Status;
+
 
 // A child process that takes the lock, says so through a pipe and then
 // waits to be killed.
@@ -42,8 +42,8 @@ TEST(FileLock, ASecondProcessIsRefusedWhileTheFirstHoldsItAndTakesItWhenTheFirst
     const pid_t holder = HoldInChild(path);
 
     FileLock mine;
-    const FileOutcome refused = mine.Take(path, FileLock::Wait::NotAtAll);
-    EXPECT_EQ(refused.State, Status::Busy);
+    const Outcome refused = mine.Take(path, FileLock::Wait::NotAtAll);
+    EXPECT_EQ(refused.Kind, Fault::Busy);
     EXPECT_FALSE(mine.Held());
     EXPECT_EQ(FileProblemReason(refused), "его сейчас использует другая программа");
 
@@ -64,12 +64,12 @@ TEST(FileLock, OnlyARegularFileIsTakenAndNeverThroughALink) {
     std::filesystem::create_symlink(folder / "target", folder / "link");
     FileLock lock;
     for (const char* name : {"dir", "pipe", "link"}) {
-        EXPECT_EQ(lock.Take(folder / name, FileLock::Wait::NotAtAll).State, Status::NotRegular) << name;
+        EXPECT_EQ(lock.Take(folder / name, FileLock::Wait::NotAtAll).Kind, Fault::NotRegular) << name;
         EXPECT_FALSE(lock.Held());
     }
     ::chmod(folder.Path().c_str(), 0500);
     if (::geteuid() != 0) {
-        EXPECT_EQ(lock.Take(folder / "new.lock", FileLock::Wait::NotAtAll).State, Status::OpenFailed);
+        EXPECT_EQ(lock.Take(folder / "new.lock", FileLock::Wait::NotAtAll).Kind, Fault::OpenFailed);
     }
     ::chmod(folder.Path().c_str(), 0700);
     EXPECT_EQ(LockFileOf(folder / "Top7.top"), folder / "Top7.top.lock");

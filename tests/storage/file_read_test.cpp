@@ -40,55 +40,55 @@ TEST(StorageFileRead, OnlyRegularFilesAreRead) {
     std::filesystem::create_symlink(dir / "plain", dir / "link-to-plain");
     struct Case {
         std::filesystem::path Path;
-        FileOutcome::Status State;
+        Fault Kind;
         std::string Reason;
     };
     const Case cases[] = {
-        {dir / "plain", FileOutcome::Status::Done, ""},
-        {dir / "link-to-plain", FileOutcome::Status::Done, ""},
-        {dir / "missing", FileOutcome::Status::Missing, "нет такого файла"},
-        {dir / "plain" / "below", FileOutcome::Status::Missing, "нет такого файла"},
-        {dir / "pipe", FileOutcome::Status::NotRegular, "это не обычный файл"},
-        {dir / "link-to-pipe", FileOutcome::Status::NotRegular, "это не обычный файл"},
-        {dir / "folder", FileOutcome::Status::NotRegular, "это папка, а не файл"},
-        {"/dev/zero", FileOutcome::Status::NotRegular, "это не обычный файл"},
-        {"/dev/null", FileOutcome::Status::NotRegular, "это не обычный файл"},
+        {dir / "plain", Fault::None, ""},
+        {dir / "link-to-plain", Fault::None, ""},
+        {dir / "missing", Fault::Missing, "нет такого файла"},
+        {dir / "plain" / "below", Fault::Missing, "нет такого файла"},
+        {dir / "pipe", Fault::NotRegular, "это не обычный файл"},
+        {dir / "link-to-pipe", Fault::NotRegular, "это не обычный файл"},
+        {dir / "folder", Fault::NotRegular, "это папка, а не файл"},
+        {"/dev/zero", Fault::NotRegular, "это не обычный файл"},
+        {"/dev/null", Fault::NotRegular, "это не обычный файл"},
     };
     for (const Case& c : cases) {
         const FileBytes file = ReadFileHead(c.Path, 100);
-        EXPECT_EQ(file.Outcome.State, c.State) << c.Path;
+        EXPECT_EQ(file.Outcome.Kind, c.Kind) << c.Path;
         EXPECT_EQ(file.Outcome.Path, c.Path);
         EXPECT_EQ(FileProblemReason(file.Outcome), c.Reason) << c.Path;
-        EXPECT_EQ(file.Bytes, c.State == FileOutcome::Status::Done ? "abc" : "") << c.Path;
+        EXPECT_EQ(file.Bytes, c.Kind == Fault::None ? "abc" : "") << c.Path;
     }
 }
 
 TEST(StorageFileRead, ReasonsInWordsOfTheGame) {
-    using S = FileOutcome::Status;
+
     struct Case {
-        S State;
+        Fault Kind;
         int Error;
         std::string Reason;
     };
     const Case cases[] = {
-        {S::Missing, ENOENT, "нет такого файла"},
-        {S::Missing, ENOTDIR, "нет такого файла"},
-        {S::OpenFailed, EACCES, "нет доступа"},
-        {S::OpenFailed, EPERM, "нет доступа"},
-        {S::ReadFailed, EISDIR, "это папка, а не файл"},
-        {S::NotRegular, EISDIR, "это папка, а не файл"},
-        {S::NotRegular, 0, "это не обычный файл"},
-        {S::ReadFailed, EIO, "ошибка ввода-вывода"},
-        {S::OpenFailed, EMFILE, "открыто слишком много файлов"},
-        {S::WriteFailed, ENOSPC, "нет места на диске"},
+        {Fault::Missing, ENOENT, "нет такого файла"},
+        {Fault::Missing, ENOTDIR, "нет такого файла"},
+        {Fault::OpenFailed, EACCES, "нет доступа"},
+        {Fault::OpenFailed, EPERM, "нет доступа"},
+        {Fault::ReadFailed, EISDIR, "это папка, а не файл"},
+        {Fault::NotRegular, EISDIR, "это папка, а не файл"},
+        {Fault::NotRegular, 0, "это не обычный файл"},
+        {Fault::ReadFailed, EIO, "ошибка ввода-вывода"},
+        {Fault::OpenFailed, EMFILE, "открыто слишком много файлов"},
+        {Fault::WriteFailed, ENOSPC, "нет места на диске"},
         // Anything else: the system's own words.
-        {S::OpenFailed, EXDEV, std::generic_category().message(EXDEV)},
+        {Fault::OpenFailed, EXDEV, std::generic_category().message(EXDEV)},
         // Nothing to tell.
-        {S::Done, 0, ""},
-        {S::Damaged, 0, ""},
+        {Fault::None, 0, ""},
+        {Fault::Damaged, 0, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FileProblemReason(FileProblem(c.State, "f", c.Error)), c.Reason) << c.Error;
+        EXPECT_EQ(FileProblemReason(FileProblem(c.Kind, "f", c.Error)), c.Reason) << c.Error;
     EXPECT_EQ(SystemErrorReason(ENOSPC), "нет места на диске");
     EXPECT_EQ(SystemErrorReason(EROFS), "диск доступен только для чтения");
 }
@@ -111,7 +111,7 @@ TEST(StorageFileRead, AFileWithoutReadPermissionIsUnreadable) {
     test::WriteAll(dir / "f", "x");
     ASSERT_EQ(::chmod((dir / "f").c_str(), 0), 0);
     const FileBytes file = ReadFileHead(dir / "f", 10);
-    EXPECT_EQ(file.Outcome.State, FileOutcome::Status::OpenFailed);
+    EXPECT_EQ(file.Outcome.Kind, Fault::OpenFailed);
     EXPECT_EQ(FileProblemReason(file.Outcome), "нет доступа");
 }
 
@@ -130,7 +130,7 @@ TEST(StorageFileRead, EveryReaderRefusesAPipeOrAFolderWithoutWaiting) {
         {"load", "game.tgr",
          [&](const std::filesystem::path& folder, test::RecordingHost& host) {
              TSity city;
-             const FileOutcome r = LoadGame(city, names, host, folder, "game.tgr");
+             const Outcome r = LoadGame(city, names, host, folder, "game.tgr");
              EXPECT_TRUE(r.Unreadable());
          },
          "Не удалось открыть файл сохранения «game.tgr»: %s."},

@@ -46,8 +46,8 @@ TEST_F(LoadGameIntoPlayTest, ALoadedGameShowsItsRatesAndFundingInTheFields) {
 TEST_F(LoadGameIntoPlayTest, AFailedLoadLeavesTheFieldsWithTheRaisedLimit) {
     test::WriteAll(dir / "bad.tgr", "abc");
     for (int i = 0; i < TaxFieldCount; ++i) fields.Tax(i).SetValue(3);
-    const FileOutcome r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "bad.tgr");
-    EXPECT_EQ(r.State, FileOutcome::Status::Damaged);
+    const Outcome r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "bad.tgr");
+    EXPECT_EQ(r.Kind, Fault::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(DamagedSaveMessage)});
     for (int i = 0; i < TaxFieldCount; ++i) {
         EXPECT_EQ(fields.Tax(i).MaxValue(), 10000) << i;
@@ -57,8 +57,8 @@ TEST_F(LoadGameIntoPlayTest, AFailedLoadLeavesTheFieldsWithTheRaisedLimit) {
 
 TEST_F(LoadGameIntoPlayTest, AMissingFileIsToldAndTheFieldsKeepTheirValues) {
     fields.Tax(2).SetValue(4);
-    const FileOutcome r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "gone.tgr");
-    EXPECT_EQ(r.State, FileOutcome::Status::Missing);
+    const Outcome r = LoadGameIntoPlay(city, names, fields, host, dir.Path(), "gone.tgr");
+    EXPECT_EQ(r.Kind, Fault::Missing);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Не удалось открыть файл сохранения «gone.tgr»: нет такого файла."});
     EXPECT_EQ(fields.Tax(2).Value(), 4);
     EXPECT_EQ(fields.Tax(2).MaxValue(), 10000);

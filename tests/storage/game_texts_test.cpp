@@ -68,13 +68,13 @@ std::vector<Text> MonthStepTexts() {
 }
 
 std::vector<Text> StorageTexts() {
-    using Status = FileOutcome::Status;
-    const FileOutcome missing = FileProblem(Status::Missing, "f", ENOENT);
-    const FileOutcome folder = FileProblem(Status::NotRegular, "f", EISDIR);
-    const FileOutcome pipe = FileProblem(Status::NotRegular, "f", 0);
-    const FileOutcome denied = FileProblem(Status::OpenFailed, "f", EACCES);
-    const FileOutcome ioError = FileProblem(Status::ReadFailed, "f", EIO);
-    FileOutcome full;
+
+    const Outcome missing = FileProblem(Fault::Missing, "f", ENOENT);
+    const Outcome folder = FileProblem(Fault::NotRegular, "f", EISDIR);
+    const Outcome pipe = FileProblem(Fault::NotRegular, "f", 0);
+    const Outcome denied = FileProblem(Fault::OpenFailed, "f", EACCES);
+    const Outcome ioError = FileProblem(Fault::ReadFailed, "f", EIO);
+    Outcome full;
     full.Error = std::error_code(ENOSPC, std::generic_category());
     const std::string site = S(RecordsSiteAddress());  // a build setting
     return {

@@ -148,13 +148,13 @@ TEST(GoldenHighScores, AScoreChangedInBothCopiesIsCaughtByTheSums) {
     struct Case {
         const char* What;
         bool PlainSum, KeyedSum;
-        FileOutcome::Status Expected;
+        Fault Expected;
     };
     const Case cases[] = {
-        {"sums left as they were", false, false, FileOutcome::Status::Damaged},
-        {"plain sum only", true, false, FileOutcome::Status::Damaged},
-        {"keyed sum only", false, true, FileOutcome::Status::Damaged},
-        {"both sums", true, true, FileOutcome::Status::Done},
+        {"sums left as they were", false, false, Fault::Damaged},
+        {"plain sum only", true, false, Fault::Damaged},
+        {"keyed sum only", false, true, Fault::Damaged},
+        {"both sums", true, true, Fault::None},
     };
     for (const Case& c : cases) {
         std::string file = golden;
@@ -163,7 +163,7 @@ TEST(GoldenHighScores, AScoreChangedInBothCopiesIsCaughtByTheSums) {
         if (c.PlainSum) PutWord(file, 192, 17895);
         if (c.KeyedSum) PutWord(file, 2380, 17895 * 96);
         HighScoreTable table;
-        EXPECT_EQ(DecodeHighScores(file, table).State, c.Expected) << c.What;
+        EXPECT_EQ(DecodeHighScores(file, table).Kind, c.Expected) << c.What;
         EXPECT_EQ(table[3].Score, 1501) << c.What;
     }
 }

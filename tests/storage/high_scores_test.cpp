@@ -175,7 +175,7 @@ TEST(StorageHighScores, EditsFailTheChecks) {
         std::string file = EncodeHighScores(SampleTable(), rng);
         e.Apply(file, LayoutOf(file));
         HighScoreTable read;
-        EXPECT_EQ(DecodeHighScores(file, read).State, FileOutcome::Status::Damaged) << e.What;
+        EXPECT_EQ(DecodeHighScores(file, read).Kind, Fault::Damaged) << e.What;
     }
 }
 
@@ -184,13 +184,13 @@ TEST(StorageHighScores, EveryTruncationFailsTheChecks) {
     const std::string file = EncodeHighScores(SampleTable(), rng);
     for (std::size_t length = 0; length < file.size(); ++length) {
         HighScoreTable read;
-        ASSERT_EQ(DecodeHighScores(std::string_view(file).substr(0, length), read).State, FileOutcome::Status::Damaged) << length;
+        ASSERT_EQ(DecodeHighScores(std::string_view(file).substr(0, length), read).Kind, Fault::Damaged) << length;
     }
     test::TempFolder dir;
     test::WriteAll(dir / "Top7.top", file.substr(0, file.size() / 2));
     HighScoreTable read;
     test::RecordingHost host;
-    EXPECT_EQ(ReadHighScoresForRecords(read, host, TableIn(dir)).State, FileOutcome::Status::Damaged);
+    EXPECT_EQ(ReadHighScoresForRecords(read, host, TableIn(dir)).Kind, Fault::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{DamagedTableMessage("Top7.top")});
 }
 
@@ -290,7 +290,7 @@ TEST(StorageHighScoresGameEnd, ATableThatCannotBeLockedIsLeftAsItWas) {
     HighScoreTable table;
     test::RecordingHost host;
     const GameEndTable r = EnterScoreAtGameEnd(table, 20000, "Град", rng, host, TableIn(dir));
-    EXPECT_EQ(r.Lock.State, FileOutcome::Status::NotRegular);
+    EXPECT_EQ(r.Lock.Kind, Fault::NotRegular);
     EXPECT_FALSE(r.Row);
     EXPECT_FALSE(r.Write);
     EXPECT_TRUE(r.Failed());
@@ -325,7 +325,7 @@ TEST(StorageHighScoresGameEnd, ADamagedTableIsKeptThenStartedAgainWithTheOneNewR
         test::RecordingHost host;
         Generator rng(SystemTimeOfDayMs, 3);
         const GameEndTable r = EnterScoreAtGameEnd(table, 42, "Град", rng, host, TableIn(dir));
-        EXPECT_EQ(r.Read.State, FileOutcome::Status::Damaged);
+        EXPECT_EQ(r.Read.Kind, Fault::Damaged);
         ASSERT_TRUE(r.Kept && *r.Kept);
         EXPECT_EQ(r.Kept->Path, dir / c.Copy);
         EXPECT_FALSE(r.Failed());
@@ -377,7 +377,7 @@ TEST(StorageHighScoresGameEnd, ADamagedTableAndNoPositiveScoreLeaveTheFileUntouc
         test::RecordingHost host;
         Generator rng(SystemTimeOfDayMs, 4);
         const GameEndTable r = EnterScoreAtGameEnd(table, score, "Град", rng, host, TableIn(dir));
-        EXPECT_EQ(r.Read.State, FileOutcome::Status::Damaged);
+        EXPECT_EQ(r.Read.Kind, Fault::Damaged);
         EXPECT_FALSE(r.Row);
         EXPECT_FALSE(r.Kept);
         EXPECT_FALSE(r.Failed());
@@ -395,7 +395,7 @@ TEST(StorageHighScoresGameEnd, AMissingTableIsEmptyWithoutAMessage) {
     HighScoreTable table = SampleTable();
     test::RecordingHost host;
     const GameEndTable r = EnterScoreAtGameEnd(table, 300, "Град", rng, host, TableIn(dir));
-    EXPECT_EQ(r.Read.State, FileOutcome::Status::Missing);
+    EXPECT_EQ(r.Read.Kind, Fault::Missing);
     EXPECT_TRUE(host.Boxes.empty());
     EXPECT_EQ(table[0], (HighScoreRow{"Град", "mer@tikhograd.ru", 300}));
     EXPECT_EQ(table[1], HighScoreRow{});
@@ -410,7 +410,7 @@ TEST(StorageHighScoresRecords, TheRecordsScreenReportsButKeepsWhatWasRead) {
     test::WriteAll(dir / "Top7.top", file);
     HighScoreTable table;
     test::RecordingHost host;
-    EXPECT_EQ(ReadHighScoresForRecords(table, host, TableIn(dir)).State, FileOutcome::Status::Damaged);
+    EXPECT_EQ(ReadHighScoresForRecords(table, host, TableIn(dir)).Kind, Fault::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{"Файл лучшей семёрки Top7.top повреждён: показано то, что "
                                                      "удалось из него прочитать. В конце следующей игры он будет "
                                                      "сохранён под другим именем, а таблица начата заново."});
@@ -420,7 +420,7 @@ TEST(StorageHighScoresRecords, TheRecordsScreenReportsButKeepsWhatWasRead) {
 
     std::filesystem::remove(dir / "Top7.top");
     test::RecordingHost quiet;
-    EXPECT_EQ(ReadHighScoresForRecords(table, quiet, TableIn(dir)).State, FileOutcome::Status::Missing);
+    EXPECT_EQ(ReadHighScoresForRecords(table, quiet, TableIn(dir)).Kind, Fault::Missing);
     EXPECT_EQ(table, HighScoreTable{});
     EXPECT_TRUE(quiet.Boxes.empty());
 

@@ -50,7 +50,7 @@ TEST(JournalFile, EveryLineIsInTheFileAsSoonAsItIsAppended) {
     EXPECT_EQ(finished.Lines, expected);
     EXPECT_TRUE(finished.Finished);
     EXPECT_EQ(finished.Fault, "");
-    EXPECT_EQ(writer.Append("{\"late\":1}").State, FileOutcome::Status::WriteFailed);
+    EXPECT_EQ(writer.Append("{\"late\":1}").Kind, Fault::WriteFailed);
     EXPECT_EQ(test::ReadAll(path), writer.Bytes());
 }
 
@@ -137,8 +137,8 @@ struct BadFile {
     const char* What;
     Made As;
     std::string Bytes;          // the file's bytes
-    FileOutcome::Status Status;
-    std::string Fault;          // part of the fault text (empty: none expected)
+    Fault Status;
+    std::string FaultText;      // part of the fault text (empty: none expected)
 };
 
 std::string FinishedJournal() {
@@ -154,14 +154,14 @@ TEST(JournalFile, BadFilesAreReported) {
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
     using Made = BadFile::Made;
     const std::vector<BadFile> cases = {
-        {"trailing garbage", Made::File, journal + "garbage", FileOutcome::Status::Damaged, "damaged"},
-        {"not gzip", Made::File, "{\"journal\":1}\n", FileOutcome::Status::Damaged, "damaged"},
-        {"a byte changed", Made::File, flipped, FileOutcome::Status::Damaged, "damaged"},
-        {"larger than the cap", Made::File, std::string(MaxFileBytes + 1, '\0'), FileOutcome::Status::Damaged,
+        {"trailing garbage", Made::File, journal + "garbage", Fault::Damaged, "damaged"},
+        {"not gzip", Made::File, "{\"journal\":1}\n", Fault::Damaged, "damaged"},
+        {"a byte changed", Made::File, flipped, Fault::Damaged, "damaged"},
+        {"larger than the cap", Made::File, std::string(MaxFileBytes + 1, '\0'), Fault::Damaged,
          "larger"},
-        {"a folder", Made::Folder, "", FileOutcome::Status::NotRegular, ""},
-        {"a pipe", Made::Pipe, "", FileOutcome::Status::NotRegular, ""},
-        {"missing", Made::Nothing, "", FileOutcome::Status::Missing, ""},
+        {"a folder", Made::Folder, "", Fault::NotRegular, ""},
+        {"a pipe", Made::Pipe, "", Fault::NotRegular, ""},
+        {"missing", Made::Nothing, "", Fault::Missing, ""},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.What);
@@ -171,12 +171,12 @@ TEST(JournalFile, BadFilesAreReported) {
         else if (c.As == Made::Pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         else if (c.As == Made::File) test::WriteAll(path, c.Bytes);
         const JournalText text = ReadJournalFile(path);
-        EXPECT_EQ(text.Outcome.State, c.Status);
+        EXPECT_EQ(text.Outcome.Kind, c.Status);
         EXPECT_FALSE(text.Finished);
-        if (c.Fault.empty()) {
+        if (c.FaultText.empty()) {
             EXPECT_TRUE(text.Lines.empty());
         } else {
-            EXPECT_NE(text.Fault.find(c.Fault), std::string::npos) << text.Fault;
+            EXPECT_NE(text.Fault.find(c.FaultText), std::string::npos) << text.Fault;
             const Journal parsed = ParseJournal(text);
             EXPECT_FALSE(parsed.Fault.empty());
             EXPECT_GE(parsed.FaultLine, 1u);
@@ -202,10 +202,10 @@ TEST(JournalFile, AJournalThatCannotBeMadeIsAWriteFailure) {
     for (const auto& path : {folder / "file" / "J.tgj", folder / "none" / "J.tgj", folder / "dir"}) {
         SCOPED_TRACE(path.string());
         JournalWriter writer;
-        EXPECT_EQ(writer.Create(path, {}, "a").State, FileOutcome::Status::WriteFailed);
+        EXPECT_EQ(writer.Create(path, {}, "a").Kind, Fault::WriteFailed);
         EXPECT_FALSE(writer.FileUpToDate());
-        EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed);
-        EXPECT_EQ(writer.Finish("c").State, FileOutcome::Status::WriteFailed);
+        EXPECT_EQ(writer.Append("b").Kind, Fault::WriteFailed);
+        EXPECT_EQ(writer.Finish("c").Kind, Fault::WriteFailed);
         // Not a line is lost in memory: the journal is whole there.
         EXPECT_EQ(InflateJournal(writer.Bytes()).Lines, (Lines{"a", "b", "c"}));
     }
@@ -234,13 +234,13 @@ TEST(JournalFile, AFailedWriteIsCutBackAndTheWholeJournalReachesTheFileLater) {
     ASSERT_TRUE(writer.Create(path, {}, "a"));
     const auto goodSize = writer.Bytes().size();
 
-    FileOutcome failed;
+    Outcome failed;
     {
         test::FileSizeLimit full(goodSize + 16);  // room for a torn piece of the next line
         failed = writer.Append(Noise(4000));
-        EXPECT_EQ(writer.Append("b").State, FileOutcome::Status::WriteFailed) << "the disk is still full";
+        EXPECT_EQ(writer.Append("b").Kind, Fault::WriteFailed) << "the disk is still full";
     }
-    EXPECT_EQ(failed.State, FileOutcome::Status::WriteFailed);
+    EXPECT_EQ(failed.Kind, Fault::WriteFailed);
     EXPECT_EQ(failed.Error.value(), EFBIG);
     EXPECT_TRUE(writer.IsOpen());
     EXPECT_FALSE(writer.FileUpToDate());
@@ -292,8 +292,8 @@ TEST(JournalFile, AJournalAnotherWriterHoldsIsRefused) {
     const pid_t child = ::fork();
     if (child == 0) {
         JournalWriter second;
-        const FileOutcome refused = second.Create(path, {}, "b");
-        ::_exit(refused.State == FileOutcome::Status::Busy ? 0 : 1);
+        const Outcome refused = second.Create(path, {}, "b");
+        ::_exit(refused.Kind == Fault::Busy ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

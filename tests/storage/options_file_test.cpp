@@ -112,9 +112,9 @@ TEST(StorageOptionsFile, MissingOrUnreadableFileChangesNothingAndSaysNothing) {
     test::TempFolder dir;
     GameOptions o = Marked();
     test::RecordingHost host;
-    EXPECT_EQ(LoadOptionsFromTextFile(o, host, dir.Path()).State, FileOutcome::Status::Missing);
+    EXPECT_EQ(LoadOptionsFromTextFile(o, host, dir.Path()).Kind, Fault::Missing);
     std::filesystem::create_directory(dir / "Option.txt");
-    EXPECT_EQ(LoadOptionsFromTextFile(o, host, dir.Path()).State, FileOutcome::Status::NotRegular);
+    EXPECT_EQ(LoadOptionsFromTextFile(o, host, dir.Path()).Kind, Fault::NotRegular);
     EXPECT_EQ(o, Marked());
     EXPECT_TRUE(host.Boxes.empty());
 }
@@ -124,15 +124,15 @@ TEST(StorageOptionsFile, ABadCountShowsOneErrorBoxNamingItAndKeepsWhatWasRead) {
     test::WriteAll(dir / "Option.txt", Crlf({"AutoSave:", "yes", "SpeedAutoStep:", EncodeCp1251("быстро").Bytes, "Music:", "yes"}));
     GameOptions o = Marked();
     test::RecordingHost host;
-    const FileOutcome read = LoadOptionsFromTextFile(o, host, dir.Path());
-    EXPECT_EQ(read.State, FileOutcome::Status::Damaged);
+    const Outcome read = LoadOptionsFromTextFile(o, host, dir.Path());
+    EXPECT_EQ(read.Kind, Fault::Damaged);
     EXPECT_EQ(read.Path, dir / "Option.txt");
     EXPECT_EQ(o.AutoSaveOn, 1);
     EXPECT_EQ(o.MusicOn, 12);
     ASSERT_EQ(host.Boxes.size(), 1u);
     EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
     EXPECT_NE(host.Boxes[0].Text.find("\"быстро\""), std::string::npos) << host.Boxes[0].Text;
-    EXPECT_EQ(read.Message, host.Boxes[0].Text);
+    EXPECT_EQ(read.Text, host.Boxes[0].Text);
 }
 
 TEST(StorageOptionsFile, TheErrorMessageQuotesAtMostFortyCharacters) {

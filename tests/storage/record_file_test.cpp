@@ -52,7 +52,7 @@ void ExpectValueLines(const std::vector<std::string>& lines, std::string_view ci
 TEST(StorageRecordFile, IvanGradWith1234) {
     test::TempFolder dir;
     Generator rng;
-    const FileOutcome r = SaveFileOfServer(SampleChronicle, SampleTally, "Иван-град", 1234, 2, rng, dir.Path());
+    const Outcome r = SaveFileOfServer(SampleChronicle, SampleTally, "Иван-град", 1234, 2, rng, dir.Path());
     ASSERT_TRUE(r) << r.Error.message();
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"Иван-град1234.txt"});
     const std::vector<std::string> lines = Lines(test::ReadAll(dir / "Иван-град1234.txt"));

@@ -93,7 +93,7 @@ TEST(SaveWithJournal, ASaveThatCannotBeWrittenCountsNothingButDrawsAsAWrittenOne
 
         EXPECT_TRUE(SaveGameWithJournal(written.City, written.Journal, good.Path(), "Игра").Save);
         const SaveWithJournal result = SaveGameWithJournal(failed.City, failed.Journal, bad.Path(), c.name);
-        EXPECT_EQ(result.Save.State, FileOutcome::Status::WriteFailed);
+        EXPECT_EQ(result.Save.Kind, Fault::WriteFailed);
         EXPECT_EQ(failed.City.Chronicle.SaveCount, before);
         EXPECT_EQ(written.City.Chronicle.SaveCount, before + 1);
         EXPECT_EQ(failed.Rng.State(), written.Rng.State()) << "the save's draws do not depend on the disk";

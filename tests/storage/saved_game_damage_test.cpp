@@ -224,10 +224,10 @@ TEST(StorageSavedGameDamage, AFileThatCannotBeReadIsToldWhyNotCalledDamaged) {
         TSity loaded;
         const TSity before = loaded;
         test::RecordingHost host;
-        const FileOutcome r = LoadGame(loaded, names, host, dir.Path(), c.Name);
+        const Outcome r = LoadGame(loaded, names, host, dir.Path(), c.Name);
         EXPECT_FALSE(r) << c.Name;
         EXPECT_TRUE(r.NotRead()) << c.Name;
-        EXPECT_EQ(r.Message, c.Box);
+        EXPECT_EQ(r.Text, c.Box);
         ASSERT_EQ(host.Boxes.size(), 1u);
         EXPECT_EQ(host.Boxes[0].Kind, BoxKind::Error);
         EXPECT_EQ(host.Boxes[0].Text, c.Box);
@@ -237,8 +237,8 @@ TEST(StorageSavedGameDamage, AFileThatCannotBeReadIsToldWhyNotCalledDamaged) {
     test::WriteAll(dir / "short.tgr", "abc");
     TSity loaded;
     test::RecordingHost host;
-    EXPECT_EQ(LoadGame(loaded, names, host, dir.Path(), "short.tgr").State,
-              FileOutcome::Status::Damaged);
+    EXPECT_EQ(LoadGame(loaded, names, host, dir.Path(), "short.tgr").Kind,
+              Fault::Damaged);
     EXPECT_EQ(host.Texts(), std::vector<std::string>{std::string(DamagedSaveMessage)});
 }
 

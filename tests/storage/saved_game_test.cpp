@@ -341,7 +341,7 @@ TEST(StorageSavedGame, SavingCountsReseedsAndWritesUnderTheRuleName) {
     TSity city = PlayedCity(names);
     const std::int32_t before = city.Chronicle.SaveCount;
     test::ScriptedRandom rng;
-    const FileOutcome r = SaveGame(city, rng, dir.Path(), "Город");
+    const Outcome r = SaveGame(city, rng, dir.Path(), "Город");
     ASSERT_TRUE(r);
     EXPECT_EQ(r.Path, dir / "Город.tgr");
     EXPECT_EQ(rng.Reseeds, 1);
@@ -352,7 +352,7 @@ TEST(StorageSavedGame, SavingCountsReseedsAndWritesUnderTheRuleName) {
 
     // A save that cannot be written says so, costs nothing, and still draws.
     const int reseeds = rng.Reseeds;
-    const FileOutcome failed = SaveGame(city, rng, dir / "no such folder", "x");
+    const Outcome failed = SaveGame(city, rng, dir / "no such folder", "x");
     EXPECT_FALSE(failed);
     EXPECT_EQ(city.Chronicle.SaveCount, before + 1);
     EXPECT_EQ(rng.Reseeds, reseeds + 1);

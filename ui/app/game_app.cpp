@@ -137,7 +137,7 @@ void GameApp::StartNewGame() {
 
 std::filesystem::path GameApp::JournalPath() const { return session_.Folder / std::string(journal::LiveName); }
 
-void GameApp::TellJournalStart(const FileOutcome& started) {
+void GameApp::TellJournalStart(const Outcome& started) {
     if (started) return;
     BoxHost boxes(game_.get(), session_.Messages);
     boxes.ShowMessage(BoxKind::Error, JournalProblemText(started), false);
@@ -162,7 +162,7 @@ void GameApp::LoadGameFile(const std::string& path) {
     main_->hide();
     game_->BeginGameScreen();
     if (GameIsOver(session_.City)) return ShowFinishedGame(path);
-    const FileOutcome started = session_.Journal.StartLoadedGame(JournalPath(), session_.Folder / path, session_.City);
+    const Outcome started = session_.Journal.StartLoadedGame(JournalPath(), session_.Folder / path, session_.City);
     TellJournalStart(started);
     // The game's history and its right to the hall end here: said once, at the load.
     if (started && !session_.Journal.ContinuedChain()) {

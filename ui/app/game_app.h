@@ -62,7 +62,7 @@ private:
     void BackToMenu();
     void HelpClosedByPlayer();
     std::filesystem::path JournalPath() const;
-    void TellJournalStart(const FileOutcome& started);
+    void TellJournalStart(const Outcome& started);
     void ShowFinishedGame(const std::string& path);
 
     Session session_;

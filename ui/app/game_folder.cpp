@@ -124,8 +124,8 @@ fs::path DefaultGameFolder() {
 
 FolderHold HoldGameFolder(const fs::path& folder) {
     FolderHold hold;
-    const FileOutcome taken = hold.Lock.Take(folder / FolderLockName, FileLock::Wait::NotAtAll);
-    hold.Busy = taken.State == FileOutcome::Status::Busy;
+    const Outcome taken = hold.Lock.Take(folder / FolderLockName, FileLock::Wait::NotAtAll);
+    hold.Busy = taken.Kind == Fault::Busy;
     if (!taken && !hold.Busy)
         hold.Problem = "Не удалось занять папку игры " + folder.string() + " (файл " + FolderLockName + ": " +
                        FileProblemReason(taken) +
@@ -166,7 +166,7 @@ FolderSetup PrepareGameFolder(const fs::path& shipped, const fs::path& folder) {
     // fresh folder gets two dozen files.
     if (!setup.Copied.empty() || !setup.Refreshed.empty()) SyncFileSystemOf(folder);
     if (record != known.Record) {
-        if (const FileOutcome written = WriteFileAtomically(folder / CopiesRecordName, FormatChecksums(record));
+        if (const Outcome written = WriteFileAtomically(folder / CopiesRecordName, FormatChecksums(record));
             !written)
             failed.push_back(std::string(CopiesRecordName) + " (" + ReasonText(written.Error) + ")");
     }

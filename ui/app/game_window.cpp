@@ -146,7 +146,7 @@ void GameWindow::PlayMonth() {
     // takes the place of the one in play.
     if (!finalScore_ || s_.Journal.Bytes().empty()) return;
     const std::filesystem::path copy = s_.Folder / RecordJournalFileName(s_.City.CityName, *finalScore_);
-    const FileOutcome kept = s_.Journal.KeepCopy(copy);
+    const Outcome kept = s_.Journal.KeepCopy(copy);
     // The journal in memory is whole even when its file once fell behind.
     if (!kept) ShowMessage(BoxKind::Error, FinishedJournalProblemText(kept), false);
     else if (links_.FinishedJournalKept) links_.FinishedJournalKept(copy);
@@ -154,7 +154,7 @@ void GameWindow::PlayMonth() {
 
 // A journal that cannot be written is told once a game; the game goes on
 // and the journal, kept whole in memory, reaches its file once writing works.
-void GameWindow::ReportJournal(const FileOutcome& outcome) {
+void GameWindow::ReportJournal(const Outcome& outcome) {
     if (outcome || journalProblemTold_) return;
     journalProblemTold_ = true;
     ShowErrorPausingAutoTurn(JournalProblemText(outcome));
@@ -228,7 +228,7 @@ void GameWindow::Saving() {
 
 // The save itself is there; only its journal is not, so a load of it starts
 // a journal of its own.
-void GameWindow::ReportCopyOfJournal(const FileOutcome& outcome) {
+void GameWindow::ReportCopyOfJournal(const Outcome& outcome) {
     if (outcome) return;
     ShowErrorPausingAutoTurn(JournalCopyProblemText(outcome));
 }

@@ -106,8 +106,8 @@ private:
     void FireButton(int index);
     void OnAutoTurnBoxClicked();
     void ShowSaveError(const std::string& problem);
-    void ReportJournal(const FileOutcome& outcome);
-    void ReportCopyOfJournal(const FileOutcome& outcome);
+    void ReportJournal(const Outcome& outcome);
+    void ReportCopyOfJournal(const Outcome& outcome);
     void ReportJournalsOf(const SaveWithJournal& saved);
 
     Session& s_;

@@ -4,16 +4,16 @@ namespace tg::ui {
 
 namespace {
 
-std::string FileName(const FileOutcome& outcome) { return outcome.Path.filename().string(); }
+std::string FileName(const Outcome& outcome) { return outcome.Path.filename().string(); }
 
 }  // namespace
 
-std::string JournalProblemText(const FileOutcome& outcome) {
+std::string JournalProblemText(const Outcome& outcome) {
     return "Не удалось записать журнал игры «" + FileName(outcome) + "»: " + FileProblemReason(outcome) +
            ". Игра продолжается: журнал хранится в памяти и будет записан целиком, как только запись снова удастся.";
 }
 
-std::string JournalCopyProblemText(const FileOutcome& outcome) {
+std::string JournalCopyProblemText(const Outcome& outcome) {
     return "Игра сохранена, но журнал «" + FileName(outcome) + "» рядом с сохранением записать не удалось: " +
            FileProblemReason(outcome) + ". Игра, загруженная из этого сохранения, начнёт новый журнал.";
 }
@@ -23,7 +23,7 @@ std::string JournalNotKeptText() {
            "отправить нельзя.";
 }
 
-std::string FinishedJournalProblemText(const FileOutcome& outcome) {
+std::string FinishedJournalProblemText(const Outcome& outcome) {
     return "Не удалось записать журнал законченной игры «" + FileName(outcome) + "»: " + FileProblemReason(outcome) +
            ". Журнал этой игры остаётся в «" + std::string(journal::LiveName) + "» до начала следующей.";
 }

@@ -4,23 +4,23 @@
 
 #include <string>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 #include "storage/journal_replay.h"
 
 namespace tg::ui {
 
 // The journal of the game in play could not be made or appended to.
-std::string JournalProblemText(const FileOutcome& outcome);
+std::string JournalProblemText(const Outcome& outcome);
 
 // A save (or the autosave) was written, but the journal beside it was not.
-std::string JournalCopyProblemText(const FileOutcome& outcome);
+std::string JournalCopyProblemText(const Outcome& outcome);
 
 // A save was loaded whose journal is missing or does not end where the save
 // begins: the chronicle starts at the load, and no hall can prove the game.
 std::string JournalNotKeptText();
 
 // The finished game's journal could not be kept beside its record file.
-std::string FinishedJournalProblemText(const FileOutcome& outcome);
+std::string FinishedJournalProblemText(const Outcome& outcome);
 
 // The chronicle has no journal to draw from (it could not be made at the start).
 std::string ChronicleUnavailableText();

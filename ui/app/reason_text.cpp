@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 
 namespace tg::ui {
 

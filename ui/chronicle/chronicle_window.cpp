@@ -205,7 +205,7 @@ QString ChronicleWindow::Suggested(const QString& suffix) const {
 
 bool ChronicleWindow::WriteExport(const QString& what, const QString& path, const std::string& bytes,
                                   const QString& told) {
-    const FileOutcome outcome = WriteFileAtomically(std::filesystem::path(path.toStdString()), bytes);
+    const Outcome outcome = WriteFileAtomically(std::filesystem::path(path.toStdString()), bytes);
     if (!outcome) {
         const QString reason = QString::fromStdString(FileProblemReason(outcome));
         message_(this, BoxKind::Error,

@@ -162,7 +162,7 @@ void OptionsDialog::Preset(const GameOptions& options) {
     apply_->setEnabled(false);
 }
 
-FileOutcome OptionsDialog::Apply() {
+Outcome OptionsDialog::Apply() {
     options_.MusicOn = MusicBox()->isChecked() ? 1 : 0;
     options_.GraphicsOn = GraphicsBox()->isChecked() ? 1 : 0;
     options_.AutoSaveOn = AutoSaveBox()->isChecked() ? 1 : 0;
@@ -172,7 +172,7 @@ FileOutcome OptionsDialog::Apply() {
     // after the music has been seen to.
     GameOptions written = options_;
     written.AutoStepSpeed = SelectedSpeed();
-    FileOutcome result = WriteOptionsFile(written, folder_);
+    Outcome result = WriteOptionsFile(written, folder_);
 
     if (effects_.Music) effects_.Music(options_.MusicOn == 1 && options_.SoundCard == 1);
 

@@ -48,7 +48,7 @@ public:
     // Apply. The settings take effect for this run even when
     // the file cannot be written; that failure is then told in an error box.
     // The result says how the write went.
-    FileOutcome Apply();
+    Outcome Apply();
 
     // The steps of opening the dialog from the menu or the game: re-read the
     // file, preset, show modally. Returns when the dialog has closed, with

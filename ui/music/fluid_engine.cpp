@@ -126,8 +126,8 @@ std::unique_ptr<FluidSynthEngine> FluidSynthEngine::CreateWithoutSounds(const Sy
     // FluidSynth opens the file with a blocking fopen, which a named pipe
     // there would hold forever; only a regular file is handed to it.
     ReadableFile check;
-    const FileOutcome opened = check.Open(setup.SoundFont);
-    if (opened.State == FileOutcome::Status::NotRegular) {
+    const Outcome opened = check.Open(setup.SoundFont);
+    if (opened.Kind == Fault::NotRegular) {
         problem = "the soundfont " + soundFont + " is not a regular file; the game plays no music";
         return nullptr;
     }

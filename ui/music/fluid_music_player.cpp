@@ -21,10 +21,10 @@ namespace {
 std::string MidiFileProblem(const std::filesystem::path& file) {
     const std::string name = file.string();
     const FileBytes head = ReadFileHead(file, 4);
-    const FileOutcome& p = head.Outcome;
-    if (p.State == FileOutcome::Status::Missing) return "cannot open " + name + ": no such file; that track stays silent";
+    const Outcome& p = head.Outcome;
+    if (p.Kind == Fault::Missing) return "cannot open " + name + ": no such file; that track stays silent";
     if (!p) {
-        const std::string why = p.State == FileOutcome::Status::NotRegular ? std::string("not a regular file")
+        const std::string why = p.Kind == Fault::NotRegular ? std::string("not a regular file")
                                                                             : p.Error.message();
         return "cannot open " + name + ": " + why + "; that track stays silent";
     }
@@ -36,8 +36,8 @@ std::string MidiFileProblem(const std::filesystem::path& file) {
 // missing, or something FluidSynth's blocking fopen would wait on forever.
 std::string SoundFontFileProblem(const std::filesystem::path& soundFont) {
     ReadableFile check;
-    const FileOutcome opened = check.Open(soundFont);
-    if (opened.State == FileOutcome::Status::NotRegular) {
+    const Outcome opened = check.Open(soundFont);
+    if (opened.Kind == Fault::NotRegular) {
         return "the soundfont " + soundFont.string() + " is not a regular file; the game plays no music";
     }
     if (!opened) {

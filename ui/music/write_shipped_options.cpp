@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    const tg::FileOutcome result = tg::WriteOptionsFile(tg::ShippedGameOptions(), argv[1]);
+    const tg::Outcome result = tg::WriteOptionsFile(tg::ShippedGameOptions(), argv[1]);
     if (!result) {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], result.Path.c_str(),
                      result.Error.message().c_str());

@@ -230,7 +230,7 @@ TEST_F(OptionsDialogTest, AFailedWriteStillAppliesEverythingThenSaysSo) {
     });
     dialog.SpeedItem(2)->setChecked(true);
     dialog.MusicBox()->setChecked(true);
-    const FileOutcome result = dialog.Apply();
+    const Outcome result = dialog.Apply();
     EXPECT_FALSE(result);
     EXPECT_EQ(log, (std::vector<std::string>{"music:on", "interval:1500", "help:hide"}));
     ASSERT_EQ(boxes.size(), 1u);  // after everything was applied

@@ -1,12 +1,12 @@
-#include "storage/file_outcome.h"
+#include "storage/outcome.h"
 
 #include <cerrno>
 
 namespace tg {
 
-FileOutcome FileProblem(FileOutcome::Status state, const std::filesystem::path& path, int errorNumber) {
-    FileOutcome outcome;
-    outcome.State = state;
+Outcome FileProblem(Fault kind, const std::filesystem::path& path, int errorNumber) {
+    Outcome outcome;
+    outcome.Kind = kind;
     outcome.Path = path;
     if (errorNumber != 0) outcome.Error = {errorNumber, std::generic_category()};
     return outcome;
@@ -31,20 +31,18 @@ std::string SystemErrorReason(int errorNumber) {
     }
 }
 
-std::string FileProblemReason(const FileOutcome& outcome) {
-    switch (outcome.State) {
-        case FileOutcome::Status::Done:
-        case FileOutcome::Status::Damaged: return {};
-        case FileOutcome::Status::Missing: return SystemErrorReason(ENOENT);
-        case FileOutcome::Status::Busy: return "его сейчас использует другая программа";
-        case FileOutcome::Status::NotRegular:
+std::string FileProblemReason(const Outcome& outcome) {
+    switch (outcome.Kind) {
+        case Fault::Missing: return SystemErrorReason(ENOENT);
+        case Fault::Busy: return "его сейчас использует другая программа";
+        case Fault::NotRegular:
             if (outcome.Error.value() == EISDIR) return SystemErrorReason(EISDIR);
             return "это не обычный файл";
-        case FileOutcome::Status::OpenFailed:
-        case FileOutcome::Status::ReadFailed:
-        case FileOutcome::Status::WriteFailed: break;
+        case Fault::OpenFailed:
+        case Fault::ReadFailed:
+        case Fault::WriteFailed: return SystemErrorReason(outcome.Error.value());
+        default: return {};  // done, or a fault of what the file holds
     }
-    return SystemErrorReason(outcome.Error.value());
 }
 
 }  // namespace tg
