@@ -1,6 +1,6 @@
-// The record-submission file: a text file named after the city and the
-// score, to be sent to the online records table, with a check line for each
-// value so that the site can tell it was not edited.
+// The record-submission file written beside the game at its end: a text
+// file named after the city and the score (record_file_text.h), to be sent
+// to the online records table.
 #pragma once
 
 #include <cstdint>
@@ -11,24 +11,9 @@
 #include "sim/city_state.h"
 #include "sim/random.h"
 #include "storage/atomic_file.h"
+#include "storage/record_file_text.h"
 
 namespace tg {
-
-// The records web site (a build setting).
-std::string_view RecordsSiteAddress();
-
-// City name + score + ".txt", each character of the name that cannot stand
-// in a file name (\ / : * ? " < > |, control characters) replaced by '_'.
-std::string RecordFileName(std::string_view cityName, std::int32_t score);
-
-// The finished game's journal beside its record file: the same name with
-// ".tgj" (a records table checks the one against the other).
-std::string RecordJournalFileName(std::string_view cityName, std::int32_t score);
-
-// The 54 lines, with the key drawn from the generator as it comes (no
-// reseed).
-std::string BuildRecordFile(const TChronicle& chronicle, const TTally& tally, std::string_view cityName,
-                            std::int32_t score, std::uint8_t stage, RandomSource& rng);
 
 // A record file written, or why not; and another game's record that stood
 // under its name, kept first (see kept_record.h).

@@ -9,7 +9,7 @@
 #include "sim/numeric.h"
 #include "storage/city_name.h"
 #include "storage/cp1251_codec.h"
-#include "storage/record_file.h"
+#include "storage/record_file_text.h"
 #include "storage/record_file_format.h"
 #include "storage/text_lines.h"
 

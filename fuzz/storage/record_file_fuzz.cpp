@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/record_file.h"
+#include "storage/record_file_text.h"
 #include "storage/record_file_format.h"
 #include "storage/record_file_read.h"
 
