@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hall::SubmissionLimits limits;
     limits.MaxReplayCpuSeconds = 1.0;  // well inside the fuzzer's timeout
     const hall::SubmissionVerdict verdict = hall::CheckSubmission(record, journal, limits);
-    if (!verdict.Accepted) {
-        if (verdict.Reason.empty() || !verdict.Entry.GameDigest.empty()) std::abort();
-        if (hall::CheckSubmission(record, journal, limits).Reason != verdict.Reason) std::abort();
+    if (!verdict.Outcome) {
+        if (verdict.Outcome.Text.empty() || !verdict.Entry.GameDigest.empty()) std::abort();
+        if (hall::CheckSubmission(record, journal, limits).Outcome.Text != verdict.Outcome.Text) std::abort();
         return 0;
     }
     const RecordFileRead read = ReadRecordFile(record);
-    if (!read || !verdict.Reason.empty() || verdict.Entry.GameDigest.size() != 64) std::abort();
+    if (!read || !verdict.Outcome.Text.empty() || verdict.Entry.GameDigest.size() != 64) std::abort();
     if (verdict.Entry.CityName != read.Values.CityName || verdict.Entry.Score != read.Values.Score) std::abort();
     return 0;
 }

@@ -45,9 +45,22 @@ private:
     unsigned lines_ = 0;
 };
 
-SubmissionVerdict Refused(std::string_view reason) {
+SubmissionVerdict Refused(std::string_view reason, Fault kind = Fault::Refused) {
     SubmissionVerdict verdict;
-    verdict.Reason = std::string(reason);
+    verdict.Outcome = Failure(kind, std::string(reason));
+    return verdict;
+}
+
+// The replay's own kind of fault, where in the journal it lies, and the reason.
+SubmissionVerdict RefusedByReplay(const journal::ReplayOutcome& replay, std::string reason) {
+    Fault kind = Fault::Differs;
+    if (replay.Kind == journal::ReplayFault::PastTheEnd) kind = Fault::PastTheEnd;
+    if (replay.Kind == journal::ReplayFault::BrokenChain) kind = Fault::BrokenChain;
+    if (replay.Kind == journal::ReplayFault::ImplausibleSeed) kind = Fault::ImplausibleSeed;
+    if (replay.Stopped) kind = Fault::Stopped;
+    SubmissionVerdict verdict = Refused(reason, kind);
+    verdict.Outcome.Line = replay.Line;
+    verdict.Outcome.Month = replay.Step;
     return verdict;
 }
 
@@ -152,7 +165,7 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
     if (journalBytes.empty()) return Refused(reasons::JournalEmpty);
 
     const journal::JournalText text = journal::InflateJournal(journalBytes);
-    if (!budget.Left()) return Refused(reasons::TooLongToCheck);
+    if (!budget.Left()) return Refused(reasons::TooLongToCheck, Fault::Stopped);
     // Reading a line costs as much as replaying a month: lines beyond what
     // the months allow (a save and a load between two months at most, on
     // average) are not read at all.
@@ -160,7 +173,7 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
         return Refused(reasons::JournalTooLarge);
     const journal::Journal parsed = journal::ParseJournal(text);
     if (!parsed.Fault.empty() || !parsed.Finished) return Refused(reasons::JournalUnreadable(text, parsed));
-    if (!budget.Left()) return Refused(reasons::TooLongToCheck);
+    if (!budget.Left()) return Refused(reasons::TooLongToCheck, Fault::Stopped);
     if (std::get<journal::StartLine>(parsed.Lines.front()).From == journal::StartLine::Kind::LoadedGame)
         return Refused(reasons::LoadedStart);
     if (MonthLines(parsed) > limits.MaxMonths) return Refused(reasons::TooManyMonths);
@@ -170,14 +183,13 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
     if (replay.Agrees || replay.Line > 1) {
         if (const auto problem = StartProblem(parsed, replay)) return Refused(*problem);
     }
-    if (replay.Stopped) return Refused(reasons::TooLongToCheck);
-    if (!replay.Agrees) return Refused(reasons::ReplayDiffers(replay));
+    if (replay.Stopped) return RefusedByReplay(replay, std::string(reasons::TooLongToCheck));
+    if (!replay.Agrees) return RefusedByReplay(replay, reasons::ReplayDiffers(replay));
     if (const auto problem = EndProblem(replay)) return Refused(*problem);
     if (const auto what = Difference(record.Values, replay.Final, *replay.End->Score))
         return Refused(reasons::Mismatch(*what));
 
     SubmissionVerdict verdict;
-    verdict.Accepted = true;
     verdict.Entry = EntryOf(record.Values, replay, GameDigestOf(parsed));
     verdict.History = std::move(history);
     return verdict;

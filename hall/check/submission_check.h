@@ -10,6 +10,7 @@
 
 #include "hall/entry.h"
 #include "storage/chronicle_history.h"
+#include "storage/outcome.h"
 
 namespace tg::hall {
 
@@ -21,9 +22,12 @@ struct SubmissionLimits {
 };
 
 struct SubmissionVerdict {
-    bool Accepted = false;
-    HallEntry Entry;     // when accepted: every field but Id and AcceptedAt
-    std::string Reason;  // when refused: why, in Russian, one sentence for the player
+    // Accepted (Fault::None), or why not: Refused, or the replay's own kind
+    // (Differs, PastTheEnd, BrokenChain, ImplausibleSeed, Stopped) with the
+    // journal's Line and the month step (Month) where it applies. Text: why,
+    // in Russian, one sentence for the player.
+    tg::Outcome Outcome;
+    HallEntry Entry;  // when accepted: every field but Id and AcceptedAt
     // When accepted: the chronicle the game's page draws, gathered by the
     // check's own replay, so that the page never replays the journal.
     ChronicleHistory History;

@@ -98,8 +98,8 @@ void AddSubmissionRoute(Router& router, ServerContext& context) {
         std::string record, journal;
         if (!TakeFiles(req, res, record, journal) || !StoreAnswers(context, req, res)) return;
         SubmissionVerdict verdict = CheckSubmission(record, journal, context.Settings.Limits);
-        if (!verdict.Accepted) {
-            SendReason(res, 422, verdict.Reason);
+        if (!verdict.Outcome) {
+            SendReason(res, 422, verdict.Outcome.Text);
             return;
         }
         Store(context, req, res, std::move(verdict.Entry), record, journal, EncodeChronicle(verdict.History));

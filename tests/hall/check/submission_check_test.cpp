@@ -59,8 +59,8 @@ TEST(HallCheck, AWholeFinishedGameIsAcceptedWithTheRecordFilesFigures) {
     for (const auto& [city, seed] : games) {
         const simtool::FinishedGame game = Play(city, seed);
         const hall::SubmissionVerdict verdict = hall::CheckSubmission(game.RecordFile, game.Journal);
-        ASSERT_TRUE(verdict.Accepted) << city << ": " << verdict.Reason;
-        EXPECT_TRUE(verdict.Reason.empty());
+        ASSERT_TRUE(verdict.Outcome) << city << ": " << verdict.Outcome.Text;
+        EXPECT_TRUE(verdict.Outcome.Text.empty());
         const RecordFileValues record = ReadRecordFile(game.RecordFile).Values;
         const hall::HallEntry& e = verdict.Entry;
         EXPECT_EQ(e.Id, 0);
@@ -140,7 +140,7 @@ TEST(HallCheck, TheSamePlayIsTheSameGameHoweverItIsWrittenAndOtherPlaysAreOthers
     for (const auto& [record, journal] : sameGame) {
         ASSERT_NE(journal, game.Journal);
         const hall::SubmissionVerdict verdict = hall::CheckSubmission(record, journal);
-        ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
+        ASSERT_TRUE(verdict.Outcome) << verdict.Outcome.Text;
         EXPECT_EQ(verdict.Entry.GameDigest, digest) << verdict.Entry.CityName;
     }
     // Other seeds that drew otherwise, the autosave on: other plays.
@@ -148,7 +148,7 @@ TEST(HallCheck, TheSamePlayIsTheSameGameHoweverItIsWrittenAndOtherPlaysAreOthers
     std::vector<std::string> digests{digest};
     for (const simtool::FinishedGame& other : others) {
         const hall::SubmissionVerdict verdict = hall::CheckSubmission(other.RecordFile, other.Journal);
-        ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
+        ASSERT_TRUE(verdict.Outcome) << verdict.Outcome.Text;
         for (const std::string& seen : digests) EXPECT_NE(verdict.Entry.GameDigest, seen);
         digests.push_back(verdict.Entry.GameDigest);
     }
@@ -162,7 +162,7 @@ TEST(HallCheck, SubmissionsAreProvenOnSeveralThreadsAtOnce) {
         checks.push_back(std::async(std::launch::async, [&game] { return hall::CheckSubmission(game.RecordFile, game.Journal); }));
     for (auto& check : checks) {
         const hall::SubmissionVerdict verdict = check.get();
-        EXPECT_TRUE(verdict.Accepted) << verdict.Reason;
+        EXPECT_TRUE(verdict.Outcome) << verdict.Outcome.Text;
         EXPECT_EQ(verdict.Entry.GameDigest, digest);
     }
 }
@@ -244,7 +244,7 @@ protected:
 TEST_F(HallCheckPlayed, AGameSavedAndLoadedAgainInOneChainIsAccepted) {
     PlaySavedAndLoaded(true);
     const hall::SubmissionVerdict verdict = hall::CheckSubmission(RecordFile(), Read("J2.tgj"));
-    ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
+    ASSERT_TRUE(verdict.Outcome) << verdict.Outcome.Text;
     EXPECT_EQ(verdict.Entry.SaveCount, 1);
     EXPECT_EQ(verdict.Entry.Months, 1501);
     ExpectTheJournalsHistory(verdict.History, Read("J2.tgj"));
@@ -253,8 +253,8 @@ TEST_F(HallCheckPlayed, AGameSavedAndLoadedAgainInOneChainIsAccepted) {
 TEST_F(HallCheckPlayed, AGameStartedFromASaveIsRefused) {
     PlaySavedAndLoaded(false);
     const hall::SubmissionVerdict verdict = hall::CheckSubmission(RecordFile(), Read("J2.tgj"));
-    EXPECT_FALSE(verdict.Accepted);
-    EXPECT_EQ(verdict.Reason,
+    EXPECT_FALSE(verdict.Outcome);
+    EXPECT_EQ(verdict.Outcome.Text,
               "Игра начата с сохранения, а не с новой игры: в зал принимаются только партии целиком.");
 }
 
@@ -269,8 +269,8 @@ TEST_F(HallCheckPlayed, AGameThatEndedBefore2025IsRefused) {
         options.Journal = "J.tgj";
         Run(options);
         const hall::SubmissionVerdict verdict = hall::CheckSubmission(finished.RecordFile, Read("J.tgj"));
-        EXPECT_FALSE(verdict.Accepted);
-        EXPECT_EQ(verdict.Reason, reason) << policy;
+        EXPECT_FALSE(verdict.Outcome);
+        EXPECT_EQ(verdict.Outcome.Text, reason) << policy;
     }
 }
 

@@ -63,16 +63,22 @@ struct Refusal {
     std::string Journal;
     std::string Reason;  // a whole sentence, or its start when it ends in "…"
     hall::SubmissionLimits Limits{};
+    Fault Kind = Fault::Refused;  // the check's own refusal, or the replay's kind
+    std::int64_t Month = 0;       // the month step the replay names, when it names one
 };
 
 void ExpectRefused(const Refusal& r) {
     const hall::SubmissionVerdict verdict = hall::CheckSubmission(r.Record, r.Journal, r.Limits);
-    EXPECT_FALSE(verdict.Accepted) << r.What;
+    EXPECT_FALSE(verdict.Outcome) << r.What;
     if (r.Reason.ends_with("…")) {
-        EXPECT_TRUE(verdict.Reason.starts_with(r.Reason.substr(0, r.Reason.size() - 3)))
-            << r.What << ": " << verdict.Reason;
+        EXPECT_TRUE(verdict.Outcome.Text.starts_with(r.Reason.substr(0, r.Reason.size() - 3)))
+            << r.What << ": " << verdict.Outcome.Text;
     } else {
-        EXPECT_EQ(verdict.Reason, r.Reason) << r.What;
+        EXPECT_EQ(verdict.Outcome.Text, r.Reason) << r.What;
+    }
+    EXPECT_EQ(verdict.Outcome.Kind, r.Kind) << r.What;
+    if (r.Month != 0) {
+        EXPECT_EQ(verdict.Outcome.Month, r.Month) << r.What;
     }
     EXPECT_EQ(verdict.Entry.GameDigest, "") << r.What;
 }
@@ -81,6 +87,8 @@ struct JournalCase {
     const char* What;
     std::string Journal;
     std::string Reason;
+    Fault Kind = Fault::Refused;
+    std::int64_t Month = 0;
 };
 
 std::string Mismatch(const std::string& what) {
@@ -138,10 +146,10 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
     const JournalCase cases[] = {
         {"one input of month 57 changed",
          EditLine(g.Journal, LineOfMonth(g.Journal, 57), [](journal::Line& l) { ++std::get<journal::MonthLine>(l).Values[6]; }),
-         "Журнал игры не воспроизводится: месяц 57 (9.1904) расходится с записью."},
+         "Журнал игры не воспроизводится: месяц 57 (9.1904) расходится с записью.", Fault::Differs, 57},
         {"a better score at the end",
          EditLine(g.Journal, 1503, [](journal::Line& l) { *std::get<journal::EndLine>(l).Score += 1; }),
-         "Журнал игры не воспроизводится: месяц 1501 (1.2025) расходится с записью."},
+         "Журнал игры не воспроизводится: месяц 1501 (1.2025) расходится с записью.", Fault::Differs, 1501},
         {"a richer start", freshStart,
          "Журнал игры начинается не с новой игры в январе 1900 года: в зал принимаются только партии целиком."},
         {"a byte flipped in the compressed data", flipped, "Журнал игры повреждён…"},
@@ -162,15 +170,17 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
         {"a broken generator chain",
          EditLine(g.Journal, LineOfMonth(g.Journal, 100), [](journal::Line& l) { ++std::get<journal::MonthLine>(l).Rng; }),
          "Журнал игры не воспроизводится: месяц 100 начинается не с того состояния генератора случайных чисел, "
-         "каким его оставил месяц перед ним."},
+         "каким его оставил месяц перед ним.",
+         Fault::BrokenChain, 100},
         {"a reseed no clock gives", EditLine(g.Journal, LineOfMonth(g.Journal, 57), [](journal::Line& l) {
              for (journal::RandomEntry& entry : std::get<journal::MonthLine>(l).Draws)
                  if (auto* reseed = std::get_if<journal::Reseed>(&entry)) reseed->Seed = journal::MillisecondsPerDay;
          }),
          "Журнал игры не воспроизводится: месяц 57 (9.1904) заново засевает генератор случайных чисел числом, какого не дают "
-         "часы (нужно время суток в миллисекундах)."},
+         "часы (нужно время суток в миллисекундах).",
+         Fault::ImplausibleSeed, 57},
     };
-    for (const JournalCase& c : cases) ExpectRefused(Refusal{c.What, g.RecordFile, c.Journal, c.Reason});
+    for (const JournalCase& c : cases) ExpectRefused(Refusal{c.What, g.RecordFile, c.Journal, c.Reason, {}, c.Kind, c.Month});
 }
 
 // A finished game is entered once: neither a journal that goes on after its
@@ -179,7 +189,7 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
 TEST(HallCheckRefusals, AGamePlayedOnPastItsEnd) {
     const auto g = simtool::PlayFinishedGame("Город", 2, true);  // lives to 2025 with its autosaves
     ASSERT_TRUE(g.has_value());
-    ASSERT_TRUE(hall::CheckSubmission(g->RecordFile, g->Journal).Accepted) << "the game itself is taken";
+    ASSERT_TRUE(hall::CheckSubmission(g->RecordFile, g->Journal).Outcome) << "the game itself is taken";
     const auto playedOn = simtool::PlayedOnPastItsEnd(*g);
     ASSERT_TRUE(playedOn.has_value());
     std::vector<std::string> afterTheEnd = JournalLines(g->Journal);
@@ -187,8 +197,8 @@ TEST(HallCheckRefusals, AGamePlayedOnPastItsEnd) {
     const std::string reason =
         "Журнал игры продолжает уже оконченную игру: в зал принимаются только партии, сыгранные до конца один раз.";
     const Refusal refusals[] = {
-        {"played on from its last autosave", g->RecordFile, *playedOn, reason},
-        {"a month after the end line", g->RecordFile, Gzip(afterTheEnd), reason},
+        {"played on from its last autosave", g->RecordFile, *playedOn, reason, {}, Fault::PastTheEnd},
+        {"a month after the end line", g->RecordFile, Gzip(afterTheEnd), reason, {}, Fault::PastTheEnd},
     };
     for (const Refusal& r : refusals) ExpectRefused(r);
 }
@@ -211,14 +221,15 @@ TEST(HallCheckRefusals, LimitsOfSizeMonthsAndTime) {
         {"journal", g.RecordFile, g.Journal, "Журнал игры слишком велик.", smallJournal},
         {"journal over the default", g.RecordFile, g.Journal + std::string(4u << 20, '\0'), "Журнал игры слишком велик."},
         {"months", g.RecordFile, g.Journal, "В журнале игры слишком много месяцев.", fewMonths},
-        {"time", g.RecordFile, g.Journal, "Журнал игры слишком долго проверять: проверка прервана.", littleTime},
+        {"time", g.RecordFile, g.Journal, "Журнал игры слишком долго проверять: проверка прервана.", littleTime,
+         Fault::Stopped},
     };
     for (const Refusal& r : refusals) ExpectRefused(r);
     hall::SubmissionLimits exact;
     exact.MaxRecordBytes = g.RecordFile.size();
     exact.MaxJournalBytes = g.Journal.size();
     exact.MaxMonths = 1501;
-    EXPECT_TRUE(hall::CheckSubmission(g.RecordFile, g.Journal, exact).Accepted);
+    EXPECT_TRUE(hall::CheckSubmission(g.RecordFile, g.Journal, exact).Outcome);
 }
 
 }  // namespace

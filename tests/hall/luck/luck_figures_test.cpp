@@ -54,7 +54,7 @@ TEST(HallLuck, AGameOfChosenReadingsStandsAtTheTopAndHonestGamesDoNot) {
     const auto chosen = PlayWithChosenReadings("Удачино");
     ASSERT_TRUE(chosen);
     const hall::SubmissionVerdict verdict = hall::CheckSubmission(chosen->RecordFile, chosen->Journal);
-    ASSERT_TRUE(verdict.Accepted) << verdict.Reason;
+    ASSERT_TRUE(verdict.Outcome) << verdict.Outcome.Text;
     const hall::LuckFigures luck = Luck(chosen->Journal, chosen->Score);
     EXPECT_GE(luck.Percentile, 99) << "score " << chosen->Score << ", median " << luck.MedianScore;
     EXPECT_GT(chosen->Score, luck.MedianScore);

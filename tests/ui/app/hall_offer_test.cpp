@@ -182,7 +182,7 @@ TEST_F(HallOfferTest, YesSendsBothFilesAndShowsThePlace) {
 #if TG_HALL_CHECK
     // What the window sends is what a hall proves.
     const hall::SubmissionVerdict verdict = hall::CheckSubmission(hall.Files()["record"], hall.Files()["journal"]);
-    EXPECT_TRUE(verdict.Accepted) << verdict.Reason;
+    EXPECT_TRUE(verdict.Outcome) << verdict.Outcome.Text;
     EXPECT_EQ(verdict.Entry.Score, score_);
 #endif
 }
