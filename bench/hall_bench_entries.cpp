@@ -10,7 +10,7 @@
 #include "hall/pages/game_chronicle.h"
 #include "hall/store/entry_store.h"
 #include "storage/journal_history.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::hall::bench {
 

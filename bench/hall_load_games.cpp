@@ -11,7 +11,7 @@
 
 #include "hall/check/game_digest.h"
 #include "storage/journal_file.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::bench {
 namespace {

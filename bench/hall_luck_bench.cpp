@@ -10,7 +10,7 @@
 #include "hall/check/game_digest.h"
 #include "hall/luck/luck_figures.h"
 #include "storage/journal_file.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
 #include "storage/game_options.h"
-#include "tools/sim_run.h"
+#include "simulator/sim_run.h"
 
 namespace {
 

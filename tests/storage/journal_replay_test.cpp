@@ -25,7 +25,7 @@
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
 #include "tests/storage/storage_fixtures.h"
-#include "tests/tools/fresh_folder.h"
+#include "tests/simulator/fresh_folder.h"
 
 namespace tg {
 namespace {

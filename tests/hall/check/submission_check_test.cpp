@@ -16,10 +16,10 @@
 #include "storage/journal_replay.h"
 #include "storage/record_file_read.h"
 #include "tests/hall/check/journal_edits.h"
-#include "tests/tools/fresh_folder.h"
-#include "tools/finished_game.h"
-#include "tools/sim_cli.h"
-#include "tools/sim_run.h"
+#include "tests/simulator/fresh_folder.h"
+#include "simulator/finished_game.h"
+#include "simulator/sim_cli.h"
+#include "simulator/sim_run.h"
 
 namespace tg::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "storage/record_file_read.h"
 #include "storage/state_digest.h"
 #include "tests/hall/check/journal_edits.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::test {
 namespace {

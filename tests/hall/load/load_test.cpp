@@ -22,7 +22,7 @@
 #include "hall/store/entry_store.h"
 #include "storage/hall_protocol.h"
 #include "tests/hall/support/test_databases.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::hall {
 namespace {

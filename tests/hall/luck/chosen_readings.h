@@ -9,7 +9,7 @@
 
 #include "sim/policy_inputs.h"
 
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::test {
 

@@ -13,10 +13,10 @@
 #include "storage/file_read.h"
 #include "storage/journal_file.h"
 #include "tests/hall/luck/chosen_readings.h"
-#include "tests/tools/fresh_folder.h"
-#include "tools/finished_game.h"
-#include "tools/sim_cli.h"
-#include "tools/sim_run.h"
+#include "tests/simulator/fresh_folder.h"
+#include "simulator/finished_game.h"
+#include "simulator/sim_cli.h"
+#include "simulator/sim_run.h"
 
 namespace tg::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "storage/journal_history.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::hall::test {
 

@@ -17,7 +17,7 @@
 #include "tests/hall/server/raw_connection.h"
 #include "tests/hall/server/submission_files.h"
 #include "tests/hall/support/test_databases.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::hall {
 namespace {

@@ -19,7 +19,7 @@
 #include "storage/journal_history.h"
 #include "tests/hall/store/raw_database.h"
 #include "tests/hall/support/test_databases.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::hall {
 namespace {

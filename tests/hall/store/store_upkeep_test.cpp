@@ -16,7 +16,7 @@
 #include "tests/hall/store/raw_database.h"
 #include "tests/hall/store/test_entries.h"
 #include "tests/hall/support/test_databases.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::hall {
 namespace {

@@ -21,7 +21,7 @@
 #include "storage/state_digest.h"
 #include "tests/ui/app/game_app_fixture.h"
 #include "tests/ui/dialogs/modal_driver.h"
-#include "tools/sim_replay.h"
+#include "simulator/sim_replay.h"
 #include "ui/app/game_window.h"
 #include "ui/app/journal_problems.h"
 #include "ui/app/quit_signals.h"

@@ -1,4 +1,4 @@
-#include "tools/sim_replay.h"
+#include "simulator/sim_replay.h"
 
 #include "hall/check/game_digest.h"
 #include "hall/luck/luck_figures.h"
@@ -8,7 +8,7 @@
 #include "storage/journal_replay.h"
 #include "storage/json_text.h"
 #include "storage/state_json.h"
-#include "tools/sim_lines.h"
+#include "simulator/sim_lines.h"
 
 namespace tg::simtool {
 

@@ -1,9 +1,9 @@
 // tikhograd-sim: the month step without windows, for trying a policy.
 #include <iostream>
 
-#include "tools/sim_cli.h"
-#include "tools/sim_run.h"
-#include "tools/sim_submit.h"
+#include "simulator/sim_cli.h"
+#include "simulator/sim_run.h"
+#include "simulator/sim_submit.h"
 
 int main(int argc, char** argv) {
     using namespace tg::simtool;

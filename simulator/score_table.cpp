@@ -1,7 +1,7 @@
-#include "tools/score_table.h"
+#include "simulator/score_table.h"
 
 #include "storage/high_scores.h"
-#include "tools/temporary_folder.h"
+#include "simulator/temporary_folder.h"
 
 namespace tg::simtool {
 

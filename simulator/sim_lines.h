@@ -10,7 +10,7 @@
 
 #include "sim/city_state.h"
 #include "storage/journal_format.h"
-#include "tools/sim_cli.h"
+#include "simulator/sim_cli.h"
 
 namespace tg::simtool {
 

@@ -1,4 +1,4 @@
-#include "tools/sim_lines.h"
+#include "simulator/sim_lines.h"
 
 #include "storage/json_text.h"
 #include "storage/state_json.h"

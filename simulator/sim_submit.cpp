@@ -1,4 +1,4 @@
-#include "tools/sim_submit.h"
+#include "simulator/sim_submit.h"
 
 #include <chrono>
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "tools/sim_cli.h"
-#include "tools/sim_run.h"
+#include "simulator/sim_cli.h"
+#include "simulator/sim_run.h"
 
 namespace tg::test {
 

@@ -1,4 +1,4 @@
-#include "tools/sim_cli.h"
+#include "simulator/sim_cli.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -17,7 +17,7 @@
 #include "storage/journal_file.h"
 #include "storage/journal_replay.h"
 #include "storage/saved_game.h"
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 namespace tg::test {
 

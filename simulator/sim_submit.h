@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "tools/sim_cli.h"
+#include "simulator/sim_cli.h"
 
 namespace tg::simtool {
 

@@ -18,9 +18,9 @@
 #include "storage/high_scores.h"
 #include "storage/json_text.h"
 #include "tests/support/at_once.h"
-#include "tests/tools/fresh_folder.h"
-#include "tools/sim_cli.h"
-#include "tools/sim_run.h"
+#include "tests/simulator/fresh_folder.h"
+#include "simulator/sim_cli.h"
+#include "simulator/sim_run.h"
 
 namespace tg::test {
 

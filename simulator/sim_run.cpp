@@ -1,4 +1,4 @@
-#include "tools/sim_run.h"
+#include "simulator/sim_run.h"
 
 #include <array>
 #include <filesystem>
@@ -14,9 +14,9 @@
 #include "storage/game_journal.h"
 #include "storage/save_with_journal.h"
 #include "storage/saved_game.h"
-#include "tools/score_table.h"
-#include "tools/sim_lines.h"
-#include "tools/sim_replay.h"
+#include "simulator/score_table.h"
+#include "simulator/sim_lines.h"
+#include "simulator/sim_replay.h"
 
 namespace tg::simtool {
 

@@ -1,4 +1,4 @@
-#include "tools/finished_game.h"
+#include "simulator/finished_game.h"
 
 #include <array>
 #include <filesystem>
@@ -18,8 +18,8 @@
 #include "storage/saved_game_format.h"
 #include "storage/state_digest.h"
 #include "storage/record_file.h"
-#include "tools/score_table.h"
-#include "tools/temporary_folder.h"
+#include "simulator/score_table.h"
+#include "simulator/temporary_folder.h"
 
 namespace tg::simtool {
 

@@ -14,9 +14,9 @@
 #include "storage/record_file_read.h"
 #include "tests/sim/test_game.h"
 #include "tests/storage/storage_fixtures.h"
-#include "tests/tools/fresh_folder.h"
-#include "tools/sim_cli.h"
-#include "tools/sim_run.h"
+#include "tests/simulator/fresh_folder.h"
+#include "simulator/sim_cli.h"
+#include "simulator/sim_run.h"
 
 namespace tg::test {
 
