@@ -1,7 +1,7 @@
 // The steps of the monthly recomputation, grouped by what they move.
 #pragma once
 
-#include "sim/recomputation.h"
+#include "sim/recomputation_record.h"
 
 namespace tg::steps {
 
