@@ -106,6 +106,5 @@ struct TSity {
 
 // The limits the game keeps on the state.
 inline constexpr std::size_t MaxCityNameLength = 18;  // characters
-inline constexpr std::int32_t LastYear = 2024;
 
 }  // namespace tg

@@ -1,6 +1,7 @@
 // Investors found enterprises in January; they pay every month until bankrupt.
 #include <string>
 
+#include "sim/calendar.h"
 #include "sim/event_message.h"
 #include "sim/help_topics.h"
 #include "sim/messages.h"
@@ -25,7 +26,7 @@ void Investors(Recomputation& m) {
     RandomSource& rng = m.Game.Rng;
     rng.Reseed();
     if (!InvestorsCome(c, rng)) return;
-    const std::int64_t years = std::int64_t{c.Year} - 1900;
+    const std::int64_t years = std::int64_t{c.Year} - FirstYear;
     TPredpriatie e;
     e.Name = m.Game.Names[c.NextEnterprise];
     e.Income = Wrap32(Round64(Real(m.SizeFactor) * 5) + years * 5 + 15);

@@ -1,6 +1,7 @@
 // Nobel prizes, Olympic golds, epidemics, prison escapes and terrorist attacks.
 #include <string>
 
+#include "sim/calendar.h"
 #include "sim/event_message.h"
 #include "sim/help_topics.h"
 #include "sim/messages.h"
@@ -19,7 +20,7 @@ std::string Compose(std::string_view before, std::int64_t number, std::string_vi
     return s;
 }
 
-std::int32_t YearsSinceFounding(const TSity& c) { return Wrap32(std::int64_t{c.Year} - 1900); }
+std::int32_t YearsSinceFounding(const TSity& c) { return Wrap32(std::int64_t{c.Year} - FirstYear); }
 
 // The prize money the messages announce (the treasury gets more).
 std::int32_t AnnouncedPrize(std::int32_t years) { return Wrap32(std::int64_t{years} * 1250 + 5000); }

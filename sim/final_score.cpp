@@ -1,5 +1,6 @@
 #include "sim/final_score.h"
 
+#include "sim/calendar.h"
 #include "sim/numeric.h"
 #include "sim/real.h"
 
@@ -7,7 +8,8 @@ namespace tg {
 
 namespace {
 
-constexpr std::int32_t ScoreYear = 2025;
+// Stages count from the year the game ends in.
+constexpr std::int32_t ScoreYear = LastYear + 1;
 
 Real Merit(const TSity& c) {
     const TTally& t = c.Tally;

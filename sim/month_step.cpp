@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "sim/calendar.h"
 #include "sim/event_message.h"
 #include "sim/final_score.h"
 #include "sim/help_topic_choice.h"

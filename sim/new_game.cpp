@@ -1,5 +1,6 @@
 #include "sim/new_game.h"
 
+#include "sim/calendar.h"
 #include "sim/numeric.h"
 #include "sim/recomputation_steps.h"
 
@@ -60,7 +61,7 @@ std::int32_t HistoryValue(const TSity& c, HistoryIndex series, long double corru
 }
 
 void InitNewGame(TSity& c, EnterpriseNameList& names, PolicyFields& fields) {
-    c.Finance = 1000; c.DebtTimer = 0; c.Year = 1900; c.Month = 0;
+    c.Finance = 1000; c.DebtTimer = 0; c.Year = FirstYear; c.Month = 0;
     SetOpeningPolicy(c);
     ShowPolicyInFields(fields, c, NewGameTaxLimit);
     SetVillage(c);

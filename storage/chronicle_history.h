@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/calendar.h"
 #include "sim/city_state.h"
 
 namespace tg {
@@ -62,11 +63,6 @@ struct ChronicleEvent {
     // or a short description when the month showed none that belongs to it.
     std::string Text;
 };
-
-// Months counted from January 1900 (0), for the time axis.
-inline std::int64_t MonthOrdinal(std::int32_t year, std::uint8_t month) {
-    return (std::int64_t{year} - 1900) * 12 + (std::int64_t{month} - 1);
-}
 
 class ChronicleHistory {
 public:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "sim/calendar.h"
 #include "storage/high_scores.h"
 #include "storage/options_file.h"
 #include "storage/saved_game.h"
@@ -20,7 +21,7 @@ void Put(const std::filesystem::path& path, const std::string& bytes) {
 
 TSity SeedCity(const EnterpriseNameList& names, std::size_t enterprises, const char* name) {
     TSity c;
-    c.Year = 1900 + static_cast<std::int32_t>(30 * enterprises);
+    c.Year = FirstYear + static_cast<std::int32_t>(30 * enterprises);
     c.Month = static_cast<std::uint8_t>(1 + enterprises);
     c.Finance = 1000 - 700 * static_cast<std::int32_t>(enterprises);
     c.PollTax = 2; c.LandTax = 2; c.FlatTax = 3; c.PowerTax = 1; c.GasTax = 2; c.WaterTax = 1;

@@ -7,6 +7,7 @@
 
 #include "hall/check/game_digest.h"
 #include "hall/check/submission_reasons.h"
+#include "sim/calendar.h"
 #include "storage/journal_file.h"
 #include "storage/journal_replay.h"
 #include "storage/record_file_read.h"
@@ -71,7 +72,6 @@ std::int64_t MonthLines(const journal::Journal& journal) {
 }
 
 // A fresh game's state: the date the game founds a city on.
-constexpr std::int32_t FirstYear = 1900;
 constexpr std::uint8_t FirstMonth = 0;
 
 // Why the start line is none the hall takes, or nothing (a loaded game's

@@ -14,6 +14,7 @@
 #include "hall/pages/html.h"
 #include "hall/pages/page_parts.h"
 #include "hall/pages/pages.h"
+#include "sim/calendar.h"
 
 namespace tg::hall {
 
@@ -71,7 +72,7 @@ Literal ShapeOf(ChronicleEventKind kind) {
 }
 
 struct Axis {
-    std::int64_t Span = 1501;  // January 1900 to January 2025
+    std::int64_t Span = MonthOrdinal(LastYear + 1, 1) + 1;  // to the January that ends a game
     double X(std::int64_t ordinal) const {
         return PlotLeft + (static_cast<double>(ordinal) + 0.5) * PlotWidth / static_cast<double>(Span);
     }
@@ -124,14 +125,14 @@ void DebtShades(Html& out, const GameChronicle& h, const Axis& axis) {
 
 void YearGrid(Html& out, const Axis& axis) {
     out.Raw("<g stroke=\"#3a4666\" stroke-dasharray=\"2 3\">");
-    for (int year = 1900; year <= 1900 + static_cast<int>((axis.Span - 1) / 12); year += 25) {
-        const double x = axis.X((year - 1900) * 12) - 0.5 * PlotWidth / static_cast<double>(axis.Span);
+    for (int year = FirstYear; year <= YearOfOrdinal(axis.Span - 1); year += 25) {
+        const double x = axis.X(MonthOrdinal(year, 1)) - 0.5 * PlotWidth / static_cast<double>(axis.Span);
         out.Raw("<line x1=\"").Decimal(x).Raw("\" x2=\"").Decimal(x).Raw("\" y1=\"").Number(RowsTop)
             .Raw("\" y2=\"").Number(LanesBottom).Raw("\"/>");
     }
     out.Raw("</g>\n<g fill=\"#9aa3b8\" font-size=\"11\" text-anchor=\"middle\">");
-    for (int year = 1900; year <= 1900 + static_cast<int>((axis.Span - 1) / 12); year += 25) {
-        const double x = axis.X((year - 1900) * 12) - 0.5 * PlotWidth / static_cast<double>(axis.Span);
+    for (int year = FirstYear; year <= YearOfOrdinal(axis.Span - 1); year += 25) {
+        const double x = axis.X(MonthOrdinal(year, 1)) - 0.5 * PlotWidth / static_cast<double>(axis.Span);
         out.Raw("<text x=\"").Decimal(x).Raw("\" y=\"").Number(AxisBaseline).Raw("\">").Number(year)
             .Raw("</text>");
     }

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
+
+#include "sim/calendar.h"
 
 namespace tg::hall {
 namespace {
@@ -85,18 +88,12 @@ bool FitsInt32(std::int64_t value) {
     return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
-// A month ordinal (MonthOrdinal) back to its year and month.
+// A month ordinal back to the year and month of a record.
 bool FromOrdinal(std::int64_t ordinal, std::int32_t& year, std::uint8_t& month) {
-    // Within int32's years, so the sums below cannot overflow.
-    if (ordinal < -(std::int64_t{1} << 36) || ordinal > (std::int64_t{1} << 36)) return false;
-    std::int64_t years = ordinal / 12, rest = ordinal % 12;
-    if (rest < 0) {
-        rest += 12;
-        --years;
-    }
-    if (!FitsInt32(years + 1900)) return false;
-    year = static_cast<std::int32_t>(years + 1900);
-    month = static_cast<std::uint8_t>(rest + 1);
+    const std::optional<CalendarMonth> date = MonthOfOrdinal(ordinal);
+    if (!date) return false;
+    year = date->Year;
+    month = date->Month;
     return true;
 }
 

@@ -77,7 +77,7 @@ void PaintAxis(QPainter& p, const ChronicleView& v) {
     const int step = YearStep(v);
     const int bottom = L::LaneTop + static_cast<int>(ChronicleLaneCount) * L::LaneHeight;
     for (int year = (v.FirstYear() + step - 1) / step * step; year <= v.LastYear(); year += step) {
-        const std::int64_t o = (std::int64_t{year} - 1900) * 12;
+        const std::int64_t o = MonthOrdinal(year, 1);
         if (o < v.SpanStart()) continue;
         const double x = v.X(o) - 0.5 * L::Plot.width() / static_cast<double>(v.SpanEnd() - v.SpanStart());
         p.setPen(QPen(Grid, 1, Qt::DotLine));

@@ -56,8 +56,8 @@ ChronicleView::ChronicleView(const ChronicleHistory& history) : history_(history
 }
 
 std::int64_t ChronicleView::FullEnd() const {
-    if (history_.Months().empty()) return 12;
-    return std::max<std::int64_t>(12, OrdinalOf(history_.Months().back()) + 1);
+    if (history_.Months().empty()) return MonthsInYear;
+    return std::max<std::int64_t>(MonthsInYear, OrdinalOf(history_.Months().back()) + 1);
 }
 
 void ChronicleView::SetSpan(std::int64_t start, std::int64_t end) {
@@ -75,7 +75,7 @@ void ChronicleView::SetSpan(std::int64_t start, std::int64_t end) {
 
 void ChronicleView::ShowYears(int from, int to) {
     if (to < from) std::swap(from, to);
-    SetSpan((std::int64_t{from} - 1900) * 12, (std::int64_t{to} - 1900 + 1) * 12);
+    SetSpan(MonthOrdinal(from, 1), MonthOrdinal(to, 12) + 1);
 }
 
 void ChronicleView::ShowWhole() { SetSpan(0, FullEnd()); }
@@ -84,7 +84,7 @@ void ChronicleView::ZoomIn(std::int64_t centre) {
     const int years = LastYear() - FirstYear() + 1;
     if (years <= 1) return;
     const int half = std::max(1, years / 2);
-    const int middle = static_cast<int>(1900 + std::clamp<std::int64_t>(centre, start_, end_ - 1) / 12);
+    const int middle = static_cast<int>(YearOfOrdinal(std::clamp<std::int64_t>(centre, start_, end_ - 1)));
     int from = middle - half / 2;
     from = std::clamp(from, FirstYear(), LastYear() - half + 1);
     ShowYears(from, from + half - 1);
@@ -93,9 +93,9 @@ void ChronicleView::ZoomIn(std::int64_t centre) {
 void ChronicleView::ZoomOut(std::int64_t centre) {
     const int years = LastYear() - FirstYear() + 1;
     const int wide = years * 2;
-    const int middle = static_cast<int>(1900 + std::clamp<std::int64_t>(centre, start_, end_ - 1) / 12);
-    const int last = static_cast<int>(1900 + (FullEnd() - 1) / 12);
-    int from = std::clamp(middle - wide / 2, 1900, std::max(1900, last - wide + 1));
+    const int middle = static_cast<int>(YearOfOrdinal(std::clamp<std::int64_t>(centre, start_, end_ - 1)));
+    const int last = static_cast<int>(YearOfOrdinal(FullEnd() - 1));
+    int from = std::clamp(middle - wide / 2, tg::FirstYear, std::max(tg::FirstYear, last - wide + 1));
     ShowYears(from, from + wide - 1);
 }
 

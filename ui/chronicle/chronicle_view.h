@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/calendar.h"
 #include "storage/chronicle_history.h"
 
 namespace tg::ui {
@@ -69,8 +70,8 @@ public:
     std::int64_t SpanEnd() const { return end_; }
     std::int64_t FullEnd() const;
     bool Zoomed() const { return start_ != 0 || end_ != FullEnd(); }
-    int FirstYear() const { return static_cast<int>(1900 + start_ / 12); }
-    int LastYear() const { return static_cast<int>(1900 + (end_ - 1) / 12); }
+    int FirstYear() const { return static_cast<int>(YearOfOrdinal(start_)); }
+    int LastYear() const { return static_cast<int>(YearOfOrdinal(end_ - 1)); }
     // Whole years from January of `from` to December of `to`, kept within the game.
     void ShowYears(int from, int to);
     void ShowWhole();

@@ -271,8 +271,8 @@ void ChronicleWindow::mouseReleaseEvent(QMouseEvent* event) {
         const int from = std::min(*dragFrom_, dragTo_), to = std::max(*dragFrom_, dragTo_);
         dragFrom_.reset();
         if (to - from >= DragSlack) {
-            view_.ShowYears(static_cast<int>(1900 + view_.OrdinalAt(from) / 12),
-                            static_cast<int>(1900 + view_.OrdinalAt(to) / 12));
+            view_.ShowYears(static_cast<int>(YearOfOrdinal(view_.OrdinalAt(from))),
+                            static_cast<int>(YearOfOrdinal(view_.OrdinalAt(to))));
             ChartChanged();
             return;
         }
