@@ -1,5 +1,6 @@
-# Shared by the browser test and the screenshots (sourced, POSIX sh): plays
-# the finished games, starts a hall on loopback and sends it the games.
+# Shared by the browser test and tools/screenshots/hall_screenshots.sh
+# (sourced, POSIX sh): plays the finished games, starts a hall on loopback
+# and sends it the games.
 # Sourcing makes the work folder $work; the hall started in it ($pid) is
 # stopped and the folder removed on every exit.
 work=$(mktemp -d)

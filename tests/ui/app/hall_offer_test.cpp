@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
 #include <QProgressDialog>
 #include <QTest>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,9 +17,9 @@
 #if TG_HALL_CHECK
 #include "hall/check/submission_check.h"
 #endif
-#include "sim/month_step.h"
 #include "storage/record_file.h"
 #include "tests/submit/answering_server.h"
+#include "tests/ui/app/game_to_its_end.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "ui/app/command_line.h"
 #include "ui/app/game_app.h"
@@ -61,16 +57,13 @@ protected:
         fs::remove_all(folder_);
         ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
         fs::current_path(folder_);
-        app_ = std::make_unique<GameApp>(folder_, [this](QWidget* parent, BoxKind kind, const QString& text, bool yesNo) {
+        app_ = std::make_unique<GameApp>(folder_, [this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
             boxes_.push_back({kind, text.toStdString(), yesNo});
-            if (shots_ != nullptr && shooting_) return ShowAndShoot(parent, kind, text, yesNo);
             if (text.toStdString().starts_with("Отправить рекорд")) return HallAnswer;
             return yesNo ? Answer::Yes : Answer::Ok;
         });
         app_->StartUp();
-        // The same game every run: the generator and clock of tikhograd-sim --seed 1.
-        Generator pick([] { return 0u; }, 1);
-        app_->State().Rng = Generator(SteppingClock(static_cast<std::uint32_t>(pick.Random(24 * 60 * 60 * 1000)), 1000), 1);
+        testing::SeedAsTheSimulatorDoes(*app_);
     }
     void TearDown() override {
         app_.reset();
@@ -81,22 +74,8 @@ protected:
     // A new game played month by month until the victory window, clicked;
     // returns the boxes shown from the victory window on.
     std::vector<std::string> PlayToTheEnd() {
-        Click(MenuNew);
-        app_->Main().NameField().setText(QStringLiteral("Иван-град"));
-        Click(NamingStart);
         std::size_t first = 0;
-        testing::WhenModal<VictoryWindow>([&](VictoryWindow* victory) {
-            first = boxes_.size();
-            if (shots_ != nullptr) {
-                shooting_ = true;
-                Shoot();
-            }
-            QTest::mouseRelease(victory->PictureWidget(), Qt::LeftButton, {}, QPoint(20, 20));
-        });
-        for (int month = 0; month < 1501 && app_->Game().isVisible() && CanPlayMonth(app_->State().City); ++month) {
-            TypePolicy();
-            app_->Game().PlayMonth();
-        }
+        testing::PlayToTheEnd(*app_, QStringLiteral("Иван-град"), [&] { first = boxes_.size(); });
         EXPECT_TRUE(app_->Main().isVisible());
         EXPECT_EQ(app_->State().City.Year, 2025) << "the game did not finish";
         score_ = app_->Victory().ScoreLabel()->text().toInt();
@@ -104,42 +83,10 @@ protected:
         for (std::size_t i = first; i < boxes_.size(); ++i) texts.push_back(boxes_[i].Text);
         return texts;
     }
-    // The policy under which the city lives to 2025, typed into the fields
-    // before every month as the simulator types it.
-    void TypePolicy() {
-        static constexpr std::array<const char*, SpinFieldCount> Policy = {"4", "6", "5", "6", "3", "4", "1", "5", "3",
-                                                                           "12", "0", "3", "0", "12", "2", "0", "2"};
-        for (int f = 1; f <= SpinFieldCount; ++f) app_->State().Fields.Field(f).Type(Policy[static_cast<std::size_t>(f - 1)]);
-    }
-    // A painted button acts in the window's paint pass after the release.
-    void Click(int index) {
-        const TGameBut& b = app_->State().Buttons.Buttons[static_cast<std::size_t>(index)];
-        QTest::mouseRelease(&app_->Main(), Qt::LeftButton, {}, {b.Left + b.Width / 2, b.Top + b.Height / 2});
-        app_->Main().FlushRepaint();
-    }
     fs::path RecordPath() const { return folder_ / RecordFileName("Иван-град", score_); }
     fs::path JournalPath() const { return folder_ / RecordJournalFileName("Иван-град", score_); }
     std::vector<std::string> VictoryBoxes() const {
         return {IncidentsMessage(app_->State().City.Tally), RecordFileReadyMessage(RecordPath().filename().string())};
-    }
-
-    // The real box, shot with the whole screen behind it, then answered as
-    // the recorded boxes are.
-    Answer ShowAndShoot(QWidget* parent, BoxKind kind, const QString& text, bool yesNo) {
-        const bool question = text.startsWith(QStringLiteral("Отправить рекорд"));
-        testing::WhenModal<QMessageBox>([this, question](QMessageBox* box) {
-            Shoot();
-            if (question) testing::WhenModal<QProgressDialog>([this](QProgressDialog*) {
-                Shoot();
-                if (held_ != nullptr) held_->Release();
-            });
-            box->defaultButton()->click();
-        });
-        return ShowMessage(parent, kind, text, yesNo);
-    }
-    void Shoot() {
-        QApplication::processEvents();
-        QApplication::primaryScreen()->grabWindow(0).save(QString("%1/offer-%2.png").arg(shots_).arg(++shot_));
     }
 
     struct Box {
@@ -151,10 +98,6 @@ protected:
     std::unique_ptr<GameApp> app_;
     std::vector<Box> boxes_;
     Answer HallAnswer = Answer::Yes;
-    const char* shots_ = nullptr;  // the folder the screen shots go to
-    int shot_ = 0;
-    bool shooting_ = false;  // from the victory window on
-    AnsweringServer* held_ = nullptr;
     std::int32_t score_ = 0;
 };
 
@@ -236,38 +179,12 @@ TEST_F(HallOfferTest, TheBusyBoxStaysUpUntilTheAnswer) {
         EXPECT_EQ(box->maximum(), 0);  // a busy bar
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_TRUE(box->isVisible());
-        if (const char* shots = std::getenv("TG_HALL_SHOTS")) box->grab().save(QString(shots) + "/busy.png");
         hall.Release();
     });
     const submit::SubmitAnswer answer = SendWithBusyBox(&app_->Main(), AddressOf(hall.Address()), "r", "j",
                                                         tg::testing::AnswerWait);
     EXPECT_TRUE(seen);
     EXPECT_EQ(submit::SubmitAnswerText(answer), "Зал славы отклонил рекорд: журнал игры не сходится.");
-}
-
-// Pictures of the boxes over the menu, for a person to look at (under Xvfb):
-// TG_HALL_SHOTS names the folder.
-TEST_F(HallOfferTest, ShotsOfTheOffer) {
-    shots_ = std::getenv("TG_HALL_SHOTS");
-    if (shots_ == nullptr) GTEST_SKIP() << "TG_HALL_SHOTS names no folder";
-    AnsweringServer hall({201, R"({"id":5,"place":1,"address":"/game/5"})"});
-    hall.Hold();
-    held_ = &hall;
-    app_->SetHall(AddressOf(hall.Address()));
-    PlayToTheEnd();
-    EXPECT_EQ(hall.Requests(), 1);
-}
-
-TEST_F(HallOfferTest, ShotsOfAFailedOffer) {
-    shots_ = std::getenv("TG_HALL_SHOTS");
-    if (shots_ == nullptr) GTEST_SKIP() << "TG_HALL_SHOTS names no folder";
-    shot_ = 10;
-    AnsweringServer hall({422, R"({"reason":"журнал игры не доходит до конца игры: в нём нет её последнего месяца"})"});
-    app_->SetHall(AddressOf(hall.Address() + "/tikhograd"));
-    PlayToTheEnd();
-    shot_ = 20;
-    const tg::testing::RefusingPort closed;
-    OfferHallSubmission(&app_->Main(), app_->State().Messages, AddressOf(closed.Address()), RecordPath(), JournalPath());
 }
 
 TEST(GameHallOption, NamesTheAddressOrIsRefusedWithTheReason) {

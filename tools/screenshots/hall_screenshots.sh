@@ -2,13 +2,13 @@
 # Pictures of the hall's pages for the documentation: ten finished games in a
 # fresh tikhograd-hall on loopback, the table and the best game's page at a
 # desktop width and the table at a phone's.
-#   tests/hall/browser/hall_screenshots.sh BUILD_DIR [OUT_DIR]   (OUT_DIR: docs/screenshots)
+#   tools/screenshots/hall_screenshots.sh BUILD_DIR [OUT_DIR]   (OUT_DIR: docs/screenshots)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1")
-out=$(realpath "${2:-$here/../../../docs/screenshots}")
+out=$(realpath "${2:-$here/../../docs/screenshots}")
 chromium=$(command -v chromium || command -v chromium-browser)
-. "$here/hall_games.sh"
+. "$here/../../tests/hall/browser/hall_games.sh"
 make_games "$build/bin/tikhograd-sim" "$work" '5|2 5 3 9 4 3 0 8 1 14 2 6 3 14 5 1 3|Тихоград
 1|6 5 8 9 6 4 0 4 4 13 3 6 2 15 5 1 5|Иван-град
 3|2 6 8 5 1 2 0 8 3 12 3 6 2 14 4 0 3|Каменный Брод
