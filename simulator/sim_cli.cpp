@@ -35,7 +35,11 @@ the simulator are removed at the start.
 
 Options (a value may also be written --option=VALUE; "--" ends the options;
 a long option may be shortened while it stays unambiguous):
-  --months N     stop after N month steps (0 prints only the new game)
+  --months N     stop after N month steps (0 prints only the new game); a new
+                 game stands before its first month, so N steps end in month
+                 N of the game: --months 12 in December 1900, --months 1500
+                 in December 2024 (a whole game is 1501 steps, the last one
+                 into January 2025)
   --seed S       seed of the generator and of the simulated clock, 0..4294967295
                  (default 0); the same seed and the same options give the
                  same output, byte for byte (with --table, when the table

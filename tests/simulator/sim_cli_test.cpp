@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -187,6 +188,36 @@ TEST_F(InFreshFolder, AFinishedGameGivesItsScore) {
     EXPECT_EQ(lines[1501]["state"]["Month"], 1);
     EXPECT_EQ(lines.back()["end"], "finished");
     EXPECT_TRUE(lines.back()["score"].is_number_integer());
+}
+
+// --help names the month a run of N steps ends in; the runs end there.
+TEST_F(InFreshFolder, NStepsEndInMonthNOfTheGameAsTheHelpSays) {
+    // The help's words, its line breaks and indents made single blanks.
+    std::string help;
+    for (const char c : std::string(UsageText)) {
+        if (std::isspace(static_cast<unsigned char>(c)) == 0)
+            help += c;
+        else if (!help.empty() && help.back() != ' ')
+            help += ' ';
+    }
+    EXPECT_NE(help.find("--months 12 in December 1900, --months 1500 in December 2024 (a whole game is 1501 steps"),
+              std::string::npos)
+        << help;
+    struct Case {
+        int Months;
+        int Year, Month;
+    };
+    for (const Case k : {Case{1, 1900, 1}, Case{12, 1900, 12}, Case{13, 1901, 1}, Case{1500, 2024, 12}}) {
+        SimOptions options;
+        options.Seed = 1;
+        options.Months = k.Months;
+        UsageError error;
+        ASSERT_TRUE(ParsePolicy("4 6 5 6 3 4 1 5 3 12 0 3 0 12 2 0 2\n", "p", options.Policy, error));
+        const auto lines = Lines(Play(options));
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(k.Months) + 2) << k.Months;
+        EXPECT_EQ(lines[static_cast<std::size_t>(k.Months)]["state"]["Year"], k.Year) << k.Months;
+        EXPECT_EQ(lines[static_cast<std::size_t>(k.Months)]["state"]["Month"], k.Month) << k.Months;
+    }
 }
 
 TEST_F(InFreshFolder, AWholeGameWithAutosaveAndRecordLeavesItsFilesAndContinuesFromTheAutosave) {
