@@ -3,8 +3,9 @@
 // at. The halls are stand-ins on 127.0.0.1. Run it under Xvfb:
 //   xvfb-run -s '-screen 0 1280x800x24' hall_offer_screenshots OUT_DIR
 // offer-1.png on: the victory window, the question, the busy box and the
-// place; offer-11.png on: a hall that refuses the game; offer-21.png on: a
-// hall that cannot be reached; busy.png: the busy box alone.
+// place; offer-11.png on: the same for a hall that refuses the game;
+// offer-21.png on: a hall that cannot be reached (its busy box only when it
+// is up long enough to be seen); busy.png: the busy box alone.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -84,7 +85,8 @@ public:
     ShotGame& operator=(const ShotGame&) = delete;
 
     GameApp& App() { return *app_; }
-    // A held hall is let answer once its busy box is shot.
+    // A held hall is let answer once its busy box is shot; a hall that is
+    // not held answers before the box may be seen.
     void Releases(AnsweringServer& hall) { held_ = &hall; }
     void NextShotIs(int shot) { shot_ = shot - 1; }
 
@@ -154,6 +156,8 @@ void ShootTheOfferTaken(const fs::path& out) {
 void ShootTheOfferFailing(const fs::path& out) {
     ShotGame game(out, 11);
     AnsweringServer hall({422, R"({"reason":"журнал игры не доходит до конца игры: в нём нет её последнего месяца"})"});
+    hall.Hold();
+    game.Releases(hall);
     game.App().SetHall(AddressOf(hall.Address() + "/tikhograd"));
     game.PlayToTheEnd();
     game.NextShotIs(21);
