@@ -22,8 +22,10 @@ Real Merit(const TSity& c) {
 }
 
 std::int32_t Penalty(const TTally& t) {
-    return Wrap32(std::int64_t{t.CrimeMonths} * 10 + t.TerrorCount * 5 + t.EscapeCount * 5 +
-                  t.EpidemicCount * 50);
+    // Each term is formed in 64 bits and the sum wrapped once, which is what
+    // 32-bit arithmetic wrapping at every step gives.
+    return Wrap32(std::int64_t{t.CrimeMonths} * 10 + std::int64_t{t.TerrorCount} * 5 + std::int64_t{t.EscapeCount} * 5 +
+                  std::int64_t{t.EpidemicCount} * 50);
 }
 
 }  // namespace

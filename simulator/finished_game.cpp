@@ -124,7 +124,7 @@ std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t 
         const auto end = JournalEndOf(city, host.Score.has_value());
         if (!end) continue;
         if (!host.Score || host.Failed || !journal.Ended(*end, host.Score)) return std::nullopt;
-        const FileBytes record = ReadFileHead(host.RecordPath, 64 * 1024);
+        const FileBytes record = ReadFileHead(host.RecordPath, std::size_t{64} * 1024);
         if (!record.Outcome || record.Capped) return std::nullopt;
         FinishedGame game{city.CityName, *host.Score, record.Bytes, journal.Bytes(), {}, {}};
         if (autoSave) {

@@ -214,7 +214,7 @@ namespace {
 // A policy line is about 40 bytes and a game lasts 1501 months: a file a
 // thousand times that size is certainly not a policy, and reading it whole
 // must not take the machine's memory.
-constexpr std::size_t MaxPolicyBytes = 1024 * 1024;
+constexpr std::size_t MaxPolicyBytes = std::size_t{1024} * 1024;
 
 bool ReadPolicyFile(const std::string& path, SimOptions& options, UsageError& error) {
     const FileBytes file = ReadFileHead(path, MaxPolicyBytes);
@@ -391,6 +391,7 @@ std::optional<SimOptions> ParseArguments(const std::vector<std::string>& args, U
     words.emplace_back("tikhograd-sim");
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     const int argc = static_cast<int>(words.size());

@@ -180,13 +180,6 @@ void ChronicleHistory::FindEvents(const TSity& before, const TSity& after, std::
     }
 }
 
-std::vector<const ChronicleEvent*> ChronicleHistory::EventsOfMonth(std::size_t index) const {
-    std::vector<const ChronicleEvent*> out;
-    for (const ChronicleEvent& e : events_)
-        if (e.MonthIndex == index) out.push_back(&e);
-    return out;
-}
-
 namespace {
 
 // Quoted always, so that a month without events reads as an empty text.

@@ -79,9 +79,6 @@ public:
     const std::string& CityName() const { return cityName_; }
     bool Started() const { return started_; }
 
-    // The events of month `index`, in the order they were found.
-    std::vector<const ChronicleEvent*> EventsOfMonth(std::size_t index) const;
-
 private:
     void FindEvents(const TSity& before, const TSity& after, std::vector<std::string> messages);
 

@@ -10,7 +10,7 @@ namespace {
 
 // A table of ours is under 2.4 KB; a file with so much padding that its
 // table lies beyond this is read as short.
-constexpr std::size_t MaxTableBytes = 1024 * 1024;
+constexpr std::size_t MaxTableBytes = std::size_t{1024} * 1024;
 
 // Missing and unreadable files give an empty table.
 Outcome ReadTable(HighScoreTable& table, const std::filesystem::path& path) {

@@ -13,7 +13,7 @@ namespace {
 
 // A hand-made options file is a few hundred bytes; the rest of a huge one
 // is never read.
-constexpr std::size_t MaxOptionsBytes = 64 * 1024;
+constexpr std::size_t MaxOptionsBytes = std::size_t{64} * 1024;
 
 }  // namespace
 

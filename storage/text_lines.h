@@ -16,7 +16,6 @@ public:
     void Line(std::string_view utf8);
     // "*", the text padded with blanks to 77 columns, "*".
     void FramedLine(std::string_view utf8);
-    void EmptyFrameLine() { FramedLine({}); }
     // A row of asterisks with the title, set off by one blank on each side, in
     // the middle.
     void StarRow(std::string_view title = {});

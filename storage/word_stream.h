@@ -65,7 +65,6 @@ public:
     // Gives up on the rest of the data (its layout is unknown).
     void Fail() { failed_ = true; }
     bool Failed() const { return failed_; }
-    std::size_t Position() const { return pos_; }
 
 private:
     std::string_view data_;

@@ -12,7 +12,7 @@ namespace {
 
 // Longer than any address a browser keeps; a pasted text is not an address.
 constexpr std::size_t MaxAddressLength = 2000;
-constexpr std::size_t MaxHallFileBytes = 64 * 1024;
+constexpr std::size_t MaxHallFileBytes = std::size_t{64} * 1024;
 
 bool Fail(AddressProblem& problem, AddressFault fault, std::string detail = {}) {
     problem = {fault, std::move(detail)};

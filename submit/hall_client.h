@@ -36,7 +36,7 @@ using SubmitAnswer = std::variant<Accepted, Duplicate, Refused, Unreachable>;
 // The largest files worth reading to send. A record file is some 1.5 KB and a
 // whole game's journal 80-160 KB; a hall takes a few MiB at most, and each
 // read reserves its cap at once.
-inline constexpr std::size_t MaxRecordFileBytes = 64 * 1024;
+inline constexpr std::size_t MaxRecordFileBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t MaxJournalFileBytes = 8u << 20;
 
 // Posts the two files, bytes as given, to the hall at `hall` and waits at

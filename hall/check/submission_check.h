@@ -15,7 +15,7 @@
 namespace tg::hall {
 
 struct SubmissionLimits {
-    std::size_t MaxRecordBytes = 8 * 1024;
+    std::size_t MaxRecordBytes = std::size_t{8} * 1024;
     std::size_t MaxJournalBytes = 4u << 20;
     double MaxReplayCpuSeconds = 5.0;  // CPU time of the calling thread for one replay
     std::int64_t MaxMonths = 20000;    // month lines in the journal (loads go back in time)
