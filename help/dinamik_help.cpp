@@ -11,7 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 #include "help/help_topic_view.h"
 
 namespace tg {

@@ -7,7 +7,7 @@
 #include <QTextList>
 #include <QTextListFormat>
 
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 namespace tg {
 namespace {

@@ -12,7 +12,7 @@
 #include <QTextList>
 
 #include "help/dinamik_help.h"
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 #include "help/help_topic_view.h"
 #include "tests/help/help_fixtures.h"
 

@@ -12,7 +12,7 @@
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/window_placement.h"
 #include "ui/app/credits_painter.h"
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 namespace tg::ui {
 

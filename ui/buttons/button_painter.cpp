@@ -1,6 +1,6 @@
 #include "ui/buttons/button_painter.h"
 
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 #include <QColor>
 #include <QPainter>

@@ -9,7 +9,7 @@
 #include <array>
 #include <cmath>
 
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 namespace tg::ui {
 

@@ -13,7 +13,7 @@
 #include "storage/options_file.h"
 #include "ui/dialogs/box_host.h"
 #include "ui/dialogs/window_placement.h"
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 namespace tg::ui {
 namespace {

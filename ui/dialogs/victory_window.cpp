@@ -10,7 +10,7 @@
 
 #include "storage/record_file.h"
 #include "ui/dialogs/window_placement.h"
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 namespace tg::ui {
 namespace {

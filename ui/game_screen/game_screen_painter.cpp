@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "ui/game_screen/graph_panels.h"
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 namespace tg::ui {
 

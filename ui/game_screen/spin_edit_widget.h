@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QSize>
 
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 #include "sim/spin_field.h"
 
 namespace tg::ui {

@@ -2,7 +2,7 @@
 // captions sit, their sizes and colours by state, and how a pass runs the
 // animation and the actions.
 #include "ui/buttons/button_painter.h"
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "storage/options_file.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "tests/ui/dialogs/qstring_printer.h"
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 namespace tg::ui {
 namespace {

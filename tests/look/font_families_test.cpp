@@ -1,6 +1,6 @@
 // The game's faces: each resolved to the first installed family of its list,
 // asked for alone, so fontconfig never searches for a face that is missing.
-#include "help/fonts_and_colours.h"
+#include "look/fonts_and_colours.h"
 
 #include <gtest/gtest.h>
 

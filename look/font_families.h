@@ -3,7 +3,6 @@
 // it, so the fonts name only the family that will be drawn with.
 #pragma once
 
-#include <QFontDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -12,18 +11,10 @@ namespace tg {
 // The first of `wanted` that `installed` holds, compared without regard to
 // case as fontconfig does, asked for alone; the whole list, for the toolkit
 // to substitute as before, when none of it is installed.
-inline QStringList FirstInstalledFamily(const QStringList& wanted, const QStringList& installed) {
-    for (const QString& family : wanted) {
-        if (installed.contains(family, Qt::CaseInsensitive)) return {family};
-    }
-    return wanted;
-}
+QStringList FirstInstalledFamily(const QStringList& wanted, const QStringList& installed);
 
 // The installed families, asked of the font database once, which needs the
 // application object: fonts are made only after it.
-inline const QStringList& InstalledFamilies() {
-    static const QStringList installed = QFontDatabase::families();
-    return installed;
-}
+const QStringList& InstalledFamilies();
 
 }  // namespace tg
