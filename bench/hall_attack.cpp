@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "bench/hall_load_posting.h"
 #include "hall/server/hall_server.h"
 #include "storage/hall_protocol.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -318,17 +320,12 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    const bool ownDatabase = o.Database.empty();
-    if (ownDatabase) o.Database = (std::filesystem::temp_directory_path() / ("hall-attack-" + std::to_string(getpid()) + ".sqlite")).string();
-    // A database of its own is removed on the way out.
-    struct Leftovers {
-        bool Own;
-        std::string Path;
-        ~Leftovers() {
-            if (!Own) return;
-            for (const char* end : {"", "-wal", "-shm"}) std::remove((Path + end).c_str());
-        }
-    } leftovers{ownDatabase, o.Database};
+    // A database of its own lives in a folder of its own, removed on the way out.
+    std::optional<tg::test::TempFolder> ownDatabase;
+    if (o.Database.empty()) {
+        ownDatabase.emplace("hall-attack-");
+        o.Database = (*ownDatabase / "hall.sqlite").string();
+    }
     if (!tg::bench::IsLoopbackDatabase(o.Database)) {
         std::fprintf(stderr, "hall_attack: only a database on this machine may be used\n");
         return 2;

@@ -23,6 +23,7 @@
 #include "hall/pages/pages.h"
 #include "hall/store/entry_store.h"
 #include "storage/journal_history.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -149,13 +150,9 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int wri
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    std::string folder = (std::filesystem::temp_directory_path() / "hall-store-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        std::perror("hall_store_bench: a temporary folder");
-        return 1;
-    }
+    const tg::test::TempFolder folder("hall-store-bench-");
     std::vector<std::unique_ptr<Database>> databases;
-    databases.push_back(Prepare("sqlite", folder + "/hall.sqlite", 1));
+    databases.push_back(Prepare("sqlite", (folder / "hall.sqlite").string(), 1));
     if (const char* postgres = std::getenv("TG_BENCH_STORE_POSTGRES_URL"); postgres != nullptr && *postgres != '\0') {
         databases.push_back(Prepare("postgresql", postgres, 8));
     }
@@ -163,6 +160,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     databases.clear();
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "storage/journal_file.h"
 #include "storage/save_with_journal.h"
 #include "storage/saved_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,13 +32,8 @@ constexpr std::array<int, 17> Thrifty = {4, 6, 5, 6, 3, 4, 1, 5, 3, 12, 0, 3, 0,
 
 // A folder of its own for the journal and the autosave, removed at exit.
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "journal-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+    static const tg::test::TempFolder folder("journal-bench-");
+    return folder.Path();
 }
 
 // Autosaves in January and tells the journal of it and of the end, as the

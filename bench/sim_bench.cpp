@@ -6,12 +6,11 @@
 #include <ostream>
 #include <streambuf>
 
-#include <unistd.h>
-
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
 #include "storage/game_options.h"
+#include "tests/support/temp_folder.h"
 #include "simulator/sim_run.h"
 
 namespace {
@@ -80,12 +79,10 @@ void WholeSimulatorRun(benchmark::State& state, simtool::SimOptions::Output line
     NullBuffer buffer;
     std::ostream out(&buffer);
     const auto home = std::filesystem::current_path();
-    const auto folder = std::filesystem::temp_directory_path() / ("tikhograd-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+    const tg::test::TempFolder folder("tikhograd-bench-");
+    std::filesystem::current_path(folder.Path());
     for (auto _ : state) simtool::RunSimulation(options, out, out);
     std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
 }
 void BM_WholeSimulatorRunWithJson(benchmark::State& state) {
     WholeSimulatorRun(state, simtool::SimOptions::Output::Full);

@@ -8,6 +8,7 @@
 #include "sim/quiet_host.h"
 #include "storage/high_scores.h"
 #include "storage/saved_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ TSity LateCity() {
     return c;
 }
 
-std::filesystem::path BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tg-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern;
-}
-
 void EncodeSave(benchmark::State& state) {
     const TSity city = LateCity();
     Generator rng(SystemTimeOfDayMs, 1);
@@ -58,22 +53,22 @@ void DecodeSave(benchmark::State& state) {
 BENCHMARK(DecodeSave);
 
 void SaveGameToDisk(benchmark::State& state) {
-    const std::filesystem::path dir = BenchFolder();
+    const tg::test::TempFolder folder("tg-bench-");
+    const std::filesystem::path& dir = folder.Path();
     TSity city = LateCity();
     Generator rng;
     for (auto _ : state) benchmark::DoNotOptimize(SaveGame(city, rng, dir, "Игра"));
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(SaveGameToDisk)->Unit(benchmark::kMicrosecond);
 
 void LoadGameFromDisk(benchmark::State& state) {
-    const std::filesystem::path dir = BenchFolder();
+    const tg::test::TempFolder folder("tg-bench-");
+    const std::filesystem::path& dir = folder.Path();
     TSity city = LateCity();
     Generator rng;
     SaveGame(city, rng, dir, "Игра");
     QuietHost host;
     for (auto _ : state) benchmark::DoNotOptimize(LoadGame(city, Names(), host, dir, "Игра.tgr"));
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(LoadGameFromDisk)->Unit(benchmark::kMicrosecond);
 

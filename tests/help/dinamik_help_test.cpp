@@ -153,7 +153,7 @@ TEST(HelpWindow, OneParagraphPerLineEvenWithControlBytes) {
 }
 
 TEST(HelpWindow, MissingTopicClearsTheView) {
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     const auto file = folder / "DinamikHelp.txt";
     test::WriteBytes(file, test::HelpFileBytes({"<8>", "[red]", "коррупция", "<end>"}));
     TDinamikHelp window;

@@ -12,6 +12,7 @@
 
 #include "help/help_topic_file.h"
 #include "storage/cp1251_codec.h"
+#include "tests/support/temp_folder.h"
 
 namespace tg {
 
@@ -25,27 +26,6 @@ inline void PrintTo(const HelpParagraph& p, std::ostream* out) {
 }  // namespace tg
 
 namespace tg::test {
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class HelpTempFolder {
-public:
-    HelpTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tg-help-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~HelpTempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    HelpTempFolder(const HelpTempFolder&) = delete;
-    HelpTempFolder& operator=(const HelpTempFolder&) = delete;
-
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

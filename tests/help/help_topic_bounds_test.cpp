@@ -45,7 +45,7 @@ TEST(HelpTopicBounds, NothingPastTheFileBoundIsRead) {
     const std::string filler = std::string(98, '#') + "\r\n";
     while (bytes.size() < MaxHelpFileBytes) bytes += filler;
     bytes += HelpFileBytes({"<2>", "поздно", "<end>"});
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     test::WriteBytes(folder / "big.txt", bytes);
     EXPECT_THAT(LoadHelpTopic(folder / "big.txt", 1), ElementsAre(P("рано")));
     EXPECT_THAT(LoadHelpTopic(folder / "big.txt", 2), IsEmpty());
@@ -80,7 +80,7 @@ TEST(HelpTopicBounds, RandomBytesStayWithinBounds) {
 }
 
 TEST(HelpTopicBounds, NamedPipeIsNotWaitedFor) {
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     const auto pipe = folder / "DinamikHelp.txt";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_THAT(LoadHelpTopic(pipe, 1), IsEmpty());
@@ -89,7 +89,7 @@ TEST(HelpTopicBounds, NamedPipeIsNotWaitedFor) {
 // Only a regular file is read, also through a link; anything else shows an
 // empty topic at once.
 TEST(HelpTopicBounds, OnlyARegularFileIsRead) {
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     test::WriteBytes(folder / "plain.txt", HelpFileBytes({"<1>", "текст", "<end>"}));
     ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
     std::filesystem::create_directory(folder / "folder.txt");

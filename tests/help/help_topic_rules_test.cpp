@@ -98,7 +98,7 @@ class HelpTopicRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(HelpTopicRules, LoadsTheTopicAsWritten) {
     const RuleCase& c = GetParam();
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     const auto file = folder / "DinamikHelp.txt";
     test::WriteBytes(file, c.File);
     EXPECT_THAT(LoadHelpTopic(file, c.Topic), ElementsAreArray(c.Expected));
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpTopicRules, ::testing::ValuesIn(RuleCases())
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(HelpTopicFile, EachCallStartsInPlainNavy) {
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     const auto file = folder / "DinamikHelp.txt";
     test::WriteBytes(file, HelpFileBytes({"<3>", "[red]", "[bold]", "[bullet]", "тревога", "<end>",
                                           "<4>", "спокойно", "<end>"}));
@@ -117,7 +117,7 @@ TEST(HelpTopicFile, EachCallStartsInPlainNavy) {
 }
 
 TEST(HelpTopicFile, IsReadAfreshAtEveryCall) {
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     const auto file = folder / "DinamikHelp.txt";
     test::WriteBytes(file, HelpFileBytes({"<1>", "старое", "<end>"}));
     EXPECT_THAT(LoadHelpTopic(file, 1), ElementsAreArray({P("старое")}));
@@ -126,12 +126,12 @@ TEST(HelpTopicFile, IsReadAfreshAtEveryCall) {
 }
 
 TEST(HelpTopicFile, MissingFileGivesNothing) {
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     EXPECT_THAT(LoadHelpTopic(folder / "DinamikHelp.txt", 1), IsEmpty());
 }
 
 TEST(HelpTopicFile, FolderGivesNothing) {
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     const auto sub = folder / "DinamikHelp.txt";
     std::filesystem::create_directory(sub);
     EXPECT_THAT(LoadHelpTopic(sub, 1), IsEmpty());
@@ -139,7 +139,7 @@ TEST(HelpTopicFile, FolderGivesNothing) {
 
 TEST(HelpTopicFile, ParsingBytesMatchesLoadingTheFile) {
     const std::string bytes = HelpFileBytes({"<1>", "[bold]", "Заголовок", "[bullet]", "пункт", "<end>"});
-    const test::HelpTempFolder folder;
+    const test::TempFolder folder;
     test::WriteBytes(folder / "h.txt", bytes);
     EXPECT_EQ(ParseHelpTopic(bytes, 1), LoadHelpTopic(folder / "h.txt", 1));
 }

@@ -6,6 +6,11 @@
 set -euo pipefail
 game=$1
 fail() { echo "$*" >&2; exit 1; }
+# A runtime folder, as a desktop session gives: without one Qt makes its own
+# under the temporary folder and leaves it there.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" --help) || fail "--help failed with $?"
 for word in --here --manual --version "Usage: " "-platform"; do

@@ -17,6 +17,7 @@
 #include "storage/journal_file.h"
 #include "storage/journal_replay.h"
 #include "storage/saved_game.h"
+#include "tests/support/temp_folder.h"
 #include "simulator/finished_game.h"
 
 namespace tg::test {
@@ -61,10 +62,8 @@ TEST(FinishedGame, GamesThatDoNotFinishGiveNothing) {
 
 TEST(FinishedGame, ThreadsAtOnceGetTheSameGamesAndLeaveNoFiles) {
     // Our own temporary base, to see that every private folder is gone after.
-    const std::filesystem::path base =
-        std::filesystem::path(::testing::TempDir()) / ("finished-game-" + std::to_string(getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
+    const TempFolder temp("finished-game-");
+    const std::filesystem::path& base = temp.Path();
     const char* before = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = before != nullptr ? before : "";
     ASSERT_EQ(setenv("XDG_RUNTIME_DIR", base.c_str(), 1), 0);
@@ -80,7 +79,6 @@ TEST(FinishedGame, ThreadsAtOnceGetTheSameGamesAndLeaveNoFiles) {
 
     if (before != nullptr) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
-    std::filesystem::remove_all(base);
 
     ASSERT_TRUE(alone.has_value());
     EXPECT_EQ(alone->CityName, "<b>&\"'");
@@ -146,10 +144,8 @@ TEST(FinishedGame, AChainPlayedOnFromItsLastAutosaveIsRefusedAtTheLoad) {
 TEST(FinishedGame, ItsLastAutosaveIsOnlyLookedAtAndStartsNoChain) {
     const auto& game = AutoSavedGame();
     ASSERT_TRUE(game.has_value());
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("finished-autosave-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TempFolder temp("finished-autosave-");
+    const std::filesystem::path& folder = temp.Path();
     WriteFile(folder / "AutoSave.tgr", game->AutoSave);
     WriteFile(folder / "AutoSave.tgj", game->AutoSaveJournal);
     TSity city;
@@ -177,7 +173,6 @@ TEST(FinishedGame, ItsLastAutosaveIsOnlyLookedAtAndStartsNoChain) {
     std::filesystem::remove(folder / "AutoSave.tgj");
     journal.OpenFinishedGame(folder / "AutoSave.tgr", city);
     EXPECT_TRUE(journal.Bytes().empty());
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace tg::test

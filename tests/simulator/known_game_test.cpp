@@ -7,22 +7,19 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "tests/support/fresh_folder.h"
 #include "simulator/sim_cli.h"
 #include "simulator/sim_run.h"
 
 namespace tg::test {
 
-TEST(KnownGame, ThriftyPolicySeedOneScores204) {
-    // A fresh folder, so nothing a file there holds can play a part.
-    const std::filesystem::path home = std::filesystem::current_path();
-    const std::filesystem::path folder =
-        std::filesystem::path(::testing::TempDir()) / ("known-game-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+// A fresh folder, so nothing a file there holds can play a part.
+class KnownGame : public FreshFolderTest {
+protected:
+    KnownGame() : FreshFolderTest("known-game-") {}
+};
 
+TEST_F(KnownGame, ThriftyPolicySeedOneScores204) {
     simtool::SimOptions options;
     options.Seed = 1;
     simtool::UsageError error;
@@ -31,8 +28,6 @@ TEST(KnownGame, ThriftyPolicySeedOneScores204) {
         << error.Message;
     std::ostringstream out, err;
     const int status = simtool::RunSimulation(options, out, err);
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
 
     EXPECT_EQ(status, 0) << err.str();
     const std::string output = out.str();

@@ -15,7 +15,7 @@
 #include "storage/record_file_read.h"
 #include "tests/sim/test_game.h"
 #include "tests/storage/storage_fixtures.h"
-#include "tests/simulator/fresh_folder.h"
+#include "tests/support/fresh_folder.h"
 #include "simulator/sim_cli.h"
 #include "simulator/sim_run.h"
 

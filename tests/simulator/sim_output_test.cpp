@@ -18,7 +18,7 @@
 #include "storage/high_scores.h"
 #include "storage/json_text.h"
 #include "tests/support/at_once.h"
-#include "tests/simulator/fresh_folder.h"
+#include "tests/support/fresh_folder.h"
 #include "simulator/sim_cli.h"
 #include "simulator/sim_run.h"
 
@@ -30,7 +30,7 @@ namespace {
 
 class SimFolder : public FreshFolderTest {
 protected:
-    SimFolder() : FreshFolderTest("simout-", true) {}
+    SimFolder() : FreshFolderTest("simout-") {}
 };
 
 struct SimRun {

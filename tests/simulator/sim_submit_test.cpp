@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "tests/submit/answering_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -30,12 +30,9 @@ std::string ReadAll(const fs::path& path) {
 class SimSubmit : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("sim_submit_test_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         std::ofstream(dir_ / "Город204.txt", std::ios::binary) << Record;
         std::ofstream(dir_ / "Город204.tgj", std::ios::binary) << Journal;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program with `args` (already quoted for the shell) in the folder.
     int Run(const std::string& args) {
@@ -47,7 +44,8 @@ protected:
     }
     std::string Files(const std::string& hall) { return "--submit " + hall + " Город204.txt Город204.tgj"; }
 
-    fs::path dir_;
+    const tg::test::TempFolder folder_{"sim-submit-"};
+    const fs::path dir_ = folder_.Path();
     std::string out_, err_;
 };
 

@@ -25,7 +25,7 @@
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
 #include "tests/storage/storage_fixtures.h"
-#include "tests/simulator/fresh_folder.h"
+#include "tests/support/fresh_folder.h"
 
 namespace tg {
 namespace {
@@ -160,7 +160,7 @@ std::string Text(const EndLine& line) {
 
 class JournalReplay : public FreshFolderTest {
 protected:
-    JournalReplay() : FreshFolderTest("journal-replay-", true) {}
+    JournalReplay() : FreshFolderTest("journal-replay-") {}
 };
 
 // A whole game: saved in its third year, played on, loaded again; then past

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
+
+#include "tests/support/temp_folder.h"
 
 namespace tg::submit {
 namespace {
@@ -104,14 +105,10 @@ TEST(HallAddress, PagesTheHallNamesLieUnderItsPrefix) {
 
 class HallFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("hall_file_test_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
     void Write(const std::string& bytes) { std::ofstream(folder_ / "Hall.txt", std::ios::binary) << bytes; }
 
-    std::filesystem::path folder_;
+    const test::TempFolder temp_{"hall-file-"};
+    const std::filesystem::path folder_ = temp_.Path();
 };
 
 TEST_F(HallFileTest, NoFileOrOnlyBlankLinesMeanNoHall) {

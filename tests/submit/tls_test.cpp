@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <thread>
 
 #include "tests/submit/answering_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace tg::submit {
 namespace {
@@ -58,8 +58,6 @@ bool MakeCertificate(const fs::path& certPath, const fs::path& keyPath) {
 class HallClientTls : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("hall_tls_test_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
         ASSERT_TRUE(MakeCertificate(dir_ / "cert.pem", dir_ / "key.pem"));
         server_ = std::make_unique<httplib::SSLServer>((dir_ / "cert.pem").c_str(), (dir_ / "key.pem").c_str());
         ASSERT_TRUE(server_->is_valid());
@@ -76,14 +74,14 @@ protected:
         ::unsetenv("SSL_CERT_DIR");
         if (server_) server_->stop();
         if (thread_.joinable()) thread_.join();
-        fs::remove_all(dir_);
     }
     HallAddress Address() const {
         AddressProblem problem;
         return ParseHallAddress("https://127.0.0.1:" + std::to_string(port_), problem).value();
     }
 
-    fs::path dir_;
+    const test::TempFolder folder_{"hall-tls-"};
+    const fs::path dir_ = folder_.Path();
     std::unique_ptr<httplib::SSLServer> server_;
     int port_ = 0;
     std::thread thread_;

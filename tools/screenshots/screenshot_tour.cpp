@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "help/dinamik_help.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "ui/app/game_app.h"
 #include "ui/app/game_folder.h"
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const fs::path out = fs::absolute(argc > 1 ? argv[1] : "screenshots");
     fs::create_directories(out);
-    const fs::path folder = fs::temp_directory_path() / "tikhograd-tour";
-    fs::remove_all(folder);
+    const tg::test::TempFolder temp("tikhograd-tour-");
+    const fs::path& folder = temp.Path();
     PrepareGameFolder(TG_SHIPPED_DIR, folder);
     fs::current_path(folder);
 

@@ -16,7 +16,7 @@
 #include "storage/journal_replay.h"
 #include "storage/record_file_read.h"
 #include "tests/hall/check/journal_edits.h"
-#include "tests/simulator/fresh_folder.h"
+#include "tests/support/fresh_folder.h"
 #include "simulator/finished_game.h"
 #include "simulator/sim_cli.h"
 #include "simulator/sim_run.h"
@@ -198,7 +198,7 @@ TEST(HallCheck, AReplayStopsWhereItsObserverSays) {
 // folder: saved, loaded again, or ended early.
 class HallCheckPlayed : public FreshFolderTest {
 protected:
-    HallCheckPlayed() : FreshFolderTest("hall-check-", true) {}
+    HallCheckPlayed() : FreshFolderTest("hall-check-") {}
 
     static simtool::SimOptions Options(const std::string& policy, std::uint32_t seed) {
         simtool::SimOptions options;

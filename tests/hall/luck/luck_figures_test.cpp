@@ -13,7 +13,7 @@
 #include "storage/file_read.h"
 #include "storage/journal_file.h"
 #include "tests/hall/luck/chosen_readings.h"
-#include "tests/simulator/fresh_folder.h"
+#include "tests/support/fresh_folder.h"
 #include "simulator/finished_game.h"
 #include "simulator/sim_cli.h"
 #include "simulator/sim_run.h"
@@ -122,7 +122,7 @@ TEST(HallLuck, WhatCannotBeMeasuredSaysWhy) {
 // Games the simulator plays in a folder of their own.
 class HallLuckPlayed : public FreshFolderTest {
 protected:
-    HallLuckPlayed() : FreshFolderTest("hall-luck-", true) {}
+    HallLuckPlayed() : FreshFolderTest("hall-luck-") {}
 
     static simtool::SimOptions Options(const std::string& policy) {
         simtool::SimOptions options;

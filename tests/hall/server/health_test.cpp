@@ -17,6 +17,7 @@
 #include "storage/hall_protocol.h"
 #include "tests/hall/support/test_databases.h"
 #include "tests/storage/storage_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace tg::hall {
 namespace {
@@ -24,16 +25,11 @@ namespace {
 // A PostgreSQL of the test's own, so that it can be stopped.
 class OwnPostgres {
 public:
-    OwnPostgres() : folder_((std::filesystem::temp_directory_path() / "tg-hall-health-XXXXXX").string()) {
-        if (!mkdtemp(folder_.data())) throw std::runtime_error("cannot make " + folder_);
+    OwnPostgres() {
         if (Run("start") != 0) throw std::runtime_error(tg::test::ReadAll(folder_ + "/start.log"));
         std::getline(std::ifstream(folder_ + "/pg/url"), url_);
     }
-    ~OwnPostgres() {
-        Stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~OwnPostgres() { Stop(); }
     const std::string& Url() const { return url_; }
     void Stop() {
         if (!stopped_) {
@@ -48,7 +44,8 @@ private:
                             action + ".log' 2>&1")
                                .c_str());
     }
-    std::string folder_;
+    const tg::test::TempFolder temp_{"tg-hall-health-"};
+    const std::string folder_ = temp_.Path().string();
     std::string url_;
     bool stopped_ = false;
 };

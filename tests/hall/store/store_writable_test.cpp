@@ -13,6 +13,7 @@
 #include "tests/hall/store/test_entries.h"
 #include "tests/hall/support/test_databases.h"
 #include "tests/storage/storage_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace tg::hall {
 namespace {
@@ -76,8 +77,8 @@ TEST(SqliteWritableTest, AFullDiskIsNotWritableUntilThereIsRoom) {
 // A PostgreSQL of the test's own, stopped under an open store: not writable
 // (nor healthy), and the probe neither throws nor waits for ever.
 TEST(PostgresWritableTest, AStoppedServerIsNotWritable) {
-    std::string folder = (std::filesystem::temp_directory_path() / "tg-hall-pg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const tg::test::TempFolder temp("tg-hall-pg-");
+    const std::string folder = temp.Path().string();
     const std::string script = TG_HALL_POSTGRES_SCRIPT;
     const auto run = [&](const char* action) {
         return std::system(("sh '" + script + "' " + action + " '" + folder + "/pg' >'" + folder + "/" + action +
@@ -92,8 +93,6 @@ TEST(PostgresWritableTest, AStoppedServerIsNotWritable) {
     EXPECT_EQ(run("stop"), 0) << tg::test::ReadAll(folder + "/stop.log");
     EXPECT_FALSE(store->Writable());
     EXPECT_FALSE(store->Healthy());
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

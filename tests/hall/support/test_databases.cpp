@@ -6,12 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
+
+#include "tests/support/temp_folder.h"
 
 namespace tg::hall::test {
 namespace {
@@ -24,7 +25,7 @@ public:
         static Leftovers leftovers;
         return leftovers;
     }
-    void AddFolder(std::filesystem::path folder) {
+    void AddFolder(std::unique_ptr<tg::test::TempFolder> folder) {
         std::lock_guard lock(mutex_);
         folders_.push_back(std::move(folder));
     }
@@ -34,10 +35,7 @@ public:
         databases_.push_back(name);
     }
     ~Leftovers() {
-        for (const auto& folder : folders_) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }
+        folders_.clear();
         if (databases_.empty()) return;
         // The server goes with the fixture anyway; dropping early keeps its
         // folder small when many suites run.
@@ -54,7 +52,7 @@ public:
 private:
     Leftovers() = default;
     std::mutex mutex_;
-    std::vector<std::filesystem::path> folders_;
+    std::vector<std::unique_ptr<tg::test::TempFolder>> folders_;
     std::string serverUrl_;
     std::vector<std::string> databases_;
 };
@@ -101,13 +99,10 @@ std::string WithDatabase(const std::string& url, const std::string& database) {
 }  // namespace
 
 std::string FreshSqliteAddress() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tg-hall-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder like " + pattern);
-    }
-    Leftovers::Get().AddFolder(pattern);
-    return pattern + "/hall.sqlite";
+    auto folder = std::make_unique<tg::test::TempFolder>("tg-hall-test-");
+    const std::string address = (*folder / "hall.sqlite").string();
+    Leftovers::Get().AddFolder(std::move(folder));
+    return address;
 }
 
 std::string FreshPostgresAddress() {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "storage/file_lock.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/app/ordinary_user.h"
 #include "ui/app/folder_choice.h"
 #include "ui/app/game_folder.h"
@@ -42,8 +43,8 @@ std::string Sha256(const std::string& text) {
 
 TEST_P(FolderChoiceTest, PlaysWhereItCanAndSaysWhy) {
     const Situation& s = GetParam();
-    const fs::path root = fs::path(::testing::TempDir()) / ("choice-" + std::string(s.Name) + "-" + std::to_string(getpid()));
-    fs::remove_all(root);
+    const test::TempFolder temp("choice-");
+    const fs::path& root = temp.Path();
     const fs::path shipped = root / "share", data = root / "data", folder = data / "tikhograd", current = root / "current";
     fs::create_directories(shipped);
     std::ofstream(shipped / "DinamikHelp.txt") << "help";
@@ -98,7 +99,6 @@ TEST_P(FolderChoiceTest, PlaysWhereItCanAndSaysWhy) {
         EXPECT_EQ(fs::exists(playedIn / "DinamikHelp.txt"), lock != "held");
     }
     fs::permissions(folder, fs::perms::owner_all);
-    fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(

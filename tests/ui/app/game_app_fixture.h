@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "tests/support/temp_folder.h"
 #include "ui/app/game_app.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/main_window.h"
@@ -58,11 +57,6 @@ inline bool HoldsFocus(const QWidget& window) {
 class GameAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::current_path();
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(getpid()));
-        std::filesystem::remove_all(folder_);
         ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
         std::filesystem::current_path(folder_);
         app_ = std::make_unique<GameApp>(folder_, [this](QWidget* parent, BoxKind kind, const QString& text, bool yesNo) {
@@ -97,7 +91,9 @@ protected:
         Click(app_->Main(), ButtonCentre(NamingStart));
     }
 
-    std::filesystem::path home_, folder_;
+    const std::filesystem::path home_ = std::filesystem::current_path();
+    const tg::test::TempFolder temp_{"app-"};
+    const std::filesystem::path folder_ = temp_.Path();
     std::unique_ptr<GameApp> app_;
     std::vector<QString> Boxes;
     std::vector<BoxKind> Kinds;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/temp_folder.h"
 #include "tests/ui/app/ordinary_user.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/shipped_manifest.h"
@@ -35,13 +36,6 @@ bool Has(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-fs::path FreshRoot(const std::string& name) {
-    const fs::path root = fs::path(::testing::TempDir()) / (name + "-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    return root;
-}
-
 // The temporary file of a save whose program is gone; empty when no such
 // program could be had.
 std::string StaleTemporaryName() {
@@ -54,7 +48,8 @@ std::string StaleTemporaryName() {
 }
 
 TEST(GameFolder, FilledWithWhatIsMissingAndThePlayersFilesKept) {
-    const fs::path root = FreshRoot("folder");
+    const test::TempFolder temp("folder-");
+    const fs::path& root = temp.Path();
     const fs::path shipped = root / "share", folder = root / "home" / "tikhograd";
     Write(shipped / "Option.txt", "shipped options");
     Write(shipped / "DinamikHelp.txt", "help");
@@ -71,13 +66,13 @@ TEST(GameFolder, FilledWithWhatIsMissingAndThePlayersFilesKept) {
     const FolderSetup next = PrepareGameFolder(shipped, folder);
     EXPECT_FALSE(next.Busy);
     EXPECT_TRUE(next.Copied.empty());  // the next start copies nothing
-    fs::remove_all(root);
 }
 
 // While one game holds its folder, a second start there clears, copies and
 // refreshes nothing.
 TEST(GameFolder, AFolderAnotherGameHoldsIsLeftAsItIs) {
-    const fs::path root = FreshRoot("held");
+    const test::TempFolder temp("held-");
+    const fs::path& root = temp.Path();
     const fs::path shipped = root / "share", folder = root / "tikhograd";
     Write(shipped / "DinamikHelp.txt", "help");
     const FolderSetup first = PrepareGameFolder(shipped, folder);
@@ -93,11 +88,11 @@ TEST(GameFolder, AFolderAnotherGameHoldsIsLeftAsItIs) {
     EXPECT_TRUE(second.Copied.empty());
     EXPECT_FALSE(fs::exists(folder / "DinamikHelp.txt"));
     EXPECT_TRUE(fs::exists(folder / stale));
-    fs::remove_all(root);
 }
 
 TEST(GameFolder, TemporaryFilesOfAWriteThatWasKilledAreCleared) {
-    const fs::path root = FreshRoot("stale");
+    const test::TempFolder temp("stale-");
+    const fs::path& root = temp.Path();
     const fs::path shipped = root / "share", folder = root / "tikhograd";
     Write(shipped / "DinamikHelp.txt", "help");
     const std::string stale = StaleTemporaryName();
@@ -108,16 +103,15 @@ TEST(GameFolder, TemporaryFilesOfAWriteThatWasKilledAreCleared) {
     EXPECT_FALSE(fs::exists(folder / stale));
     EXPECT_TRUE(fs::exists(folder / running));
     EXPECT_TRUE(fs::exists(folder / "Город.tgr"));
-    fs::remove_all(root);
 }
 
 TEST(GameFolder, AFolderThatCannotBeMadeIsReported) {
-    const fs::path root = FreshRoot("blocked");
+    const test::TempFolder temp("blocked-");
+    const fs::path& root = temp.Path();
     Write(root / "file", "a file where the folder should go");
     const FolderSetup setup = PrepareGameFolder(root, root / "file" / "tikhograd");
     EXPECT_FALSE(setup.Problem.empty());
     EXPECT_FALSE(setup.Usable);
-    fs::remove_all(root);
 }
 
 // What a new version does to each file it finds in an existing player's folder.
@@ -142,7 +136,8 @@ TEST(GameFolder, AShippedFileIsRefreshedOnlyWhenThePlayersCopyIsOneTheGameShippe
         {"Track3.mid", "old Track3.mid", "new Track3.mid", "refreshed"},
         {"Track4.mid", "", "new Track4.mid", "refreshed"},  // emptied by a power cut before the disk had it
     };
-    const fs::path root = FreshRoot("refresh");
+    const test::TempFolder temp("refresh-");
+    const fs::path& root = temp.Path();
     const fs::path shipped = root / "share", folder = root / "tikhograd";
     ShippedChecksums earlier, record;
     for (const Refresh& c : cases) {
@@ -183,11 +178,11 @@ TEST(GameFolder, AShippedFileIsRefreshedOnlyWhenThePlayersCopyIsOneTheGameShippe
     const FolderSetup again = PrepareGameFolder(shipped, folder);
     EXPECT_TRUE(again.Copied.empty() && again.Refreshed.empty());
     EXPECT_EQ(again.Kept, std::vector<std::string>{"Track1.mid"});
-    fs::remove_all(root);
 }
 
 TEST(GameFolder, APlayersLinkIsNeitherFollowedNorReplaced) {
-    const fs::path root = FreshRoot("link");
+    const test::TempFolder temp("link-");
+    const fs::path& root = temp.Path();
     const fs::path shipped = root / "share", folder = root / "tikhograd";
     Write(shipped / "Help.html", "new");
     Write(shipped / EarlierManifestName, Sha256("old") + "  Help.html\n");
@@ -198,12 +193,13 @@ TEST(GameFolder, APlayersLinkIsNeitherFollowedNorReplaced) {
     EXPECT_TRUE(setup.Problem.empty()) << setup.Problem;
     EXPECT_TRUE(fs::is_symlink(folder / "Help.html"));
     EXPECT_EQ(Read(root / "elsewhere.html"), "old");
-    fs::remove_all(root);
 }
 
 // A folder the player cannot search: reported, never thrown.
 TEST(GameFolder, AFolderThatCannotBeSearchedIsReportedNotThrown) {
-    const fs::path root = FreshRoot("unsearchable");
+    const test::TempFolder temp("unsearchable-");
+    const fs::path& root = temp.Path();
+    ASSERT_TRUE(testing::GiveToOrdinaryUser(root.string()));  // made for its maker alone
     const fs::path shipped = root / "share", folder = root / "tikhograd";
     Write(shipped / "DinamikHelp.txt", "help");
     fs::create_directories(folder);
@@ -214,13 +210,14 @@ TEST(GameFolder, AFolderThatCannotBeSearchedIsReportedNotThrown) {
         return std::string(setup.Usable ? "usable " : "unusable ") + setup.Problem;
     });
     EXPECT_EQ(result, "unusable Нет доступа к папке игры " + folder.string() + ": нет прав доступа");
-    fs::remove_all(root);
 }
 
 // A sub-folder the player locked: the other files still arrive, the game
 // still plays there, and the player is told which file is missing.
 TEST(GameFolder, AFileThatCannotBePutThereIsToldAndTheRestArrive) {
-    const fs::path root = FreshRoot("locked-images");
+    const test::TempFolder temp("locked-images-");
+    const fs::path& root = temp.Path();
+    ASSERT_TRUE(testing::GiveToOrdinaryUser(root.string()));  // made for its maker alone
     const fs::path shipped = root / "share", folder = root / "tikhograd";
     Write(shipped / "DinamikHelp.txt", "help");
     Write(shipped / "images" / "menu.jpg", "picture");
@@ -236,11 +233,11 @@ TEST(GameFolder, AFileThatCannotBePutThereIsToldAndTheRestArrive) {
     EXPECT_EQ(result.rfind("usable|help|Не удалось записать в папку игры", 0), 0u) << result;
     EXPECT_NE(result.find("images/menu.jpg"), std::string::npos) << result;
     fs::permissions(folder / "images", fs::perms::owner_all);
-    fs::remove_all(root);
 }
 
 TEST(GameFolder, MissingShippedFilesAreNamed) {
-    const fs::path root = FreshRoot("shipped");
+    const test::TempFolder temp("shipped-");
+    const fs::path& root = temp.Path();
     EXPECT_NE(ShippedFilesProblem(root).find(CurrentManifestName), std::string::npos);
     Write(root / "DinamikHelp.txt", "help");
     Write(root / CurrentManifestName, Sha256("help") + "  DinamikHelp.txt\n" + Sha256("tune") + "  Track1.mid\n");
@@ -249,15 +246,14 @@ TEST(GameFolder, MissingShippedFilesAreNamed) {
     EXPECT_EQ(problem.find("DinamikHelp.txt"), std::string::npos) << problem;
     Write(root / "Track1.mid", "tune");
     EXPECT_EQ(ShippedFilesProblem(root), "");
-    fs::remove_all(root);
 }
 
 TEST(GameFolder, ShippedFilesAreFoundBesideTheProgram) {
-    const fs::path root = FreshRoot("layout");
+    const test::TempFolder temp("layout-");
+    const fs::path& root = temp.Path();
     EXPECT_EQ(FindShippedFiles(root / "bin" / "tikhograd"), (root / "bin" / TG_SHIPPED_RELATIVE_FOR_TEST).lexically_normal());
     Write(root / "share" / "tikhograd" / CurrentManifestName, "");
     EXPECT_TRUE(fs::equivalent(FindShippedFiles(root / "bin" / "tikhograd"), root / "share" / "tikhograd"));
-    fs::remove_all(root);
 }
 
 TEST(GameFolder, FollowsXdgDataHome) {
@@ -272,7 +268,8 @@ TEST(GameFolder, FollowsXdgDataHome) {
 }
 
 TEST(ShippedManifest, OnlyWellFormedLinesCount) {
-    const fs::path root = FreshRoot("manifest");
+    const test::TempFolder temp("manifest-");
+    const fs::path& root = temp.Path();
     const std::string sum = Sha256("x");
     Write(root / "list", "# a comment\n\n" + sum + "  Help.html\r\n" + sum + " *images/a.jpg\n" + sum +
                              "  ../outside\n" + sum + "  /absolute\n" + sum.substr(1) + "  short.txt\n" + "zz" +
@@ -287,7 +284,6 @@ TEST(ShippedManifest, OnlyWellFormedLinesCount) {
     ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
     EXPECT_FALSE(ReadChecksums(root / "fifo"));  // nor is a pipe, and it does not hang
     EXPECT_FALSE(FileChecksum(root / "fifo"));
-    fs::remove_all(root);
 }
 
 }  // namespace

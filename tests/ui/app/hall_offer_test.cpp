@@ -12,13 +12,12 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #if TG_HALL_CHECK
 #include "hall/check/submission_check.h"
 #endif
 #include "storage/record_file.h"
 #include "tests/submit/answering_server.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/app/game_to_its_end.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "ui/app/command_line.h"
@@ -50,11 +49,6 @@ submit::HallAddress AddressOf(const std::string& text) {
 class HallOfferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = fs::current_path();
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("hall-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                   std::to_string(getpid()));
-        fs::remove_all(folder_);
         ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
         fs::current_path(folder_);
         app_ = std::make_unique<GameApp>(folder_, [this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
@@ -68,7 +62,6 @@ protected:
     void TearDown() override {
         app_.reset();
         fs::current_path(home_);
-        fs::remove_all(folder_);
     }
 
     // A new game played month by month until the victory window, clicked;
@@ -94,7 +87,9 @@ protected:
         std::string Text;
         bool YesNo;
     };
-    fs::path home_, folder_;
+    const fs::path home_ = fs::current_path();
+    const test::TempFolder temp_{"hall-"};
+    const fs::path folder_ = temp_.Path();
     std::unique_ptr<GameApp> app_;
     std::vector<Box> boxes_;
     Answer HallAnswer = Answer::Yes;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "help/dinamik_help.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "ui/app/game_app.h"
 #include "ui/app/game_folder.h"
@@ -31,14 +32,11 @@ namespace fs = std::filesystem;
 class ManualKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::path(::testing::TempDir()) / ("manual-" + std::to_string(getpid()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "folder");
         fs::create_directories(root_ / "shipped");
     }
     void TearDown() override {
         if (key_) qApp->removeEventFilter(key_.get());
-        fs::remove_all(root_);
     }
     void Install(bool browserStarts = true) {
         key_ = std::make_unique<ManualKey>(
@@ -57,7 +55,8 @@ protected:
     void PutManual(const fs::path& folder) { std::ofstream(folder / "Help.html") << "<html></html>"; }
     QUrl Page(const fs::path& folder) const { return QUrl::fromLocalFile(QString::fromStdString((folder / "Help.html").string())); }
 
-    fs::path root_;
+    const test::TempFolder temp_{"manual-"};
+    const fs::path root_ = temp_.Path();
     std::unique_ptr<ManualKey> key_;
     std::vector<QUrl> Opened;
     std::vector<QString> Boxes;

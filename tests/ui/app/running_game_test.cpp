@@ -25,6 +25,7 @@
 
 #include "help/dinamik_help.h"
 #include "storage/file_lock.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/app/game_app_fixture.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/game_window.h"
@@ -112,10 +113,6 @@ private:
 class RunningGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Short: the socket's whole path must fit in a socket address.
-        static int count = 0;
-        root_ = fs::path(::testing::TempDir()) / ("rg" + std::to_string(getpid()) + "-" + std::to_string(++count));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "home");
         fs::create_directories(root_ / "here");
         fs::create_directories(root_ / "run");
@@ -126,7 +123,6 @@ protected:
     void TearDown() override {
         if (oldRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_->c_str(), 1);
         else unsetenv("XDG_RUNTIME_DIR");
-        fs::remove_all(root_);
     }
 
     fs::path DefaultFolder() const { return root_ / "home" / ".local/share/tikhograd"; }
@@ -151,7 +147,9 @@ protected:
                game.Running();
     }
 
-    fs::path root_;
+    // Short: the socket's whole path must fit in a socket address.
+    const test::TempFolder temp_{"rg"};
+    const fs::path root_ = temp_.Path();
     std::optional<std::string> oldRuntime_;
 };
 

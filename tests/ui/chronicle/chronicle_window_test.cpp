@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include "tests/support/temp_folder.h"
 #include "tests/ui/chronicle/whole_game.h"
 #include "ui/chronicle/chronicle_painter.h"
 #include "ui/chronicle/chronicle_window.h"
@@ -120,8 +120,8 @@ TEST_F(ChronicleWindowTest, DraggingOverTheChartZoomsToThoseYearsAndTheButtonGoe
 }
 
 TEST_F(ChronicleWindowTest, ThePictureAndTheTableAreWrittenWhereThePlayerChose) {
-    QTemporaryDir dir;
-    chosenPath = dir.filePath(QStringLiteral("летопись"));  // the suffix is added
+    const test::TempFolder dir;
+    chosenPath = QString::fromStdString((dir / "летопись").string());  // the suffix is added
     ASSERT_TRUE(window->SavePicture());
     const QImage saved(chosenPath + QStringLiteral(".png"));
     EXPECT_EQ(saved.size(), QSize(L::Picture.width(), L::Picture.height()));
@@ -140,8 +140,8 @@ TEST_F(ChronicleWindowTest, AFailedWriteIsToldInAnErrorBox) {
     };
     const Case cases[] = {{&ChronicleWindow::SavePicture, "Не удалось сохранить рисунок «x.png»: "},
                           {&ChronicleWindow::SaveTable, "Не удалось сохранить таблицу «x.csv»: "}};
-    QTemporaryDir dir;
-    chosenPath = dir.filePath(QStringLiteral("нет такой папки/x"));
+    const test::TempFolder dir;
+    chosenPath = QString::fromStdString((dir / "нет такой папки/x").string());
     for (const Case& c : cases) {
         boxes.clear();
         EXPECT_FALSE(((*window).*c.Save)()) << c.Start;

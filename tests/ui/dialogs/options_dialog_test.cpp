@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 
 #include "storage/cp1251_codec.h"
 #include "storage/options_file.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "tests/ui/dialogs/qstring_printer.h"
 #include "look/fonts_and_colours.h"
@@ -41,7 +41,7 @@ std::size_t CountLines(const std::string& bytes) {
 
 class OptionsDialogTest : public ::testing::Test {
 protected:
-    std::filesystem::path Folder() const { return dir.path().toStdString(); }
+    std::filesystem::path Folder() const { return dir.Path(); }
     std::filesystem::path OptionFile() const { return Folder() / "Option.txt"; }
 
     // Every effect of Apply, in the order it came, with what the options and
@@ -59,7 +59,7 @@ protected:
         return effects;
     }
 
-    QTemporaryDir dir;
+    const tg::test::TempFolder dir;
     GameOptions options;
     bool gameVisible = false;
     std::vector<std::string> log;

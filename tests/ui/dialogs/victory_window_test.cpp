@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 
 #include "storage/cp1251_codec.h"
 #include "storage/record_file.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "tests/ui/dialogs/qstring_printer.h"
 #include "look/fonts_and_colours.h"
@@ -58,7 +58,7 @@ protected:
                                     .Stage3Year = 2010};
         QImage picture(580, 200, QImage::Format_RGB32);
         picture.fill(QColor(20, 40, 90));
-        window = std::make_unique<VictoryWindow>(city, rng, dir.path().toStdString(), picture);
+        window = std::make_unique<VictoryWindow>(city, rng, dir.Path(), picture);
         window->SetMessageFunction([this](QWidget* parent, BoxKind kind, const QString& text, bool yesNo) {
             EXPECT_EQ(parent, window.get());
             boxes.push_back({kind, text, yesNo});
@@ -70,13 +70,13 @@ protected:
     }
 
     std::filesystem::path RecordFile(std::int32_t score) const {
-        return std::filesystem::path(dir.path().toStdString()) / RecordFileName(city.CityName, score);
+        return dir.Path() / RecordFileName(city.CityName, score);
     }
     void ClickPicture(Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(window->PictureWidget(), button, {}, QPoint(40, 30));
     }
 
-    QTemporaryDir dir;
+    const tg::test::TempFolder dir;
     TSity city;
     Generator rng{[] { return 4242u; }};
     std::unique_ptr<VictoryWindow> window;
@@ -180,7 +180,7 @@ TEST_F(VictoryWindowTest, AnotherGamesRecordIsKeptAndNamedInTheNotice) {
     other.TotalPopulation += 1;
     const std::string earlier = BuildRecordFile(city.Chronicle, other, city.CityName, 1234, city.Stage, rng);
     std::ofstream(RecordFile(1234), std::ios::binary) << earlier;
-    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path folder = dir.Path();
     std::ofstream(folder / "Иван-град1234.tgj", std::ios::binary) << "the other game's journal";
     window->SetScore(1234);
     window->show();
@@ -226,7 +226,7 @@ TEST_F(VictoryWindowTest, TheFileIsWrittenBeforeTheNotice) {
 // the window then closes as usual. The folder is missing, or the file's name
 // is taken by a folder.
 TEST_F(VictoryWindowTest, AFailedWriteIsReportedNotCalledASuccess) {
-    const std::filesystem::path root = dir.path().toStdString();
+    const std::filesystem::path root = dir.Path();
     std::filesystem::create_directory(root / RecordFileName(city.CityName, 1234));
     for (const std::filesystem::path& folder : {root / "missing", root}) {
         boxes.clear();

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/temp_folder.h"
 #include "tests/ui/music/midi_samples.h"
 #include "ui/music/fluid_library.h"
 
@@ -27,19 +28,11 @@ namespace fs = std::filesystem;
 const fs::path Music = fs::path(TG_ASSETS_DIR) / "music";
 
 struct PlayerFixture : ::testing::Test {
-    fs::path folder;
+    const test::TempFolder temp{"tg-music-"};
+    const fs::path folder = temp.Path();
     std::vector<std::string> lines;
     MusicProblemLog log{[this](const std::string& line) { lines.push_back(line); }};
     SoundOutputFinding finding;
-
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("tg-music-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
 
     FluidPlayerSetup PlayerSetup(const std::string& output = "out.wav") {
         FluidPlayerSetup setup;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace tg {
@@ -72,26 +74,10 @@ std::set<std::string> MidiFilesIn(const fs::path& folder) {
     return names;
 }
 
-class TempFolder {
-public:
-    TempFolder() : path_(fs::temp_directory_path() / ("tikhograd-music-" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 TEST(MusicSources, RebuildGivesTheCommittedFiles) {
     const fs::path python = FindPython();
     if (python.empty()) GTEST_SKIP() << "python3 is not installed: the music cannot be rebuilt here";
-    TempFolder out;
+    const test::TempFolder out;
     ASSERT_EQ(RunProgram({python.string(), "-B", (Music / "build.py").string(), "--out", out.Path().string()}), 0)
         << "build.py failed";
     const std::set<std::string> built = MidiFilesIn(out.Path());
@@ -105,7 +91,8 @@ TEST(MusicSources, RebuildGivesTheCommittedFiles) {
 TEST(MusicSources, BuildRefusesAFolderThatIsNotThere) {
     const fs::path python = FindPython();
     if (python.empty()) GTEST_SKIP() << "python3 is not installed: the music cannot be rebuilt here";
-    const fs::path missing = fs::temp_directory_path() / ("tikhograd-none-" + std::to_string(::getpid()));
+    const test::TempFolder folder;
+    const fs::path missing = folder / "none";
     EXPECT_EQ(RunProgram({python.string(), "-B", (Music / "build.py").string(), "--out", missing.string()}), 1);
     EXPECT_FALSE(fs::exists(missing));
 }

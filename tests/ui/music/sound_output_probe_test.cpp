@@ -6,7 +6,8 @@
 
 #include <fstream>
 #include <map>
-#include <unistd.h>
+
+#include "tests/support/temp_folder.h"
 
 namespace tg {
 namespace {
@@ -63,16 +64,12 @@ const Machine Machines[] = {
 class SoundOutputProbe : public ::testing::TestWithParam<Machine> {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("tg-probe-" + std::string(GetParam().Name) + "-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
         for (const auto& [path, text] : GetParam().Files) {
             const fs::path file = root_ / fs::path(path).relative_path();
             fs::create_directories(file.parent_path());
             std::ofstream(file) << text;
         }
-        fs::create_directories(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     SoundPlaces Places() const {
         SoundPlaces places;
@@ -87,7 +84,8 @@ protected:
         return places;
     }
 
-    fs::path root_;
+    const test::TempFolder machine_{"tg-probe-"};
+    const fs::path root_ = machine_.Path();
 };
 
 TEST_P(SoundOutputProbe, TellsWhetherAnOutputMayExist) {
@@ -104,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, SoundOutputProbe, ::testing::ValuesIn(Machine
 
 TEST(SoundOutputProbeText, SaysWhyInOneSentence) {
     SoundPlaces nowhere;
-    nowhere.Root = fs::temp_directory_path() / "tg-probe-no-such-machine";
+    const test::TempFolder folder("tg-probe-");
+    nowhere.Root = folder / "no such machine";
     EXPECT_EQ(NoSoundOutputReason(Usual, nowhere),
               "no sound output: no sound server runs and there is no sound card; the game plays no music");
 }
