@@ -21,11 +21,10 @@
 #include <string>
 #include <utility>
 
-#include <unistd.h>
-
 #include "sim/month_step.h"
 #include "storage/record_file.h"
 #include "tests/submit/answering_server.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/app/game_to_its_end.h"
 #include "tests/ui/dialogs/modal_driver.h"
 #include "ui/app/game_app.h"
@@ -65,7 +64,6 @@ submit::HallAddress AddressOf(const std::string& text) {
 class ShotGame {
 public:
     ShotGame(fs::path out, int firstShot) : out_(std::move(out)), shot_(firstShot - 1) {
-        fs::remove_all(folder_);
         const auto prepared = PrepareGameFolder(TG_SHIPPED_DIR, folder_);
         if (!prepared.Problem.empty()) Fail(prepared.Problem);
         fs::current_path(folder_);
@@ -78,8 +76,7 @@ public:
     }
     ~ShotGame() {
         app_.reset();
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(folder_);
+        fs::current_path(temp_.Path().parent_path());
     }
     ShotGame(const ShotGame&) = delete;
     ShotGame& operator=(const ShotGame&) = delete;
@@ -121,7 +118,8 @@ private:
     }
 
     fs::path out_;
-    fs::path folder_ = fs::temp_directory_path() / ("tikhograd-offer-shots-" + std::to_string(getpid()));
+    const tg::test::TempFolder temp_{"tikhograd-offer-shots-"};
+    const fs::path folder_ = temp_.Path();
     std::unique_ptr<GameApp> app_;
     int shot_;
     bool shooting_ = false;
