@@ -33,7 +33,7 @@
 #include "bench/hall_load_games.h"
 #include "bench/hall_load_posting.h"
 #include "hall/server/hall_server.h"
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -363,8 +363,8 @@ int main(int argc, char** argv) {
     }
     std::printf("the server's log: %s\n", log.c_str());
     tg::hall::HallServer server(settings);
-    if (!server.Start(error)) {
-        std::fprintf(stdout, "hall_attack: the server does not start: %s\n", error.c_str());
+    if (const tg::Outcome started = server.Start(); !started) {
+        std::fprintf(stdout, "hall_attack: the server does not start: %s\n", started.Text.c_str());
         return 1;
     }
     const int port = server.Port();

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <thread>
 
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 
 namespace tg::bench {
 namespace {

@@ -64,9 +64,8 @@ std::unique_ptr<Database> Prepare(std::string kind, std::string address, int fil
     settings.LuckThreads = -1;  // the synthetic entries' journals are no games
     settings.SubmissionsPerMinute = 0;
     db->Server = std::make_unique<HallServer>(settings);
-    std::string error;
-    if (!db->Server->Start(error)) {
-        std::fprintf(stderr, "hall_table_bench: the server does not start: %s\n", error.c_str());
+    if (const tg::Outcome started = db->Server->Start(); !started) {
+        std::fprintf(stderr, "hall_table_bench: the server does not start: %s\n", started.Text.c_str());
         std::exit(1);
     }
     return db;

@@ -321,9 +321,8 @@ bool ApplyOption(int code, const std::string& value, SimOptions& options, UsageE
             options.Luck = static_cast<int>(*number);
             return true;
         case OptSubmit: {
-            submit::AddressProblem problem;
-            auto hall = submit::ParseHallAddress(value, problem);
-            if (!hall) return Fail(error, "--submit: " + submit::AddressProblemEnglish(problem));
+            auto hall = submit::ParseHallAddress(value);
+            if (!hall) return Fail(error, "--submit: " + hall.Problem().Text);
             options.Submit = SimOptions::SubmitFiles{std::move(*hall), {}, {}};
             return true;
         }

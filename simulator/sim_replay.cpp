@@ -52,10 +52,9 @@ private:
 int PrintLuck(const Journal& journal, const ReplayOutcome& outcome, int fortunes, const std::string& path,
               std::ostream& out, std::ostream& err) {
     const std::int32_t score = outcome.End && outcome.End->Score ? *outcome.End->Score : FinalScore(outcome.Final);
-    std::string problem;
-    const auto luck = hall::MeasureLuck(journal, score, hall::GameDigestOf(journal), fortunes, &problem);
+    const auto luck = hall::MeasureLuck(journal, score, hall::GameDigestOf(journal), fortunes);
     if (!luck) {
-        err << "tikhograd-sim: " << path << ": the luck cannot be measured: " << problem << '\n';
+        err << "tikhograd-sim: " << path << ": the luck cannot be measured: " << luck.Problem().Text << '\n';
         return 9;
     }
     std::string line = "{\"luck\":" + std::to_string(luck->Percentile) + ",\"median_score\":" +

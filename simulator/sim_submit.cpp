@@ -32,22 +32,23 @@ int RunSubmit(const SimOptions::SubmitFiles& files, std::ostream& out, std::ostr
         !ReadInput(files.Journal, submit::MaxJournalFileBytes, journal, err))
         return 3;
     const submit::SubmitAnswer answer = submit::SubmitGame(files.Hall, record, journal, Timeout);
-    if (const auto* accepted = std::get_if<submit::Accepted>(&answer)) {
-        out << "accepted: place " << accepted->Place << ", " << accepted->Address << '\n';
+    const Outcome& outcome = answer.Outcome;
+    if (answer.Accepted()) {
+        out << "accepted: place " << answer.Place << ", " << answer.Address << '\n';
         return 0;
     }
-    if (const auto* known = std::get_if<submit::Duplicate>(&answer)) {
-        out << "already in the hall: " << known->Address << '\n';
+    if (outcome) {
+        out << "already in the hall: " << answer.Address << '\n';
         return SubmitDuplicate;
     }
-    if (const auto* refused = std::get_if<submit::Refused>(&answer)) {
+    if (outcome.Kind != Fault::Unreachable) {
         // The hall's reason is for the player, in the game's language.
-        err << "tikhograd-sim: the hall refused the game (HTTP " << refused->Status << "): " << refused->Reason
-            << (refused->Later ? " (it may be sent again later)" : "") << '\n';
+        err << "tikhograd-sim: the hall refused the game (HTTP " << answer.Status << "): " << outcome.Text
+            << (outcome.Kind == Fault::Busy ? " (it may be sent again later)" : "") << '\n';
         return SubmitRefused;
     }
-    err << "tikhograd-sim: could not reach the hall at " << files.Hall.Text() << ": "
-        << std::get<submit::Unreachable>(answer).WhyEnglish << "; the files are as they were\n";
+    err << "tikhograd-sim: could not reach the hall at " << files.Hall.Text() << ": " << answer.English
+        << "; the files are as they were\n";
     return SubmitUnreachable;
 }
 

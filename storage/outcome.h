@@ -39,6 +39,9 @@ enum class Fault : std::uint8_t {
     Refused,      // the hall, or its check, said no: Text says why
     Unreachable,  // no answer in the hall's own words
     BadAddress,   // not an address of a hall
+    StartFailed,  // the hall's server cannot start (its database, its port, its files): Text says why
+    // A command line.
+    BadArgument,  // an option or a value the program does not take: Text names it
 };
 
 struct Outcome {

@@ -10,6 +10,24 @@
 namespace tg::submit {
 namespace {
 
+// What is wrong with an address, which chooses the words that say it.
+enum class AddressFault {
+    Empty,
+    TooLong,
+    Characters,       // a blank, a control character or a non-ASCII one
+    Scheme,           // neither http:// nor https://
+    Credentials,      // user:password@ has no place in it
+    Host,
+    Port,
+    QueryOrFragment,  // "?…" or "#…"
+    Path,
+};
+
+struct AddressProblem {
+    AddressFault Fault = AddressFault::Empty;
+    std::string Detail;  // the part at fault, when there is one
+};
+
 // Longer than any address a browser keeps; a pasted text is not an address.
 constexpr std::size_t MaxAddressLength = 2000;
 constexpr std::size_t MaxHallFileBytes = std::size_t{64} * 1024;
@@ -136,9 +154,7 @@ std::optional<HallAddress> ParseAfterScheme(std::string_view after, bool secure,
     return address;
 }
 
-}  // namespace
-
-std::optional<HallAddress> ParseHallAddress(std::string_view text, AddressProblem& problem) {
+std::optional<HallAddress> ParseAddress(std::string_view text, AddressProblem& problem) {
     if (text.empty()) return Refuse(problem, AddressFault::Empty);
     if (text.size() > MaxAddressLength) return Refuse(problem, AddressFault::TooLong);
     if (std::string bad = CharacterDetail(text); !bad.empty())
@@ -147,28 +163,6 @@ std::optional<HallAddress> ParseHallAddress(std::string_view text, AddressProble
     if (scheme.starts_with("http://")) return ParseAfterScheme(text.substr(7), false, problem);
     if (scheme.starts_with("https://")) return ParseAfterScheme(text.substr(8), true, problem);
     return Refuse(problem, AddressFault::Scheme, std::string(text.substr(0, text.find(':'))));
-}
-
-TG_GCC12_RESTRICT_OFF
-std::string HallAddress::Text() const {
-    const bool ownPort = Port == (Secure ? 443 : 80);
-    return std::string(Secure ? "https://" : "http://") + Host + (ownPort ? "" : ":" + std::to_string(Port)) +
-           PathPrefix;
-}
-
-TG_GCC12_RESTRICT_ON
-
-std::string HallAddress::Origin() const {
-    return std::string(Secure ? "https://" : "http://") + Host + ":" + std::to_string(Port);
-}
-
-std::string HallAddress::PageAddress(std::string_view named) const {
-    const std::string lower = Lower(named.substr(0, std::min<std::size_t>(named.size(), 8)));
-    if (lower.starts_with("http://") || lower.starts_with("https://")) return std::string(named);
-    HallAddress root = *this;
-    root.PathPrefix.clear();
-    if (named.starts_with('/')) return root.Text() + PathPrefix + std::string(named);
-    return Text() + "/" + std::string(named);
 }
 
 std::string AddressProblemEnglish(const AddressProblem& problem) {
@@ -207,13 +201,53 @@ std::string AddressProblemRussian(const AddressProblem& problem) {
     return "это не адрес Зала славы";
 }
 
+}  // namespace
+
+Result<HallAddress> ParseHallAddress(std::string_view text, AddressWords words) {
+    AddressProblem problem;
+    std::optional<HallAddress> address = ParseAddress(text, problem);
+    if (address) return std::move(*address);
+    return Failure(Fault::BadAddress,
+                   words == AddressWords::English ? AddressProblemEnglish(problem) : AddressProblemRussian(problem));
+}
+
+TG_GCC12_RESTRICT_OFF
+std::string HallAddress::Text() const {
+    const bool ownPort = Port == (Secure ? 443 : 80);
+    return std::string(Secure ? "https://" : "http://") + Host + (ownPort ? "" : ":" + std::to_string(Port)) +
+           PathPrefix;
+}
+
+TG_GCC12_RESTRICT_ON
+
+std::string HallAddress::Origin() const {
+    return std::string(Secure ? "https://" : "http://") + Host + ":" + std::to_string(Port);
+}
+
+std::string HallAddress::PageAddress(std::string_view named) const {
+    const std::string lower = Lower(named.substr(0, std::min<std::size_t>(named.size(), 8)));
+    if (lower.starts_with("http://") || lower.starts_with("https://")) return std::string(named);
+    HallAddress root = *this;
+    root.PathPrefix.clear();
+    if (named.starts_with('/')) return root.Text() + PathPrefix + std::string(named);
+    return Text() + "/" + std::string(named);
+}
+
 HallFile ReadHallFile(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / HallFileName;
     const FileBytes file = ReadFileHead(path, MaxHallFileBytes);
     const std::string name = "«" + std::string(HallFileName) + "»";
     if (file.Outcome.Kind == Fault::Missing) return {};
-    if (!file.Outcome) return {{}, "Не удалось прочитать файл " + name + ": " + FileProblemReason(file.Outcome) + "."};
-    if (file.Capped) return {{}, "Файл " + name + " больше 64 КБ: в нём должен быть только адрес Зала славы."};
+    if (!file.Outcome) {
+        Outcome unread = file.Outcome;
+        unread.Text = "Не удалось прочитать файл " + name + ": " + FileProblemReason(file.Outcome) + ".";
+        return {{}, std::move(unread)};
+    }
+    if (file.Capped) {
+        Outcome large = Failure(Fault::TooLarge, "Файл " + name + " больше 64 КБ: в нём должен быть только адрес Зала славы.");
+        large.Path = path;
+        return {{}, std::move(large)};
+    }
     std::string_view text = file.Bytes;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
@@ -223,12 +257,15 @@ HallFile ReadHallFile(const std::filesystem::path& folder) {
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
         if (line.empty()) continue;
-        AddressProblem problem;
-        auto address = ParseHallAddress(line, problem);
-        if (!address)
-            return {{}, "Адрес Зала славы в файле " + name + " не годится: " + AddressProblemRussian(problem) +
-                            ". Рекорды в Зал славы отправляться не будут."};
-        return {std::move(address), {}};
+        auto address = ParseHallAddress(line, AddressWords::Russian);
+        if (!address) {
+            Outcome bad = address.Problem();
+            bad.Path = path;
+            bad.Text = "Адрес Зала славы в файле " + name + " не годится: " + bad.Text +
+                       ". Рекорды в Зал славы отправляться не будут.";
+            return {{}, std::move(bad)};
+        }
+        return {std::move(*address), {}};
     }
     return {};
 }

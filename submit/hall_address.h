@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/outcome.h"
+
 namespace tg::submit {
 
 struct HallAddress {
@@ -28,37 +30,23 @@ struct HallAddress {
     bool operator==(const HallAddress&) const = default;
 };
 
-enum class AddressFault {
-    Empty,
-    TooLong,
-    Characters,       // a blank, a control character or a non-ASCII one
-    Scheme,           // neither http:// nor https://
-    Credentials,      // user:password@ has no place in it
-    Host,
-    Port,
-    QueryOrFragment,  // "?…" or "#…"
-    Path,
-};
+// The words of a refusal: English for the command lines, Russian for the
+// game's boxes.
+enum class AddressWords { English, Russian };
 
-struct AddressProblem {
-    AddressFault Fault = AddressFault::Empty;
-    std::string Detail;  // the part at fault, when there is one
-};
-
-// Nothing, with `problem` set, when `text` is no hall address.
-std::optional<HallAddress> ParseHallAddress(std::string_view text, AddressProblem& problem);
-
-// Why an address was refused: in English for the command lines, in Russian
-// for the game's boxes.
-std::string AddressProblemEnglish(const AddressProblem& problem);
-std::string AddressProblemRussian(const AddressProblem& problem);
+// The address, or Fault::BadAddress with why `text` is none in Text: the
+// part at fault named, in `words`.
+Result<HallAddress> ParseHallAddress(std::string_view text, AddressWords words = AddressWords::English);
 
 inline constexpr std::string_view HallFileName = "Hall.txt";
 
 // What Hall.txt in a game folder says.
 struct HallFile {
     std::optional<HallAddress> Address;  // none: no file, or no address in it
-    std::string Problem;                 // Russian, for the player; empty when none
+    // None: an address, or no hall and no problem. Else why the file is of no
+    // use (the read's own fault, TooLarge, BadAddress), the player's Russian
+    // sentence in Text.
+    tg::Outcome Outcome;
 };
 
 // Reads `folder`/Hall.txt: its first line that is not blank, UTF-8 or ASCII

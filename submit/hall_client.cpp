@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 
 namespace tg::submit {
 namespace {
@@ -20,7 +20,20 @@ constexpr std::size_t MaxAddressBytes = 500;
 
 std::string Seconds(std::chrono::seconds timeout) { return std::to_string(timeout.count()); }
 
-Unreachable Failure(std::string why, std::string english) { return {std::move(why), std::move(english)}; }
+SubmitAnswer Unreachable(std::string why, std::string english) {
+    SubmitAnswer answer;
+    answer.Outcome = Failure(Fault::Unreachable, std::move(why));
+    answer.English = std::move(english);
+    return answer;
+}
+
+// The hall said no: for good, or (`later`) only while it is busy or full.
+SubmitAnswer Refused(int status, std::string reason, bool later) {
+    SubmitAnswer answer;
+    answer.Outcome = Failure(later ? Fault::Busy : Fault::Refused, std::move(reason));
+    answer.Status = status;
+    return answer;
+}
 
 // Where the system keeps its certificate authorities: what the environment
 // names, else the first bundle of the usual distributions that is there,
@@ -43,30 +56,30 @@ void UseSystemAuthorities(httplib::Client& client) {
         }
 }
 
-Unreachable TransportFailure(httplib::Error error, const HallAddress& hall, std::chrono::seconds timeout) {
+SubmitAnswer TransportFailure(httplib::Error error, const HallAddress& hall, std::chrono::seconds timeout) {
     const std::string where = hall.Text();
     using E = httplib::Error;
     switch (error) {
         case E::Connection:
-            return Failure("сервер " + where + " не найден или не принимает соединений",
+            return Unreachable("сервер " + where + " не найден или не принимает соединений",
                            "could not connect to " + where);
         case E::ConnectionTimeout:
-            return Failure("сервер " + where + " не ответил на соединение за " + Seconds(timeout) + " с",
+            return Unreachable("сервер " + where + " не ответил на соединение за " + Seconds(timeout) + " с",
                            "no connection to " + where + " within " + Seconds(timeout) + " s");
         case E::Read:
-            return Failure("ответ не пришёл за " + Seconds(timeout) + " с или соединение оборвалось",
+            return Unreachable("ответ не пришёл за " + Seconds(timeout) + " с или соединение оборвалось",
                            "no answer within " + Seconds(timeout) + " s, or the connection broke");
         case E::Write:
-            return Failure("соединение оборвалось, пока отправлялись файлы", "the connection broke while sending");
+            return Unreachable("соединение оборвалось, пока отправлялись файлы", "the connection broke while sending");
         case E::SSLConnection:
-            return Failure("не удалось установить защищённое соединение", "the TLS handshake failed");
+            return Unreachable("не удалось установить защищённое соединение", "the TLS handshake failed");
         case E::SSLLoadingCerts:
-            return Failure("не найдены сертификаты удостоверяющих центров системы",
+            return Unreachable("не найдены сертификаты удостоверяющих центров системы",
                            "the system's certificate authorities could not be loaded");
         case E::SSLServerVerification:
-            return Failure("сертификат сервера не прошёл проверку", "the server's certificate did not verify");
+            return Unreachable("сертификат сервера не прошёл проверку", "the server's certificate did not verify");
         default:
-            return Failure("ошибка соединения: " + httplib::to_string(error), "connection error: " + httplib::to_string(error));
+            return Unreachable("ошибка соединения: " + httplib::to_string(error), "connection error: " + httplib::to_string(error));
     }
 }
 
@@ -98,26 +111,26 @@ std::optional<std::string> ReasonOf(const nlohmann::json& object) {
     return OneLine(found->get_ref<const std::string&>(), MaxReasonBytes);
 }
 
-Unreachable NotTheHall(int status, const httplib::Response& response, const HallAddress& hall) {
+SubmitAnswer NotTheHall(int status, const httplib::Response& response, const HallAddress& hall) {
     const std::string type = response.get_header_value("Content-Type");
     const std::string what = "HTTP " + std::to_string(status) + (type.empty() ? "" : ", " + OneLine(type, 80));
     if (status >= 300 && status < 400) {
         const std::string to = OneLine(response.get_header_value("Location"), 200);
-        return Failure("сервер отсылает на другой адрес, " + what + (to.empty() ? "" : ": " + to) +
+        return Unreachable("сервер отсылает на другой адрес, " + what + (to.empty() ? "" : ": " + to) +
                            "; проверьте адрес Зала славы",
                        "the server redirects elsewhere (" + what + (to.empty() ? "" : ": " + to) + ")");
     }
     if (status == 404)
-        return Failure("по адресу " + hall.Text() + " нет Зала славы (HTTP 404), проверьте адрес",
+        return Unreachable("по адресу " + hall.Text() + " нет Зала славы (HTTP 404), проверьте адрес",
                        "there is no hall at " + hall.Text() + " (HTTP 404)");
-    return Failure("сервер ответил не как Зал славы: " + what,
+    return Unreachable("сервер ответил не как Зал славы: " + what,
                    "the server's answer is not a hall's (" + what + ")");
 }
 
 // An answer without the hall's words that still says what happened.
-std::optional<Refused> KnownStatus(int status) {
-    if (status == 413) return Refused{status, "файлы слишком велики для Зала славы", false};
-    if (status == 429) return Refused{status, "слишком много отправок подряд, попробуйте позже", true};
+std::optional<SubmitAnswer> KnownStatus(int status) {
+    if (status == 413) return Refused(status, "файлы слишком велики для Зала славы", false);
+    if (status == 429) return Refused(status, "слишком много отправок подряд, попробуйте позже", true);
     return std::nullopt;
 }
 
@@ -131,17 +144,26 @@ SubmitAnswer Interpret(const httplib::Response& response, const HallAddress& hal
     if (status == 201) {
         const auto place = object.find(protocol::PlaceKey);
         const auto address = NamedAddress(object, hall);
-        if (place != object.end() && place->is_number_integer() && place->get<std::int64_t>() >= 1 && address)
-            return Accepted{place->get<std::int64_t>(), *address};
+        if (place != object.end() && place->is_number_integer() && place->get<std::int64_t>() >= 1 && address) {
+            SubmitAnswer accepted;
+            accepted.Place = place->get<std::int64_t>();
+            accepted.Address = *address;
+            return accepted;
+        }
         return NotTheHall(status, response, hall);
     }
     if (status == 409) {
-        if (const auto address = NamedAddress(object, hall)) return Duplicate{*address};
+        if (const auto address = NamedAddress(object, hall)) {
+            SubmitAnswer known;
+            known.Duplicate = true;
+            known.Address = *address;
+            return known;
+        }
         return NotTheHall(status, response, hall);
     }
     if (status >= 400 && status < 600) {
         const bool later = status == 429 || status == 503;
-        if (const auto reason = ReasonOf(object)) return Refused{status, *reason, later};
+        if (auto reason = ReasonOf(object)) return Refused(status, std::move(*reason), later);
         if (auto known = KnownStatus(status)) return *known;
     }
     return NotTheHall(status, response, hall);
@@ -152,7 +174,7 @@ SubmitAnswer Interpret(const httplib::Response& response, const HallAddress& hal
 SubmitAnswer SubmitGame(const HallAddress& hall, std::string_view recordFile, std::string_view journal,
                         std::chrono::seconds timeout) {
     httplib::Client client(hall.Origin());
-    if (!client.is_valid()) return Failure("адрес " + hall.Text() + " не годится", "unusable address " + hall.Text());
+    if (!client.is_valid()) return Unreachable("адрес " + hall.Text() + " не годится", "unusable address " + hall.Text());
     if (hall.Secure) {
         UseSystemAuthorities(client);
         client.enable_server_certificate_verification(true);
@@ -162,10 +184,11 @@ SubmitAnswer SubmitGame(const HallAddress& hall, std::string_view recordFile, st
     client.set_write_timeout(timeout);
     client.set_follow_location(false);  // the files go to the address the player chose, or nowhere
     client.set_keep_alive(false);
-    const httplib::MultipartFormDataItems items = {
-        {std::string(protocol::RecordField), std::string(recordFile), "record.txt", "text/plain"},
-        {std::string(protocol::JournalField), std::string(journal), "journal.tgj", "application/gzip"},
-    };
+    // Built in place: a list initialiser would copy the journal's bytes once more.
+    httplib::MultipartFormDataItems items;
+    items.reserve(2);
+    items.push_back({std::string(protocol::RecordField), std::string(recordFile), "record.txt", "text/plain"});
+    items.push_back({std::string(protocol::JournalField), std::string(journal), "journal.tgj", "application/gzip"});
     const httplib::Headers headers = {{"Accept", "application/json"}};
     const httplib::Result result = client.Post(hall.PathPrefix + std::string(protocol::SubmissionsPath), headers, items);
     if (!result) return TransportFailure(result.error(), hall, timeout);
@@ -175,17 +198,15 @@ SubmitAnswer SubmitGame(const HallAddress& hall, std::string_view recordFile, st
 std::string SubmitAnswerText(const SubmitAnswer& answer) {
     static const std::string Later =
         " Файлы рекорда и журнала игры сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit.";
-    if (const auto* a = std::get_if<Accepted>(&answer))
-        return "Рекорд принят в Зал славы: " + std::to_string(a->Place) + "-е место. Страница партии: " + a->Address;
-    if (const auto* d = std::get_if<Duplicate>(&answer)) return "Эта партия уже есть в Зале славы: " + d->Address;
-    if (const auto* r = std::get_if<Refused>(&answer)) {
-        // The hall's reason is a sentence; one given without its full stop gets it.
-        const bool ended = r->Reason.ends_with('.') || r->Reason.ends_with('!') || r->Reason.ends_with('?') ||
-                           r->Reason.ends_with("…");
-        return "Зал славы отклонил рекорд: " + r->Reason + (ended ? "" : ".") + (r->Later ? Later : "");
-    }
-    const auto& u = std::get<Unreachable>(answer);
-    return "Не удалось связаться с Залом славы (" + u.Why + ")." + Later;
+    const Outcome& o = answer.Outcome;
+    if (answer.Accepted())
+        return "Рекорд принят в Зал славы: " + std::to_string(answer.Place) + "-е место. Страница партии: " +
+               answer.Address;
+    if (o) return "Эта партия уже есть в Зале славы: " + answer.Address;
+    if (o.Kind == Fault::Unreachable) return "Не удалось связаться с Залом славы (" + o.Text + ")." + Later;
+    // The hall's reason is a sentence; one given without its full stop gets it.
+    const bool ended = o.Text.ends_with('.') || o.Text.ends_with('!') || o.Text.ends_with('?') || o.Text.ends_with("…");
+    return "Зал славы отклонил рекорд: " + o.Text + (ended ? "" : ".") + (o.Kind == Fault::Busy ? Later : "");
 }
 
 }  // namespace tg::submit

@@ -1,5 +1,5 @@
 // Sends a finished game, its record file and its journal, to a hall of fame
-// and reads the hall's answer (storage/hall_protocol.h). Only an answer the
+// and reads the hall's answer (protocol/hall_protocol.h). Only an answer the
 // hall itself gave in its own words counts: anything else, a page of a proxy,
 // a server error, a redirect, is a failure to reach it, never a success.
 #pragma once
@@ -9,29 +9,29 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "storage/outcome.h"
 #include "submit/hall_address.h"
 
 namespace tg::submit {
 
-struct Accepted {
-    std::int64_t Place = 0;  // in the table by score, 1 the best
-    std::string Address;     // the game's page, a whole address
+// What became of a game sent to a hall. Outcome.Kind says which:
+//   None         accepted, or already in the hall (Duplicate): no failure
+//   Refused      the hall said no; Text its Russian words (or ours, when it gave none)
+//   Busy         the same, but the hall is busy or full for now: worth sending again later
+//   Unreachable  no answer in the hall's own words; Text why, in Russian, for the player's box
+struct SubmitAnswer {
+    tg::Outcome Outcome;
+    bool Duplicate = false;   // the game was in the hall already (Outcome None)
+    std::int64_t Place = 0;   // accepted: in the table by score, 1 the best
+    std::string Address;      // accepted or a duplicate: the game's page, a whole address
+    int Status = 0;           // refused or busy: the HTTP status
+    // Unreachable: Text in English, for the simulator's output. (The hall's
+    // own words come in Russian only and are printed as they are.)
+    std::string English;
+
+    bool Accepted() const { return Outcome && !Duplicate; }
 };
-struct Duplicate {
-    std::string Address;  // the page of the game already in the hall
-};
-struct Refused {
-    int Status = 0;      // the HTTP status
-    std::string Reason;  // the hall's Russian words (or ours, when it gave none)
-    bool Later = false;  // the hall is busy or full for now: worth sending again later
-};
-struct Unreachable {
-    std::string Why;         // Russian, for the player's box
-    std::string WhyEnglish;  // the same for the simulator's output
-};
-using SubmitAnswer = std::variant<Accepted, Duplicate, Refused, Unreachable>;
 
 // The largest files worth reading to send. A record file is some 1.5 KB and a
 // whole game's journal 80-160 KB; a hall takes a few MiB at most, and each

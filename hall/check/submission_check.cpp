@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "hall/check/game_digest.h"
-#include "hall/check/submission_reasons.h"
+#include "hall/check/hall_texts.h"
 #include "sim/calendar.h"
 #include "storage/journal_file.h"
 #include "storage/journal_replay.h"

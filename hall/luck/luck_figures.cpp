@@ -1,5 +1,7 @@
 #include "hall/luck/luck_figures.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -28,10 +30,10 @@ struct PlayedMonth {
     bool SavedBefore = false;  // a save between the month before and this one reseeded the generator
 };
 
-struct Months {
-    std::vector<PlayedMonth> Played;
-    std::string Problem;
-};
+using Months = std::vector<PlayedMonth>;
+
+// A journal the measure cannot play: Damaged, the reason (English) in Text.
+Outcome Unplayable(std::string why) { return Failure(Fault::Damaged, std::move(why)); }
 
 // Whether the step played on `month` (0..12, the month before it) turns the
 // year, where the January autosave lies.
@@ -41,7 +43,7 @@ bool TurnsTheYear(int month) { return month == 12; }
 // held. A save point is a save between months, or a month's autosave that
 // reached the disk (journals from before the autosave was marked count each
 // autosave of theirs).
-Months FinalMonths(const journal::Journal& journal) {
+Result<Months> FinalMonths(const journal::Journal& journal) {
     Months out;
     std::size_t savedAt = 0;
     int savedMonth = 0;
@@ -56,27 +58,24 @@ Months FinalMonths(const journal::Journal& journal) {
             for (std::size_t f = 0; f < m->Values.size(); ++f) played.Typed[f] = std::to_string(m->Values[f]);
             played.SavedBefore = savedBefore;
             savedBefore = false;
-            out.Played.push_back(std::move(played));
+            out.push_back(std::move(played));
             const bool autoSaved = m->AutoSave ? m->AutoSave->Written : m->AutoSaveOn != 0 && TurnsTheYear(month);
             month = TurnsTheYear(month) ? 1 : month + 1;
             if (autoSaved) {
                 saved = true;
                 savedBetween = false;
-                savedAt = out.Played.size();
+                savedAt = out.size();
                 savedMonth = month;
             }
         } else if (std::holds_alternative<journal::SaveLine>(line)) {
             saved = true;
             savedBetween = true;
-            savedAt = out.Played.size();
+            savedAt = out.size();
             savedMonth = month;
             savedBefore = true;
         } else if (std::holds_alternative<journal::LoadLine>(line)) {
-            if (!saved) {
-                out.Problem = "a load with no save before it";
-                return out;
-            }
-            out.Played.resize(savedAt);
+            if (!saved) return Unplayable("a load with no save before it");
+            out.resize(savedAt);
             month = savedMonth;
             // The months go on from the save, and so does its reseed.
             savedBefore = savedBetween;
@@ -84,7 +83,7 @@ Months FinalMonths(const journal::Journal& journal) {
             break;
         }
     }
-    if (out.Played.empty()) out.Problem = "the journal has no month";
+    if (out.empty()) return Unplayable("the journal has no month");
     return out;
 }
 
@@ -174,22 +173,17 @@ std::int32_t MedianOf(std::vector<std::int32_t> scores) {
     return static_cast<std::int32_t>(sum >= 0 ? sum / 2 : (sum - 1) / 2);
 }
 
-std::optional<LuckFigures> Fail(std::string* problem, std::string_view why) {
-    if (problem) *problem = std::string(why);
-    return std::nullopt;
-}
-
 }  // namespace
 
-std::optional<LuckFigures> MeasureLuck(const journal::Journal& journal, std::int32_t realScore,
-                                       std::string_view identity, int fortunes, std::string* problem) {
+Result<LuckFigures> MeasureLuck(const journal::Journal& journal, std::int32_t realScore, std::string_view identity,
+                                int fortunes) {
     if (fortunes < 1 || fortunes > MaxFortunes)
-        return Fail(problem, "the number of fortunes must be 1 to " + std::to_string(MaxFortunes));
+        return Failure(Fault::BadArgument, "the number of fortunes must be 1 to " + std::to_string(MaxFortunes));
     const auto* start = journal.Lines.empty() ? nullptr : std::get_if<journal::StartLine>(&journal.Lines.front());
     if (!start || start->From != journal::StartLine::Kind::NewGame)
-        return Fail(problem, "the journal does not start from a new game");
-    const Months months = FinalMonths(journal);
-    if (!months.Problem.empty()) return Fail(problem, months.Problem);
+        return Unplayable("the journal does not start from a new game");
+    const Result<Months> months = FinalMonths(journal);
+    if (!months) return months.Problem();
 
     std::vector<std::int32_t> scores;
     scores.reserve(static_cast<std::size_t>(fortunes));
@@ -199,8 +193,8 @@ std::optional<LuckFigures> MeasureLuck(const journal::Journal& journal, std::int
         // Each fortune's clock a generator of its own, so that one fortune's
         // readings never depend on how many another took.
         Generator clock([] { return 0u; }, seed + static_cast<std::uint64_t>(i) * 0xD1B54A32D192ED03ULL);
-        const auto score = PlayFortune(start->State, months.Played, clock, figures.MonthsPlayed);
-        if (!score) return Fail(problem, "the journal holds inputs no field can hold");
+        const auto score = PlayFortune(start->State, *months, clock, figures.MonthsPlayed);
+        if (!score) return Unplayable("the journal holds inputs no field can hold");
         scores.push_back(*score);
     }
     figures.Percentile = PercentileOf(realScore, scores);

@@ -18,11 +18,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "storage/journal_file.h"
+#include "storage/outcome.h"
 
 namespace tg::hall {
 
@@ -46,11 +46,10 @@ inline constexpr int MaxFortunes = 10'000;
 // MedianScore: the middle one of the fortunes' scores; of an even number of
 // them the mean of the two middle ones, rounded down.
 //
-// Nothing (and the reason in `problem`, when given) when the journal has no
-// start from a new game, no month, a load with no save before it, inputs no
-// field can hold, or `fortunes` is not 1..MaxFortunes.
-std::optional<LuckFigures> MeasureLuck(const journal::Journal& journal, std::int32_t realScore,
-                                       std::string_view identity, int fortunes = 100,
-                                       std::string* problem = nullptr);
+// Fault::Damaged, the reason (English) in Text, when the journal has no
+// start from a new game, no month, a load with no save before it or inputs
+// no field can hold; Fault::BadArgument when `fortunes` is not 1..MaxFortunes.
+Result<LuckFigures> MeasureLuck(const journal::Journal& journal, std::int32_t realScore, std::string_view identity,
+                                int fortunes = 100);
 
 }  // namespace tg::hall

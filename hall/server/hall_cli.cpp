@@ -89,7 +89,10 @@ bool Whole(const char* text, std::int64_t min, std::int64_t max, std::int64_t& v
 
 bool HasPassword(const std::string& address) { return AddressForLog(address) != address; }
 
-bool Take(int option, const char* value, HallCommand& command, std::string& error) {
+Outcome Bad(std::string text) { return Failure(Fault::BadArgument, std::move(text)); }
+
+// Takes one option's value into the command; None, or why not.
+Outcome Take(int option, const char* value, HallCommand& command) {
     HallSettings& s = command.Settings;
     std::int64_t n = 0;
     switch (option) {
@@ -99,72 +102,71 @@ bool Take(int option, const char* value, HallCommand& command, std::string& erro
                 command.Warnings.push_back(
                     "the password in --database can be read by every user of this machine; "
                     "give the address in TIKHOGRAD_HALL_DATABASE or the password in ~/.pgpass");
-            return !s.Database.empty() || (error = "--database: the address is empty", false);
+            return s.Database.empty() ? Bad("--database: the address is empty") : Outcome{};
         case Listen:
             s.ListenAddress = value;
-            return !s.ListenAddress.empty() || (error = "--listen: the address is empty", false);
+            return s.ListenAddress.empty() ? Bad("--listen: the address is empty") : Outcome{};
         case Port:
-            if (!Whole(value, 0, 65535, n)) return error = "--port: a whole number from 0 to 65535", false;
+            if (!Whole(value, 0, 65535, n)) return Bad("--port: a whole number from 0 to 65535");
             s.Port = static_cast<int>(n);
-            return true;
+            return {};
         case Threads:
-            if (!Whole(value, 1, 1024, n)) return error = "--threads: a whole number from 1 to 1024", false;
+            if (!Whole(value, 1, 1024, n)) return Bad("--threads: a whole number from 1 to 1024");
             s.Threads = static_cast<int>(n);
-            return true;
+            return {};
         case LuckThreads:
-            if (!Whole(value, 0, 1024, n)) return error = "--luck-threads: a whole number from 0 to 1024", false;
+            if (!Whole(value, 0, 1024, n)) return Bad("--luck-threads: a whole number from 0 to 1024");
             s.LuckThreads = n == 0 ? -1 : static_cast<int>(n);
-            return true;
+            return {};
         case MaxRequest:
             if (!Whole(value, 64 * 1024, std::int64_t{1} << 30, n))
-                return error = "--max-request-bytes: a whole number from 65536 to 1073741824", false;
+                return Bad("--max-request-bytes: a whole number from 65536 to 1073741824");
             s.MaxRequestBytes = static_cast<std::size_t>(n);
-            return true;
+            return {};
         case PerMinute:
-            if (!Whole(value, 0, 1000000, n)) return error = "--submissions-per-minute: a whole number from 0 to 1000000", false;
+            if (!Whole(value, 0, 1000000, n)) return Bad("--submissions-per-minute: a whole number from 0 to 1000000");
             s.SubmissionsPerMinute = static_cast<int>(n);
-            return true;
+            return {};
         case TrustedProxy:
-            if (!*value) return error = "--trusted-proxy: the address is empty", false;
+            if (!*value) return Bad("--trusted-proxy: the address is empty");
             s.TrustedProxies.emplace_back(value);
-            return true;
+            return {};
         case CpuSeconds:
-            if (!Whole(value, 1, 600, n)) return error = "--replay-cpu-seconds: a whole number from 1 to 600", false;
+            if (!Whole(value, 1, 600, n)) return Bad("--replay-cpu-seconds: a whole number from 1 to 600");
             s.Limits.MaxReplayCpuSeconds = static_cast<double>(n);
-            return true;
+            return {};
         case PageSize:
-            if (!Whole(value, 10, 500, n)) return error = "--page-size: a whole number from 10 to 500", false;
+            if (!Whole(value, 10, 500, n)) return Bad("--page-size: a whole number from 10 to 500");
             s.PageSize = static_cast<int>(n);
-            return true;
+            return {};
         case HeaderSeconds:
-            if (!Whole(value, 1, 3600, n)) return error = "--header-seconds: a whole number from 1 to 3600", false;
+            if (!Whole(value, 1, 3600, n)) return Bad("--header-seconds: a whole number from 1 to 3600");
             s.HeaderSeconds = static_cast<double>(n);
-            return true;
+            return {};
         case RequestSeconds:
-            if (!Whole(value, 1, 3600, n)) return error = "--request-seconds: a whole number from 1 to 3600", false;
+            if (!Whole(value, 1, 3600, n)) return Bad("--request-seconds: a whole number from 1 to 3600");
             s.RequestSeconds = static_cast<double>(n);
-            return true;
+            return {};
         case IdleSeconds:
-            if (!Whole(value, 1, 3600, n)) return error = "--idle-seconds: a whole number from 1 to 3600", false;
+            if (!Whole(value, 1, 3600, n)) return Bad("--idle-seconds: a whole number from 1 to 3600");
             s.IdleSeconds = static_cast<int>(n);
-            return true;
+            return {};
         case PerAddress:
             if (!Whole(value, 1, 100000, n))
-                return error = "--connections-per-address: a whole number from 1 to 100000", false;
+                return Bad("--connections-per-address: a whole number from 1 to 100000");
             s.ConnectionsPerAddress = static_cast<int>(n);
-            return true;
+            return {};
         case MaxConnections:
-            if (!Whole(value, 16, 1000000, n)) return error = "--max-connections: a whole number from 16 to 1000000", false;
+            if (!Whole(value, 16, 1000000, n)) return Bad("--max-connections: a whole number from 16 to 1000000");
             s.MaxConnections = static_cast<int>(n);
-            return true;
-        default: return false;
+            return {};
+        default: return Bad("unknown option (see --help)");
     }
 }
 
 }  // namespace
 
-std::optional<HallCommand> ParseHallArguments(const std::vector<std::string>& args, const char* environmentDatabase,
-                                              std::string& error) {
+Result<HallCommand> ParseHallArguments(const std::vector<std::string>& args, const char* environmentDatabase) {
     HallCommand command;
     if (environmentDatabase && *environmentDatabase) command.Settings.Database = environmentDatabase;
     std::vector<std::string> storage{"tikhograd-hall"};
@@ -179,17 +181,15 @@ std::optional<HallCommand> ParseHallArguments(const std::vector<std::string>& ar
         if (option == -1) break;
         if (option == '?' || option == ':') {
             const std::string given = optind - 1 < static_cast<int>(storage.size()) ? storage[static_cast<std::size_t>(optind - 1)] : "";
-            error = option == ':' ? "option \"" + given + "\" needs a value"
-                                  : "unknown option \"" + given + "\" (see --help)";
-            return std::nullopt;
+            return Bad(option == ':' ? "option \"" + given + "\" needs a value"
+                                     : "unknown option \"" + given + "\" (see --help)");
         }
         if (option == HelpOption) command.Help = true;
         else if (option == VersionOption) command.Version = true;
-        else if (!Take(option, optarg, command, error)) return std::nullopt;
+        else if (Outcome taken = Take(option, optarg, command); !taken) return taken;
     }
     if (optind < static_cast<int>(storage.size())) {
-        error = "unexpected argument \"" + storage[static_cast<std::size_t>(optind)] + "\" (see --help)";
-        return std::nullopt;
+        return Bad("unexpected argument \"" + storage[static_cast<std::size_t>(optind)] + "\" (see --help)");
     }
     return command;
 }

@@ -1,11 +1,11 @@
 // The command line of tikhograd-hall.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "hall/server/hall_server.h"
+#include "storage/outcome.h"
 
 namespace tg::hall {
 
@@ -19,10 +19,9 @@ struct HallCommand {
 };
 
 // Parses argv (without the program name); `environmentDatabase` is
-// TIKHOGRAD_HALL_DATABASE, taken when --database is not given. Nothing, with
-// `error` set, on a bad argument.
-std::optional<HallCommand> ParseHallArguments(const std::vector<std::string>& args,
-                                              const char* environmentDatabase, std::string& error);
+// TIKHOGRAD_HALL_DATABASE, taken when --database is not given. A bad
+// argument is Fault::BadArgument, the line to print in its Text.
+Result<HallCommand> ParseHallArguments(const std::vector<std::string>& args, const char* environmentDatabase);
 
 extern const char* const HallUsageText;
 

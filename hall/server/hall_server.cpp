@@ -1,12 +1,15 @@
 #include "hall/server/hall_server.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <thread>
 
 #include <sys/resource.h>
 
+#include "hall/check/hall_texts.h"
 #include "hall/server/answers.h"
 #include "hall/server/http_server.h"
 #include "hall/server/routes.h"
@@ -22,35 +25,33 @@ constexpr rlim_t OtherFiles = 256;
 // An answer the routes did not make (no such page, a request too large, a
 // failure): in the hall's look for a page, a reason for the API.
 void AnswerError(const HttpRequest& req, HttpResponse& res) {
-    std::string_view text = "Запрос не удалось обработать.";
-    switch (res.Status) {
-        case 404: text = "Такой страницы в Зале славы нет."; break;
-        case 405: text = "Этот адрес так не спрашивают."; break;
-        case 413: text = "Запрос слишком велик: файл рекорда и журнал игры вместе не могут быть больше установленного залом предела."; break;
-        case 414: text = "Адрес запроса слишком длинный."; break;
-        case 400: text = "Запрос составлен неверно."; break;
-        case 500: text = "В Зале славы что-то сломалось; попробуйте позже."; break;
-        default: break;
-    }
-    SendFailure(req, res, res.Status, text);
+    SendFailure(req, res, res.Status, reasons::StatusReason(res.Status));
 }
 
 // Raises the soft limit of open files to fit every connection the server
-// may hold; false with `error` set when the hard limit is below it.
-bool FitOpenFiles(int connections, std::string& error) {
+// may hold; StartFailed when the hard limit is below it or the limit cannot
+// be read or raised (the server would refuse connections it promised).
+Outcome FitOpenFiles(int connections) {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        const int failure = errno;
+        return StartFailure(std::string("cannot read the limit of open files: ") + std::strerror(failure), failure);
+    }
     const rlim_t wanted = static_cast<rlim_t>(connections) + OtherFiles;
-    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= wanted) return true;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= wanted) return {};
     if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted) {
-        error = "the limit of open files (" + std::to_string(limit.rlim_max) + ") is below the " +
-                std::to_string(connections) + " connections allowed and " + std::to_string(OtherFiles) +
-                " files more: lower --max-connections or raise LimitNOFILE";
-        return false;
+        return StartFailure("the limit of open files (" + std::to_string(limit.rlim_max) + ") is below the " +
+                           std::to_string(connections) + " connections allowed and " + std::to_string(OtherFiles) +
+                           " files more: lower --max-connections or raise LimitNOFILE");
     }
     limit.rlim_cur = wanted;
-    setrlimit(RLIMIT_NOFILE, &limit);
-    return true;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        const int failure = errno;
+        return StartFailure("cannot raise the limit of open files to " + std::to_string(wanted) + ": " +
+                                std::strerror(failure),
+                            failure);
+    }
+    return {};
 }
 
 }  // namespace
@@ -110,14 +111,12 @@ HallServer::HallServer(HallSettings settings) : impl_(std::make_unique<Impl>(std
 
 HallServer::~HallServer() { Stop(); }
 
-bool HallServer::Start(std::string& error) {
+Outcome HallServer::Start() {
     Impl& s = *impl_;
     try {
         // Opens the database and brings its schema up to date.
-        if (!s.Stores.Use([](EntryStore& store) { return store.Healthy(); })) {
-            error = "the database does not answer: " + AddressForLog(s.Settings.Database);
-            return false;
-        }
+        if (!s.Stores.Use([](EntryStore& store) { return store.Healthy(); }))
+            return StartFailure("the database does not answer: " + AddressForLog(s.Settings.Database));
         // The entries stored before this server's schema, brought up to date
         // before it takes a game (store_upkeep.h says why).
         s.Stores.Use([&s](EntryStore& store) {
@@ -125,14 +124,16 @@ bool HallServer::Start(std::string& error) {
                                 [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         });
     } catch (const StoreError& failure) {
-        error = failure.what();
-        return false;
+        return StartFailure(failure.what());
+    } catch (const std::exception& failure) {
+        // Not the database's own words, but words: never a bare abort.
+        return StartFailure(std::string("cannot bring the stored entries up to date: ") + failure.what());
     }
-    if (!FitOpenFiles(s.Settings.MaxConnections, error)) return false;
-    if (!s.Http.Start(error)) return false;
+    if (Outcome fitted = FitOpenFiles(s.Settings.MaxConnections); !fitted) return fitted;
+    if (Outcome serving = s.Http.Start(); !serving) return serving;
     if (s.Settings.LuckThreads >= 0) s.Luck.Start();
     s.Running = true;
-    return true;
+    return {};
 }
 
 int HallServer::Port() const { return impl_->Http.Port(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hall/check/submission_check.h"
+#include "storage/outcome.h"
 
 namespace tg::hall {
 
@@ -47,9 +48,9 @@ public:
     HallServer& operator=(const HallServer&) = delete;
 
     // Opens the database (applying its migrations), binds and starts serving
-    // on threads of its own; false with `error` set (English, for the log)
-    // when it cannot.
-    bool Start(std::string& error);
+    // on threads of its own; Fault::StartFailed when it cannot, the line for
+    // the log (English) in Text.
+    Outcome Start();
     int Port() const;
     // Stops accepting, finishes the requests in hand and returns.
     void Stop();

@@ -113,34 +113,40 @@ MHD_Result TakeFormData(void* cls, MHD_ValueKind, const char* key, const char* f
 
 // A socket bound and listening on the address, without SO_REUSEPORT: a
 // second server on a port in use fails here rather than sharing it.
-int Listen(const std::string& address, int port, bool& ipv6, std::string& error) {
+struct Listener {
+    int Socket = -1;
+    bool Ipv6 = false;
+};
+
+Result<Listener> Listen(const std::string& address, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
-    if (const int failed = getaddrinfo(address.c_str(), service.c_str(), &hints, &found); failed != 0) {
-        error = "cannot listen on " + address + ": " + gai_strerror(failed);
-        return -1;
-    }
-    const int fd = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
-    ipv6 = found->ai_family == AF_INET6;
-    int failure = fd < 0 ? errno : 0;
-    if (fd >= 0) {
+    if (const int failed = getaddrinfo(address.c_str(), service.c_str(), &hints, &found); failed != 0)
+        return StartFailure("cannot listen on " + address + ": " + gai_strerror(failed));
+    Listener listener;
+    listener.Socket = socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+    listener.Ipv6 = found->ai_family == AF_INET6;
+    int failure = listener.Socket < 0 ? errno : 0;
+    if (listener.Socket >= 0) {
         // Only to rebind at once after a restart (connections in TIME_WAIT);
         // on Linux it never lets two listeners share a port.
         const int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (bind(fd, found->ai_addr, found->ai_addrlen) != 0 || listen(fd, SOMAXCONN) != 0) failure = errno;
+        setsockopt(listener.Socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(listener.Socket, found->ai_addr, found->ai_addrlen) != 0 || listen(listener.Socket, SOMAXCONN) != 0)
+            failure = errno;
     }
     freeaddrinfo(found);
     if (failure != 0) {
-        if (fd >= 0) close(fd);
-        error = "cannot listen on " + address + " port " + std::to_string(port) + ": " + std::strerror(failure);
-        return -1;
+        if (listener.Socket >= 0) close(listener.Socket);
+        return StartFailure("cannot listen on " + address + " port " + std::to_string(port) + ": " +
+                                std::strerror(failure),
+                            failure);
     }
-    return fd;
+    return listener;
 }
 
 // The library's own complaints, mostly of clients that went away.
@@ -155,6 +161,12 @@ void LogLibrary(void*, const char* format, va_list args) {
 }
 
 }  // namespace
+
+Outcome StartFailure(std::string text, int errorNumber) {
+    Outcome outcome = Failure(Fault::StartFailed, std::move(text));
+    if (errorNumber != 0) outcome.Error = std::error_code(errorNumber, std::generic_category());
+    return outcome;
+}
 
 struct HttpServer::Impl {
     Impl(HttpSettings s, const Router& routes, ErrorAnswer errors, WorkPool& pool)
@@ -457,19 +469,24 @@ HttpServer::HttpServer(HttpSettings settings, const Router& routes, ErrorAnswer 
 
 HttpServer::~HttpServer() { Stop(); }
 
-bool HttpServer::Start(std::string& error) {
+Outcome HttpServer::Start() {
     Impl& s = *impl_;
-    bool ipv6 = false;
-    const int listener = Listen(s.Settings.ListenAddress, s.Settings.Port, ipv6, error);
-    if (listener < 0) return false;
+    const Result<Listener> listening = Listen(s.Settings.ListenAddress, s.Settings.Port);
+    if (!listening) return listening.Problem();
+    const int listener = listening->Socket;
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
+    if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+        const int failure = errno;
+        close(listener);
+        return StartFailure("cannot tell the port bound on " + s.Settings.ListenAddress + ": " + std::strerror(failure),
+                            failure);
+    }
     s.BoundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                                     : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
 
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
-    if (ipv6) flags |= MHD_USE_IPv6;
+    if (listening->Ipv6) flags |= MHD_USE_IPv6;
     s.Daemon = MHD_start_daemon(
         flags, 0, OnAccept, &s, OnRequest, &s,
         MHD_OPTION_EXTERNAL_LOGGER, LogLibrary, nullptr,
@@ -483,12 +500,12 @@ bool HttpServer::Start(std::string& error) {
         MHD_OPTION_END);
     if (!s.Daemon) {
         close(listener);
-        error = "cannot start the HTTP server on " + s.Settings.ListenAddress + " port " + std::to_string(s.BoundPort);
-        return false;
+        return StartFailure("cannot start the HTTP server on " + s.Settings.ListenAddress + " port " +
+                            std::to_string(s.BoundPort));
     }
     s.Stopping = false;
     s.Sweeper = std::thread([&s] { s.Sweep(); });
-    return true;
+    return {};
 }
 
 int HttpServer::Port() const { return impl_->BoundPort; }

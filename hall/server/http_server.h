@@ -15,6 +15,7 @@
 #include "hall/server/http_exchange.h"
 #include "hall/server/router.h"
 #include "hall/server/work_pool.h"
+#include "storage/outcome.h"
 
 namespace tg::hall {
 
@@ -30,6 +31,10 @@ struct HttpSettings {
     int SocketThreads = 2;
 };
 
+// Why a server does not start: Fault::StartFailed, the line for the log in
+// Text, and the errno behind it, when there is one.
+Outcome StartFailure(std::string text, int errorNumber = 0);
+
 // Fills the answer for a request no route made one for; `res.Status` says
 // why (404, 413, 500).
 using ErrorAnswer = std::function<void(const HttpRequest&, HttpResponse&)>;
@@ -41,9 +46,9 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds (never sharing a port) and serves; false with `error` set
-    // (English, for the log) when it cannot.
-    bool Start(std::string& error);
+    // Binds (never sharing a port) and serves; Fault::StartFailed when it
+    // cannot, the line for the log (English) in Text, errno in Error.
+    Outcome Start();
     int Port() const;
     // Takes no new connection, waits for the requests in hand to be answered
     // and closes every connection.

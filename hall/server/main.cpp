@@ -22,11 +22,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::string error;
     const auto command = tg::hall::ParseHallArguments(std::vector<std::string>(argv + 1, argv + argc),
-                                                      std::getenv("TIKHOGRAD_HALL_DATABASE"), error);
+                                                      std::getenv("TIKHOGRAD_HALL_DATABASE"));
     if (!command) {
-        std::cerr << "tikhograd-hall: " << error << "\n";
+        std::cerr << "tikhograd-hall: " << command.Problem().Text << "\n";
         return 2;
     }
     if (command->Help) {
@@ -40,8 +39,8 @@ int main(int argc, char** argv) {
     for (const std::string& warning : command->Warnings) std::cerr << "tikhograd-hall: warning: " << warning << "\n";
 
     tg::hall::HallServer server(command->Settings);
-    if (!server.Start(error)) {
-        std::cerr << "tikhograd-hall: " << error << "\n";
+    if (const tg::Outcome started = server.Start(); !started) {
+        std::cerr << "tikhograd-hall: " << started.Text << "\n";
         return 1;
     }
     std::cerr << "tikhograd-hall: database " << tg::hall::AddressForLog(command->Settings.Database) << "\n";

@@ -1,6 +1,7 @@
 // The hall's pages and its read-only API. Every page is made from the
 // database on each request (a game's from the chronicle kept with it, not
 // by a replay): a process holds nothing a second one lacks.
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -39,7 +40,7 @@ std::optional<std::pair<RankedEntry, StoredFiles>> GameOf(EntryStore& store, con
     auto entry = id ? store.Find(*id) : std::nullopt;
     auto files = entry ? store.Files(*id) : std::nullopt;
     if (!entry || !files) {
-        SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+        SendErrorPage(res, 404, reasons::NoSuchGame);
         return std::nullopt;
     }
     return std::pair{std::move(*entry), std::move(*files)};
@@ -49,9 +50,7 @@ void ServeTable(ServerContext& context, const HttpRequest& req, HttpResponse& re
     const auto order = OrderOfParameter(req.HasParam("order") ? req.Param("order") : "score");
     const auto page = NumberParam(req, "page", 1, std::int64_t{1} << 40);
     if (!order || !page) {
-        SendErrorPage(res, 400,
-                      "Такой страницы таблицы нет: порядок бывает «score», «date», «luck» или «median», номер "
-                      "страницы — целое число от 1.");
+        SendErrorPage(res, 400, reasons::NoSuchTablePage);
         return;
     }
     WithStore(context, req, res, [&](EntryStore& store) {
@@ -78,8 +77,11 @@ GameChronicle ChronicleOf(EntryStore& store, std::int64_t id) {
     GameChronicle chronicle(history);
     try {
         store.StoreUpkeep({UpkeptEntry{id, std::nullopt, EncodeChronicle(chronicle)}});
-    } catch (const StoreError&) {
-        // A database that takes no writes (read-only, full) still shows the page.
+    } catch (const StoreError& failure) {
+        // A database that takes no writes (read-only, full) still shows the
+        // page; the log says why the next view replays it again.
+        std::fprintf(stderr, "could not keep the chronicle of game %lld: %s\n", static_cast<long long>(id),
+                     failure.what());
     }
     return chronicle;
 }
@@ -88,7 +90,7 @@ void ServeGame(ServerContext& context, const HttpRequest& req, HttpResponse& res
     WithStore(context, req, res, [&](EntryStore& store) {
         const auto id = GameId(req);
         const auto entry = id ? store.Find(*id) : std::nullopt;
-        if (!entry) return SendErrorPage(res, 404, "Такой партии в Зале славы нет.");
+        if (!entry) return SendErrorPage(res, 404, reasons::NoSuchGame);
         const std::string base = "/game/" + std::to_string(entry->Entry.Id);
         SendHtml(res, 200, GamePageHtml(*entry, ChronicleOf(store, *id), base + "/record", base + "/journal"));
     });
@@ -113,7 +115,7 @@ void ServeFile(ServerContext& context, const HttpRequest& req, HttpResponse& res
 
 void ServeTop(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     const auto limit = NumberParam(req, "limit", 10, MaxTopLimit);
-    if (!limit) return SendReason(res, 400, "Параметр limit — целое число от 1 до 100.");
+    if (!limit) return SendReason(res, 400, reasons::TopLimit);
     WithStore(context, req, res, [&](EntryStore& store) {
         SendJsonText(res, 200, TopJson(store.Page(EntryOrder::ByScore, 0, *limit)));
     });

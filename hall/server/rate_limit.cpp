@@ -21,6 +21,11 @@ bool RateLimit::Admit(const std::string& address, Clock::time_point now, int& re
     return true;
 }
 
+std::size_t RateLimit::Addresses() const {
+    const std::lock_guard lock(mutex_);
+    return windows_.size();
+}
+
 // Forgets the addresses whose minute is over, at most once a minute, so that
 // the map holds only the clients of the last minute or two.
 void RateLimit::Prune(Clock::time_point now) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,6 +23,8 @@ public:
     // Counts one submission from `address` at `now`; false when the address
     // has used up its minute, with the seconds to wait in `retryAfter`.
     bool Admit(const std::string& address, Clock::time_point now, int& retryAfter);
+    // The addresses counted now: those of the last minute or two.
+    std::size_t Addresses() const;
 
 private:
     struct Window {
@@ -31,7 +34,7 @@ private:
     void Prune(Clock::time_point now);
 
     int perMinute_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::unordered_map<std::string, Window> windows_;
     Clock::time_point lastPrune_{};
 };

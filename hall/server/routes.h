@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "hall/check/hall_texts.h"
 #include "hall/server/answers.h"
 #include "hall/server/hall_server.h"
 #include "hall/server/http_exchange.h"
@@ -33,14 +34,11 @@ std::string ClientAddress(const HallSettings& settings, const HttpRequest& req);
 // The text of the log line for a failure of the database (never its password).
 void LogStoreFailure(const HttpRequest& req, const std::exception& failure);
 
-inline constexpr std::string_view DatabaseUnavailable =
-    "Зал славы временно недоступен: база данных не отвечает. Попробуйте позже.";
-
 // Runs `work` with a store of the pool; a failing database becomes a 503 (a
 // page, or a reason for the API) saying `unavailable`, and a line in the log.
 template <typename Work>
 void WithStore(ServerContext& context, const HttpRequest& req, HttpResponse& res, Work&& work,
-               std::string_view unavailable = DatabaseUnavailable) {
+               std::string_view unavailable = reasons::DatabaseUnavailable) {
     try {
         context.Stores.Use(work);
     } catch (const StoreError& failure) {

@@ -4,19 +4,17 @@
 #include <cstdio>
 #include <ctime>
 
+#include "hall/check/hall_texts.h"
 #include "hall/check/submission_check.h"
 #include "hall/pages/game_chronicle.h"
 #include "hall/server/answers.h"
 #include "hall/server/routes.h"
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 
 namespace tg::hall {
 namespace {
 
 namespace protocol = tg::hall_protocol;
-
-constexpr std::string_view CannotStore =
-    "Зал славы сейчас не может сохранить рекорд: база данных не отвечает. Попробуйте позже.";
 
 std::string GameAddress(std::int64_t id) { return "/game/" + std::to_string(id); }
 
@@ -24,22 +22,21 @@ std::string GameAddress(std::int64_t id) { return "/game/" + std::to_string(id);
 // not store the game anyway says so at once instead of spending the replay.
 bool StoreAnswers(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     bool answers = false;
-    WithStore(context, req, res, [&](EntryStore& store) { answers = store.Healthy(); }, CannotStore);
-    if (!answers && res.Status != 503) SendReason(res, 503, CannotStore);
+    WithStore(context, req, res, [&](EntryStore& store) { answers = store.Healthy(); }, reasons::CannotStore);
+    if (!answers && res.Status != 503) SendReason(res, 503, reasons::CannotStore);
     return answers;
 }
 
-// The two files of the form, or false with the answer sent.
-bool TakeFiles(const HttpRequest& req, HttpResponse& res, std::string& record, std::string& journal) {
+// The two files of the form, seen where the request holds them (a journal
+// is megabytes: never copied), or false with the answer sent.
+bool TakeFiles(const HttpRequest& req, HttpResponse& res, std::string_view& record, std::string_view& journal) {
     const std::string recordField(protocol::RecordField), journalField(protocol::JournalField);
     if (!req.IsMultipartForm() || !req.Files.count(recordField) || !req.Files.count(journalField)) {
-        SendReason(res, 400,
-                   "Запрос должен быть формой multipart/form-data с двумя файлами: «record» (файл рекорда) и "
-                   "«journal» (журнал игры).");
+        SendReason(res, 400, reasons::NotAForm);
         return false;
     }
     if (req.Files.count(recordField) != 1 || req.Files.count(journalField) != 1) {
-        SendReason(res, 400, "В запросе должно быть по одному файлу рекорда и журнала игры.");
+        SendReason(res, 400, reasons::OneFileEach);
         return false;
     }
     record = req.Files.find(recordField)->second.Content;
@@ -50,7 +47,7 @@ bool TakeFiles(const HttpRequest& req, HttpResponse& res, std::string& record, s
 // The entry with its files and the chronicle its page draws (from the
 // check's one replay), in one transaction; its luck is measured afterwards.
 void Store(ServerContext& context, const HttpRequest& req, HttpResponse& res, HallEntry entry,
-           const std::string& record, const std::string& journal, const std::string& chronicle) {
+           std::string_view record, std::string_view journal, const std::string& chronicle) {
     entry.AcceptedAt = static_cast<std::int64_t>(std::time(nullptr));
     WithStore(
         context, req, res,
@@ -58,7 +55,7 @@ void Store(ServerContext& context, const HttpRequest& req, HttpResponse& res, Ha
             const InsertResult stored = store.Insert(entry, record, journal, chronicle);
             const std::string address = GameAddress(stored.Id);
             if (stored.Outcome == InsertResult::Kind::Duplicate) {
-                SendJson(res, 409, {{std::string(protocol::ReasonKey), "Эта партия уже есть в Зале славы."},
+                SendJson(res, 409, {{std::string(protocol::ReasonKey), std::string(reasons::AlreadyInTheHall)},
                                     {std::string(protocol::AddressKey), address}});
                 return;
             }
@@ -69,7 +66,7 @@ void Store(ServerContext& context, const HttpRequest& req, HttpResponse& res, Ha
                                 {std::string(protocol::PlaceKey), placed ? placed->Place : 0},
                                 {std::string(protocol::AddressKey), address}});
         },
-        CannotStore);
+        reasons::CannotStore);
 }
 
 }  // namespace
@@ -92,10 +89,10 @@ void AddSubmissionRoute(Router& router, ServerContext& context) {
         int retryAfter = 0;
         if (!context.Submissions.Admit(ClientAddress(context.Settings, req), RateLimit::Clock::now(), retryAfter)) {
             res.SetHeader("Retry-After", std::to_string(retryAfter));
-            SendReason(res, 429, "Слишком много рекордов с одного адреса за минуту. Попробуйте позже.");
+            SendReason(res, 429, reasons::TooManySubmissions);
             return;
         }
-        std::string record, journal;
+        std::string_view record, journal;
         if (!TakeFiles(req, res, record, journal) || !StoreAnswers(context, req, res)) return;
         SubmissionVerdict verdict = CheckSubmission(record, journal, context.Settings.Limits);
         if (!verdict.Outcome) {

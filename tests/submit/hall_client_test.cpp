@@ -17,48 +17,49 @@ const std::string Record = "\xD2\xE8\xF5\xEE\xE3\xF0\xE0\xE4\r\n204\r\n";
 const std::string Journal = std::string("\x1F\x8B\x08\0\0\0\0\0", 8) + std::string("\r\n\0\xFF--x", 7);
 
 HallAddress AddressOf(const std::string& text) {
-    AddressProblem problem;
-    auto address = ParseHallAddress(text, problem);
-    EXPECT_TRUE(address) << text;
-    return address.value_or(HallAddress{});
+    auto address = ParseHallAddress(text);
+    EXPECT_TRUE(address) << text << ": " << address.Problem().Text;
+    return address ? *address : HallAddress{};
 }
 
 struct AnswerCase {
     const char* Name;
     AnsweringServer::Answer Given;
-    std::size_t Kind;      // the SubmitAnswer alternative
+    Fault Kind;            // the answer's outcome
+    bool Duplicate;        // the game was in the hall already
     const char* BoxStart;  // the box text begins so (after the address is filled in)
     const char* BoxHolds;  // and holds this
 };
 
 TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
     const AnswerCase cases[] = {
-        {"accepted", {201, R"({"id":3,"place":2,"address":"/game/3"})"}, 0,
+        {"accepted", {201, R"({"id":3,"place":2,"address":"/game/3"})"}, Fault::None, false,
          "Рекорд принят в Зал славы: 2-е место. Страница партии: http://127.0.0.1:", "/game/3"},
-        {"duplicate", {409, R"({"reason":"уже есть","address":"/game/3"})"}, 1,
+        {"duplicate", {409, R"({"reason":"уже есть","address":"/game/3"})"}, Fault::None, true,
          "Эта партия уже есть в Зале славы: http://127.0.0.1:", "/game/3"},
-        {"refused", {422, R"({"reason":"Летопись не доходит до конца игры."})"}, 2,
+        {"refused", {422, R"({"reason":"Летопись не доходит до конца игры."})"}, Fault::Refused, false,
          "Зал славы отклонил рекорд: Летопись не доходит до конца игры.", ""},
-        {"busy", {503, R"({"reason":"Зал славы занят"})"}, 2, "Зал славы отклонил рекорд: Зал славы занят.",
+        {"busy", {503, R"({"reason":"Зал славы занят"})"}, Fault::Busy, false, "Зал славы отклонил рекорд: Зал славы занят.",
          "отправить позже"},
-        {"too big without words", {413, "", "text/plain"}, 2, "Зал славы отклонил рекорд: файлы слишком велики", ""},
-        {"server error page", {500, "<html><body>Internal</body></html>", "text/html"}, 3,
+        {"too big without words", {413, "", "text/plain"}, Fault::Refused, false, "Зал славы отклонил рекорд: файлы слишком велики", ""},
+        {"server error page", {500, "<html><body>Internal</body></html>", "text/html"}, Fault::Unreachable, false,
          "Не удалось связаться с Залом славы (сервер ответил не как Зал славы: HTTP 500, text/html).",
          "Файлы рекорда и журнала игры сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit."},
-        {"no hall there", {404, "<html>Not Found</html>", "text/html"}, 3,
+        {"no hall there", {404, "<html>Not Found</html>", "text/html"}, Fault::Unreachable, false,
          "Не удалось связаться с Залом славы (по адресу http://127.0.0.1:", "нет Зала славы (HTTP 404), проверьте адрес)."},
-        {"not json", {200, "OK", "text/plain"}, 3, "Не удалось связаться с Залом славы (", "HTTP 200"},
-        {"accepted without a place", {201, R"({"id":3,"address":"/game/3"})"}, 3,
+        {"not json", {200, "OK", "text/plain"}, Fault::Unreachable, false, "Не удалось связаться с Залом славы (", "HTTP 200"},
+        {"accepted without a place", {201, R"({"id":3,"address":"/game/3"})"}, Fault::Unreachable, false,
          "Не удалось связаться с Залом славы (", "HTTP 201"},
-        {"a place that is no place", {201, R"({"id":3,"place":0,"address":"/game/3"})"}, 3,
+        {"a place that is no place", {201, R"({"id":3,"place":0,"address":"/game/3"})"}, Fault::Unreachable, false,
          "Не удалось связаться с Залом славы (", "HTTP 201"},
-        {"json but not an object", {201, "[2]"}, 3, "Не удалось связаться с Залом славы (", "HTTP 201"},
-        {"refusal without a reason", {422, "{}"}, 3, "Не удалось связаться с Залом славы (", "HTTP 422"},
+        {"json but not an object", {201, "[2]"}, Fault::Unreachable, false, "Не удалось связаться с Залом славы (", "HTTP 201"},
+        {"refusal without a reason", {422, "{}"}, Fault::Unreachable, false, "Не удалось связаться с Залом славы (", "HTTP 422"},
     };
     for (const AnswerCase& c : cases) {
         AnsweringServer server(c.Given);
         const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
-        EXPECT_EQ(answer.index(), c.Kind) << c.Name;
+        EXPECT_EQ(answer.Outcome.Kind, c.Kind) << c.Name;
+        EXPECT_EQ(answer.Duplicate, c.Duplicate) << c.Name;
         const std::string box = SubmitAnswerText(answer);
         EXPECT_TRUE(box.starts_with(c.BoxStart)) << c.Name << ": " << box;
         EXPECT_NE(box.find(c.BoxHolds), std::string::npos) << c.Name << ": " << box;
@@ -69,10 +70,9 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
 TEST(HallClient, AcceptedGivesThePlaceAndTheWholePageAddress) {
     AnsweringServer server({201, R"({"id":12,"place":1,"address":"/game/12"})"});
     const SubmitAnswer answer = SubmitGame(AddressOf(server.Address() + "/hall/"), Record, Journal, AnswerWait);
-    const auto* accepted = std::get_if<Accepted>(&answer);
-    ASSERT_NE(accepted, nullptr) << SubmitAnswerText(answer);
-    EXPECT_EQ(accepted->Place, 1);
-    EXPECT_EQ(accepted->Address, server.Address() + "/hall/game/12");
+    ASSERT_TRUE(answer.Accepted()) << SubmitAnswerText(answer);
+    EXPECT_EQ(answer.Place, 1);
+    EXPECT_EQ(answer.Address, server.Address() + "/hall/game/12");
     EXPECT_EQ(server.Path(), "/hall/api/submissions");
 }
 
@@ -95,8 +95,8 @@ TEST(HallClient, AReasonIsShownAsOneLineOfText) {
 TEST(HallClient, ARedirectIsNotFollowed) {
     AnsweringServer server({302, ""});
     const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
-    ASSERT_EQ(answer.index(), 3u);
-    EXPECT_NE(std::get<Unreachable>(answer).Why.find("отсылает на другой адрес"), std::string::npos);
+    ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
+    EXPECT_NE(answer.Outcome.Text.find("отсылает на другой адрес"), std::string::npos);
     EXPECT_EQ(server.Requests(), 1);
 }
 
@@ -105,11 +105,11 @@ TEST(HallClient, AnAnswerLaterThanTheTimeoutIsAFailureToReachTheHall) {
     server.Hold();
     const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 1s);
     server.Release();
-    ASSERT_EQ(answer.index(), 3u);
+    ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
     EXPECT_EQ(SubmitAnswerText(answer),
               "Не удалось связаться с Залом славы (ответ не пришёл за 1 с или соединение оборвалось). Файлы рекорда и "
               "журнала игры сохранены в папке игры: их можно отправить позже командой tikhograd-sim --submit.");
-    EXPECT_EQ(std::get<Unreachable>(answer).WhyEnglish, "no answer within 1 s, or the connection broke");
+    EXPECT_EQ(answer.English, "no answer within 1 s, or the connection broke");
 }
 
 TEST(HallClient, AClosedPortIsAFailureToReachTheHall) {
@@ -117,7 +117,7 @@ TEST(HallClient, AClosedPortIsAFailureToReachTheHall) {
     ASSERT_NE(closed.Port(), 0);
     const std::string address = closed.Address();
     const SubmitAnswer answer = SubmitGame(AddressOf(address), Record, Journal, AnswerWait);
-    ASSERT_EQ(answer.index(), 3u);
+    ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
     EXPECT_EQ(SubmitAnswerText(answer), "Не удалось связаться с Залом славы (сервер " + address +
                                             " не найден или не принимает соединений). Файлы рекорда и журнала игры "
                                             "сохранены в папке игры: их можно отправить позже командой "
@@ -135,8 +135,8 @@ TEST(HallClient, HttpsToAServerWithoutTlsFails) {
     tg::testing::AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
     const SubmitAnswer answer =
         SubmitGame(AddressOf("https://127.0.0.1:" + std::to_string(server.Port())), Record, Journal, AnswerWait);
-    ASSERT_EQ(answer.index(), 3u);
-    EXPECT_EQ(std::get<Unreachable>(answer).Why, "не удалось установить защищённое соединение");
+    ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
+    EXPECT_EQ(answer.Outcome.Text, "не удалось установить защищённое соединение");
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ protected:
         if (thread_.joinable()) thread_.join();
     }
     HallAddress Address() const {
-        AddressProblem problem;
-        return ParseHallAddress("https://127.0.0.1:" + std::to_string(port_), problem).value();
+        return *ParseHallAddress("https://127.0.0.1:" + std::to_string(port_));
     }
 
     const test::TempFolder folder_{"hall-tls-"};
@@ -90,17 +89,16 @@ protected:
 TEST_F(HallClientTls, ACertificateNoTrustedAuthoritySignedIsRefused) {
     ::setenv("SSL_CERT_DIR", dir_.c_str(), 1);  // a folder with no authority in it
     const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", tg::testing::AnswerWait);
-    ASSERT_EQ(answer.index(), 3u) << SubmitAnswerText(answer);
-    EXPECT_EQ(std::get<Unreachable>(answer).Why, "сертификат сервера не прошёл проверку");
+    ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable) << SubmitAnswerText(answer);
+    EXPECT_EQ(answer.Outcome.Text, "сертификат сервера не прошёл проверку");
 }
 
 TEST_F(HallClientTls, ACertificateOfATrustedAuthorityIsTaken) {
     ::setenv("SSL_CERT_FILE", (dir_ / "cert.pem").c_str(), 1);
     const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", tg::testing::AnswerWait);
-    const auto* accepted = std::get_if<Accepted>(&answer);
-    ASSERT_NE(accepted, nullptr) << SubmitAnswerText(answer);
-    EXPECT_EQ(accepted->Place, 4);
-    EXPECT_EQ(accepted->Address, "https://127.0.0.1:" + std::to_string(port_) + "/game/9");
+    ASSERT_TRUE(answer.Accepted()) << SubmitAnswerText(answer);
+    EXPECT_EQ(answer.Place, 4);
+    EXPECT_EQ(answer.Address, "https://127.0.0.1:" + std::to_string(port_) + "/game/9");
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ void Save(const QPixmap& picture, const fs::path& file) {
 }
 
 submit::HallAddress AddressOf(const std::string& text) {
-    submit::AddressProblem problem;
-    const auto address = submit::ParseHallAddress(text, problem);
+    const auto address = submit::ParseHallAddress(text);
     if (!address) Fail("no hall address in \"" + text + "\"");
     return *address;
 }

@@ -114,9 +114,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     line.Here = parser.isSet(o.Here);
     line.Manual = parser.isSet(o.Manual);
     if (parser.isSet(o.Hall)) {
-        submit::AddressProblem problem;
-        line.Hall = submit::ParseHallAddress(parser.value(o.Hall).toStdString(), problem);
-        if (!line.Hall) line.Error = QStringLiteral("--hall: ") + QString::fromStdString(submit::AddressProblemEnglish(problem));
+        auto hall = submit::ParseHallAddress(parser.value(o.Hall).toStdString());
+        if (hall) line.Hall = std::move(*hall);
+        else line.Error = QStringLiteral("--hall: ") + QString::fromStdString(hall.Problem().Text);
     }
     return line;
 }

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         game.SetHall(line.Hall);
     } else {
         tg::submit::HallFile hall = tg::submit::ReadHallFile(choice.Folder);
-        if (!hall.Problem.empty()) Tell(hall.Problem);
+        if (!hall.Outcome) Tell(hall.Outcome.Text);
         game.SetHall(std::move(hall.Address));
     }
     // A signal leaves through the same door as the menu: `game` then finishes its journal.

@@ -44,8 +44,8 @@ std::optional<std::string> ReadForHall(QWidget* parent, const MessageFunction& s
 }
 
 BoxKind KindOf(const submit::SubmitAnswer& answer) {
-    if (std::holds_alternative<submit::Accepted>(answer)) return BoxKind::Plain;
-    if (std::holds_alternative<submit::Unreachable>(answer)) return BoxKind::Error;
+    if (answer.Accepted()) return BoxKind::Plain;
+    if (answer.Outcome.Kind == Fault::Unreachable) return BoxKind::Error;
     return BoxKind::Warning;
 }
 

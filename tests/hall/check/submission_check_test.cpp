@@ -250,6 +250,30 @@ TEST_F(HallCheckPlayed, AGameSavedAndLoadedAgainInOneChainIsAccepted) {
     ExpectTheJournalsHistory(verdict.History, Read("J2.tgj"));
 }
 
+TEST_F(HallCheckPlayed, TheSameGameSavedUnderOtherFileNamesIsTheSameGame) {
+    PlaySavedAndLoaded(true);
+    const std::string record = RecordFile();
+    const std::string journal = Read("J2.tgj");
+    const hall::SubmissionVerdict verdict = hall::CheckSubmission(record, journal);
+    ASSERT_TRUE(verdict.Outcome) << verdict.Outcome.Text;
+    // The save and the load name their file; the name decides nothing.
+    const std::string names[] = {"S2.tgr", "Город на реке.tgr"};
+    for (const std::string& name : names) {
+        std::vector<std::string> lines = JournalLines(journal);
+        int renamed = 0;
+        for (std::string& line : lines) {
+            const auto at = line.find("S.tgr");
+            if (at == std::string::npos) continue;
+            line.replace(at, 5, name);
+            ++renamed;
+        }
+        ASSERT_GE(renamed, 2) << "a save line and a load line";
+        const hall::SubmissionVerdict other = hall::CheckSubmission(record, Gzip(lines));
+        ASSERT_TRUE(other.Outcome) << name << ": " << other.Outcome.Text;
+        EXPECT_EQ(other.Entry.GameDigest, verdict.Entry.GameDigest) << name;
+    }
+}
+
 TEST_F(HallCheckPlayed, AGameStartedFromASaveIsRefused) {
     PlaySavedAndLoaded(false);
     const hall::SubmissionVerdict verdict = hall::CheckSubmission(RecordFile(), Read("J2.tgj"));

@@ -20,7 +20,7 @@
 #include "hall/pages/pages.h"
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 #include "tests/hall/support/test_databases.h"
 #include "simulator/finished_game.h"
 
@@ -150,8 +150,8 @@ TEST_P(HallLoad, EveryGameOfConcurrentRepeatedPostsIsInTheHallExactlyOnce) {
     settings.Port = 0;
     settings.SubmissionsPerMinute = 0;
     HallServer server(settings);
-    std::string error;
-    ASSERT_TRUE(server.Start(error)) << error;
+    const Outcome started = server.Start();
+    ASSERT_TRUE(started) << started.Text;
 
     // The copies of a game stand side by side, so different clients send them at once.
     std::vector<std::size_t> jobs;

@@ -31,9 +31,8 @@ simtool::FinishedGame Play(const std::string& city, std::uint32_t seed) {
 
 hall::LuckFigures Luck(const std::string& journalBytes, std::int32_t score, int fortunes = 100) {
     const journal::Journal journal = Parsed(journalBytes);
-    std::string problem;
-    const auto luck = hall::MeasureLuck(journal, score, hall::GameDigestOf(journal), fortunes, &problem);
-    if (!luck) throw std::runtime_error("no luck measured: " + problem);
+    const auto luck = hall::MeasureLuck(journal, score, hall::GameDigestOf(journal), fortunes);
+    if (!luck) throw std::runtime_error("no luck measured: " + luck.Problem().Text);
     return *luck;
 }
 
@@ -108,14 +107,16 @@ TEST(HallLuck, WhatCannotBeMeasuredSaysWhy) {
          "the journal holds inputs no field can hold"},
     };
     for (const auto& [journal, reason] : cases) {
-        std::string problem;
-        EXPECT_FALSE(hall::MeasureLuck(journal, game.Score, "x", 3, &problem)) << reason;
-        EXPECT_EQ(problem, reason);
+        const auto luck = hall::MeasureLuck(journal, game.Score, "x", 3);
+        EXPECT_FALSE(luck) << reason;
+        EXPECT_EQ(luck.Problem().Kind, Fault::Damaged) << reason;
+        EXPECT_EQ(luck.Problem().Text, reason);
     }
     for (const int fortunes : {0, -1, hall::MaxFortunes + 1}) {
-        std::string problem;
-        EXPECT_FALSE(hall::MeasureLuck(whole, game.Score, "x", fortunes, &problem));
-        EXPECT_EQ(problem, "the number of fortunes must be 1 to 10000");
+        const auto luck = hall::MeasureLuck(whole, game.Score, "x", fortunes);
+        EXPECT_FALSE(luck);
+        EXPECT_EQ(luck.Problem().Kind, Fault::BadArgument);
+        EXPECT_EQ(luck.Problem().Text, "the number of fortunes must be 1 to 10000");
     }
 }
 
@@ -181,8 +182,9 @@ TEST_F(HallLuckPlayed, MonthsPlayedAndThenLoadedAwayDoNotCount) {
     };
     for (const std::int32_t score : {0, 150, 300}) {
         const auto all = luckOf(both, score);
-        ASSERT_TRUE(all);
-        EXPECT_EQ(all, luckOf(final, score)) << score;
+        const auto played = luckOf(final, score);
+        ASSERT_TRUE(all && played);
+        EXPECT_EQ(*all, *played) << score;
     }
     // The lavish months do tell where they are played.
     EXPECT_NE(luckOf(tried, 150)->MedianScore, luckOf(final, 150)->MedianScore);

@@ -12,7 +12,7 @@
 
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 #include "tests/hall/check/journal_edits.h"
 #include "tests/hall/server/raw_connection.h"
 #include "tests/hall/server/submission_files.h"
@@ -49,8 +49,8 @@ protected:
         // under the tests' feet (luck_route_test.cpp measures it).
         if (settings.LuckThreads == HallSettings{}.LuckThreads) settings.LuckThreads = -1;
         server_ = std::make_unique<HallServer>(settings);
-        std::string error;
-        ASSERT_TRUE(server_->Start(error)) << error;
+        const Outcome started = server_->Start();
+        ASSERT_TRUE(started) << started.Text;
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
         client_->set_read_timeout(30, 0);
     }

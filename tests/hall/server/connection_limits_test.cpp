@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hall/server/hall_server.h"
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 #include "tests/hall/server/raw_connection.h"
 #include "tests/hall/support/test_databases.h"
 #include "simulator/finished_game.h"
@@ -73,8 +73,8 @@ protected:
         settings.Threads = 4;
         settings.SubmissionsPerMinute = 0;
         server_ = std::make_unique<HallServer>(settings);
-        std::string error;
-        ASSERT_TRUE(server_->Start(error)) << error;
+        const Outcome started = server_->Start();
+        ASSERT_TRUE(started) << started.Text;
     }
 
     int Port() const { return server_->Port(); }
@@ -331,9 +331,9 @@ TEST_F(HallConnections, TheOpenFilesLimitFitsTheConnectionCap) {
         tooMany.Port = 0;
         tooMany.MaxConnections = static_cast<int>(before.rlim_max);
         HallServer refused(tooMany);
-        std::string error;
-        EXPECT_FALSE(refused.Start(error));
-        EXPECT_NE(error.find("--max-connections"), std::string::npos) << error;
+        const Outcome started = refused.Start();
+        EXPECT_EQ(started.Kind, Fault::StartFailed);
+        EXPECT_NE(started.Text.find("--max-connections"), std::string::npos) << started.Text;
     }
     setrlimit(RLIMIT_NOFILE, &before);
 }
@@ -344,10 +344,11 @@ TEST_F(HallConnections, ASecondServerCannotShareThePort) {
     second.Database = test::FreshSqliteAddress();
     second.Port = Port();
     HallServer other(second);
-    std::string error;
-    EXPECT_FALSE(other.Start(error));
-    EXPECT_NE(error.find("in use"), std::string::npos) << error;
-    EXPECT_NE(error.find(std::to_string(Port())), std::string::npos) << error;
+    const Outcome started = other.Start();
+    EXPECT_EQ(started.Kind, Fault::StartFailed);
+    EXPECT_EQ(started.Error, std::errc::address_in_use);
+    EXPECT_NE(started.Text.find("in use"), std::string::npos) << started.Text;
+    EXPECT_NE(started.Text.find(std::to_string(Port())), std::string::npos) << started.Text;
     // The first one still answers every request.
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Health(), 200);
 }

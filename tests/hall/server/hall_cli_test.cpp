@@ -5,13 +5,12 @@
 namespace tg::hall {
 namespace {
 
-std::optional<HallCommand> Parse(std::vector<std::string> args, const char* environment, std::string& error) {
-    return ParseHallArguments(args, environment, error);
+Result<HallCommand> Parse(std::vector<std::string> args, const char* environment) {
+    return ParseHallArguments(args, environment);
 }
 
 TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
-    std::string error;
-    auto defaults = Parse({}, nullptr, error);
+    auto defaults = Parse({}, nullptr);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->Settings.ListenAddress, "127.0.0.1");
     EXPECT_EQ(defaults->Settings.Database, "hall.sqlite");
@@ -20,8 +19,8 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
                       "65536", "--submissions-per-minute", "0", "--replay-cpu-seconds", "2", "--page-size", "20", "--trusted-proxy", "10.0.0.5",
                       "--trusted-proxy=10.0.0.6", "--header-seconds", "3", "--request-seconds", "40", "--idle-seconds", "7",
                       "--connections-per-address", "12", "--max-connections", "900", "--luck-threads", "2"},
-                     "postgresql://h@127.0.0.1/hall", error);
-    ASSERT_TRUE(all) << error;
+                     "postgresql://h@127.0.0.1/hall");
+    ASSERT_TRUE(all) << all.Problem().Text;
     EXPECT_EQ(all->Settings.Database, "x.db");  // the command line wins
     EXPECT_EQ(all->Settings.ListenAddress, "::1");
     EXPECT_EQ(all->Settings.Port, 0);
@@ -39,15 +38,14 @@ TEST(HallCommandLine, TakesEachOptionAndTheDatabaseFromTheEnvironment) {
     EXPECT_EQ(all->Settings.LuckThreads, 2);
     EXPECT_TRUE(all->Warnings.empty());
     EXPECT_EQ(defaults->Settings.LuckThreads, 0);  // half the cores
-    EXPECT_EQ(Parse({"--luck-threads", "0"}, nullptr, error)->Settings.LuckThreads, -1);  // none
+    EXPECT_EQ(Parse({"--luck-threads", "0"}, nullptr)->Settings.LuckThreads, -1);  // none
 
-    auto fromEnvironment = Parse({}, "postgresql://h@127.0.0.1/hall", error);
+    auto fromEnvironment = Parse({}, "postgresql://h@127.0.0.1/hall");
     EXPECT_EQ(fromEnvironment->Settings.Database, "postgresql://h@127.0.0.1/hall");
 }
 
 TEST(HallCommandLine, WarnsOfAPasswordOnTheCommandLine) {
-    std::string error;
-    auto command = Parse({"--database", "postgresql://hall:secret@127.0.0.1/hall"}, nullptr, error);
+    auto command = Parse({"--database", "postgresql://hall:secret@127.0.0.1/hall"}, nullptr);
     ASSERT_TRUE(command);
     ASSERT_EQ(command->Warnings.size(), 1u);
     EXPECT_EQ(command->Warnings[0].find("secret"), std::string::npos);
@@ -61,10 +59,11 @@ TEST(HallCommandLine, RefusesBadArgumentsNamingThem) {
         {"--connections-per-address", "0"}, {"--max-connections", "15"}, {"--luck-threads", "-1"},
     };
     for (const auto& args : bad) {
-        std::string error;
         SCOPED_TRACE(args[0]);
-        EXPECT_FALSE(Parse(args, nullptr, error));
-        EXPECT_FALSE(error.empty());
+        const auto command = Parse(args, nullptr);
+        EXPECT_FALSE(command);
+        EXPECT_EQ(command.Problem().Kind, Fault::BadArgument);
+        EXPECT_FALSE(command.Problem().Text.empty());
     }
 }
 

@@ -14,7 +14,7 @@
 
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 #include "tests/hall/support/test_databases.h"
 #include "tests/storage/storage_fixtures.h"
 #include "tests/support/temp_folder.h"
@@ -61,8 +61,7 @@ Served Serve(const std::string& database) {
     settings.Port = 0;
     settings.Threads = 4;
     Served served{std::make_unique<HallServer>(settings), nullptr};
-    std::string error;
-    if (!served.Server->Start(error)) throw std::runtime_error(error);
+    if (const Outcome started = served.Server->Start(); !started) throw std::runtime_error(started.Text);
     served.Client = std::make_unique<httplib::Client>("127.0.0.1", served.Server->Port());
     served.Client->set_read_timeout(30, 0);
     return served;

@@ -15,7 +15,7 @@
 #include "hall/pages/pages.h"
 #include "hall/server/hall_server.h"
 #include "hall/store/entry_store.h"
-#include "storage/hall_protocol.h"
+#include "protocol/hall_protocol.h"
 #include "storage/journal_history.h"
 #include "tests/hall/store/raw_database.h"
 #include "tests/hall/support/test_databases.h"
@@ -50,8 +50,8 @@ protected:
         settings.LuckThreads = luckThreads;
         settings.SubmissionsPerMinute = 0;
         server_ = std::make_unique<HallServer>(settings);
-        std::string error;
-        ASSERT_TRUE(server_->Start(error)) << error;
+        const Outcome started = server_->Start();
+        ASSERT_TRUE(started) << started.Text;
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->Port());
         client_->set_read_timeout(30, 0);
     }

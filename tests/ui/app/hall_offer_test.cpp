@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #if TG_HALL_CHECK
 #include "hall/check/submission_check.h"
@@ -42,8 +43,9 @@ std::string ReadAll(const fs::path& path) {
 }
 
 submit::HallAddress AddressOf(const std::string& text) {
-    submit::AddressProblem problem;
-    return submit::ParseHallAddress(text, problem).value();
+    auto address = submit::ParseHallAddress(text);
+    if (!address) throw std::runtime_error(text + ": " + address.Problem().Text);
+    return *address;
 }
 
 class HallOfferTest : public ::testing::Test {

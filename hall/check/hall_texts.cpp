@@ -1,4 +1,4 @@
-#include "hall/check/submission_reasons.h"
+#include "hall/check/hall_texts.h"
 
 #include "storage/record_file_format.h"
 
@@ -76,6 +76,20 @@ std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
                " заново засевает генератор случайных чисел числом, какого не дают часы (нужно время суток в "
                "миллисекундах).";
     return "Журнал игры не воспроизводится: " + where + " расходится с записью.";
+}
+
+std::string_view StatusReason(int status) {
+    switch (status) {
+        case 404: return "Такой страницы в Зале славы нет.";
+        case 405: return "Этот адрес так не спрашивают.";
+        case 413:
+            return "Запрос слишком велик: файл рекорда и журнал игры вместе не могут быть больше установленного залом "
+                   "предела.";
+        case 414: return "Адрес запроса слишком длинный.";
+        case 400: return "Запрос составлен неверно.";
+        case 500: return "В Зале славы что-то сломалось; попробуйте позже.";
+        default: return "Запрос не удалось обработать.";
+    }
 }
 
 std::string Mismatch(std::string_view what) {

@@ -1,6 +1,7 @@
-// Why a submission was refused, in the player's words: one short Russian
-// sentence each. The game calls its journal «журнал игры»; «летопись»
-// is the chronicle drawn from it.
+// Every word the hall answers with, in one place: why a submission was
+// refused, and what the server says of a request it cannot serve, in the
+// player's words, one short Russian sentence each. The game calls its
+// journal «журнал игры»; «летопись» is the chronicle drawn from it.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,29 @@ inline constexpr std::string_view DiedOut = "Игра не окончена: в 
 inline constexpr std::string_view Dismissed = "Игра не окончена: центр отстранил вас от управления городом за долги.";
 inline constexpr std::string_view PlayedPastTheEnd =
     "Журнал игры продолжает уже оконченную игру: в зал принимаются только партии, сыгранные до конца один раз.";
+
+// The server's answers to a submission.
+inline constexpr std::string_view NotAForm =
+    "Запрос должен быть формой multipart/form-data с двумя файлами: «record» (файл рекорда) и "
+    "«journal» (журнал игры).";
+inline constexpr std::string_view OneFileEach = "В запросе должно быть по одному файлу рекорда и журнала игры.";
+inline constexpr std::string_view TooManySubmissions =
+    "Слишком много рекордов с одного адреса за минуту. Попробуйте позже.";
+inline constexpr std::string_view AlreadyInTheHall = "Эта партия уже есть в Зале славы.";
+inline constexpr std::string_view CannotStore =
+    "Зал славы сейчас не может сохранить рекорд: база данных не отвечает. Попробуйте позже.";
+
+// The server's answers to any request: a page, or a reason for the API.
+inline constexpr std::string_view DatabaseUnavailable =
+    "Зал славы временно недоступен: база данных не отвечает. Попробуйте позже.";
+inline constexpr std::string_view NoSuchGame = "Такой партии в Зале славы нет.";
+inline constexpr std::string_view NoSuchTablePage =
+    "Такой страницы таблицы нет: порядок бывает «score», «date», «luck» или «median», номер "
+    "страницы — целое число от 1.";
+inline constexpr std::string_view TopLimit = "Параметр limit — целое число от 1 до 100.";
+
+// A request no route answered: by its HTTP status, CannotServe for the rest.
+std::string_view StatusReason(int status);
 
 // The journal inflates beyond the reader's caps (of text or of lines).
 bool OverTheReadersCaps(const journal::JournalText& text);
