@@ -113,6 +113,25 @@ TEST(HallHealth, AReadOnlyDatabaseServesPagesButIsUnhealthy) {
     EXPECT_EQ(hall.Client->Get("/")->status, 200);
 }
 
+// An entry stored without its chronicle (by another server) is drawn by a
+// replay; a database that takes no writes keeps nothing, and the log says why.
+TEST(HallHealth, AChronicleAReadOnlyDatabaseCannotKeepIsToldInTheLog) {
+    const std::string address = test::FreshSqliteAddress();
+    OpenStore(address);
+    auto hall = Serve("file:" + address + "?mode=ro");
+    HallEntry entry;
+    entry.CityName = "Город";
+    entry.GameDigest = "stored-by-another";
+    const std::int64_t id = OpenStore(address)->Insert(entry, "record", "journal").Id;
+    ::testing::internal::CaptureStderr();
+    const auto page = hall.Client->Get("/game/" + std::to_string(id));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(log.find("could not keep the chronicle of game " + std::to_string(id) + ": "), std::string::npos) << log;
+    EXPECT_FALSE(OpenStore(address)->Chronicle(id).has_value());
+}
+
 TEST(HallHealth, AStoppedPostgresIsUnhealthyAndSubmissionsAreRefusedBeforeTheirReplay) {
     OwnPostgres postgres;
     auto hall = Serve(postgres.Url());
