@@ -28,7 +28,7 @@ constexpr const char* ManifestHeading = "tried-distinct ";
 // The play's identity as the hall tells it; empty when the journal does not read.
 std::string IdentityOf(const std::string& journalBytes) {
     const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(journalBytes));
-    return parsed.Fault.empty() ? hall::GameDigestOf(parsed) : std::string();
+    return parsed.Outcome ? hall::GameDigestOf(parsed) : std::string();
 }
 
 struct Manifest {

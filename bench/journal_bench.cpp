@@ -109,7 +109,7 @@ BENCHMARK(BM_Month<true>)->Name("BM_MonthStepWithJournal");
 std::unique_ptr<Game> WholeGame() {
     auto game = std::make_unique<Game>(true, 1);
     for (int month = 0; month < 1501 && !game->Host.Score; ++month) game->JournaledMonth();
-    if (!game->Host.Score || !game->Journal.Ended("finished", game->Host.Score)) std::abort();
+    if (!game->Host.Score || !game->Journal.Ended(journal::GameEnd::Finished, game->Host.Score)) std::abort();
     return game;
 }
 
@@ -153,7 +153,7 @@ void BM_ReplayWholeGame(benchmark::State& state) {
     for (auto _ : state) {
         const journal::ReplayOutcome outcome =
             journal::ReplayJournal(journal::ParseJournal(journal::InflateJournal(bytes)), quiet);
-        if (!outcome.Agrees || outcome.Months != 1501) std::abort();
+        if (!outcome.Outcome || outcome.Months != 1501) std::abort();
     }
     state.counters["journal_bytes"] = static_cast<double>(bytes.size());
 }
@@ -176,7 +176,7 @@ void BM_ReplayReadWholeGame(benchmark::State& state) {
     const journal::Journal journal = journal::ParseJournal(journal::InflateJournal(WholeGame()->Journal.Bytes()));
     journal::ReplayObserver quiet;
     for (auto _ : state)
-        if (!journal::ReplayJournal(journal, quiet).Agrees) std::abort();
+        if (!journal::ReplayJournal(journal, quiet).Outcome) std::abort();
 }
 BENCHMARK(BM_ReplayReadWholeGame)->Unit(benchmark::kMicrosecond);
 

@@ -121,7 +121,7 @@ std::optional<FinishedGame> PlayGame(const std::string& cityName, std::uint32_t 
         journal.BeginMonth(fields, autoSaveOn, city);
         MonthStep(game);
         if (!journal.EndMonth(city)) return std::nullopt;
-        const auto end = JournalEndOf(city, host.Score.has_value());
+        const auto end = journal::EndOf(city, host.Score.has_value());
         if (!end) continue;
         if (!host.Score || host.Failed || !journal.Ended(*end, host.Score)) return std::nullopt;
         const FileBytes record = ReadFileHead(host.RecordPath, std::size_t{64} * 1024);
@@ -165,7 +165,7 @@ std::optional<std::string> PlayedOnPastItsEnd(const FinishedGame& game) {
     if (!DecodeSavedGame(game.AutoSave, names, city)) return std::nullopt;
     ShowLoadedPolicy(fields, city);
     const journal::Journal before = journal::ParseJournal(journal::InflateJournal(game.AutoSaveJournal));
-    if (!before.Fault.empty() || before.Lines.empty()) return std::nullopt;
+    if (!before.Outcome || before.Lines.empty()) return std::nullopt;
     const auto* cut = std::get_if<journal::MonthLine>(&before.Lines.back());
     if (cut == nullptr || !cut->Partial) return std::nullopt;
 
@@ -187,7 +187,7 @@ std::optional<std::string> PlayedOnPastItsEnd(const FinishedGame& game) {
     month.Step = cut->Step + 1;
     std::string monthLine, endLine;
     journal::AppendLine(monthLine, month);
-    journal::AppendLine(endLine, journal::EndLine{"finished", host.Score});
+    journal::AppendLine(endLine, journal::EndLine{journal::GameEnd::Finished, host.Score});
 
     journal::JournalWriter chain;
     if (!chain.Create(folder.Path() / "chain.tgj", game.AutoSaveJournal, load) || !chain.Append(monthLine) ||

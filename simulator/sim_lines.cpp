@@ -81,7 +81,7 @@ void AppendStartLine(std::string& line, const TSity& city) {
     line += '}';
 }
 
-void AppendEndLine(std::string& line, const std::string& end, const std::optional<std::int32_t>& score) {
+void AppendEndLine(std::string& line, std::string_view end, const std::optional<std::int32_t>& score) {
     line += "{\"end\":";
     AppendJsonString(line, end);
     if (score) {

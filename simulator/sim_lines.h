@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/city_state.h"
@@ -25,7 +26,7 @@ void AppendSummaryLine(std::string& line, std::int64_t step, const TSity& city);
 // {"step":0,"state":{...}}
 void AppendStartLine(std::string& line, const TSity& city);
 
-void AppendEndLine(std::string& line, const std::string& end, const std::optional<std::int32_t>& score);
+void AppendEndLine(std::string& line, std::string_view end, const std::optional<std::int32_t>& score);
 
 // What `lines` asks to print for line 0 (the starting state) and for month
 // step `step` (nothing for the end line alone).

@@ -78,18 +78,18 @@ int RunReplay(const SimOptions& options, std::ostream& out, std::ostream& err) {
         ChronicleHistory history;
         const ReplayOutcome outcome = ReplayIntoHistory(journal, history);
         out << ChronicleCsv(history);
-        if (outcome.Agrees) return 0;
-        err << "tikhograd-sim: " << path << ": " << ReplayProblemText(outcome) << '\n';
+        if (outcome.Outcome) return 0;
+        err << "tikhograd-sim: " << path << ": " << outcome.Outcome.Text << '\n';
         return 4;
     }
     PrintingObserver printer(out, options.Lines);
     const ReplayOutcome outcome = ReplayJournal(journal, printer);
-    if (!outcome.Agrees) {
-        err << "tikhograd-sim: " << path << ": " << ReplayProblemText(outcome) << '\n';
+    if (!outcome.Outcome) {
+        err << "tikhograd-sim: " << path << ": " << outcome.Outcome.Text << '\n';
         return 4;
     }
     std::string line;
-    AppendEndLine(line, outcome.End ? outcome.End->How : "months", outcome.End ? outcome.End->Score : std::nullopt);
+    AppendEndLine(line, outcome.End ? EndText(outcome.End->How) : "months", outcome.End ? outcome.End->Score : std::nullopt);
     Emit(out, line);
     return options.Luck ? PrintLuck(journal, outcome, *options.Luck, path, out, err) : 0;
 }

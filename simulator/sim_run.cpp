@@ -164,7 +164,7 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         return 8;
     }
 
-    std::string end = "months";
+    std::string_view end = "months";
     for (std::int64_t step = 1; !options.Months || step <= *options.Months; ++step) {
         host.Clear();
         TypeInputs(fields, options, step);
@@ -173,9 +173,9 @@ int RunSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         host.Report(journal.EndMonth(city));
         AppendMonthLineAs(line, options.Lines, step, journal.Month(), city, host.Messages, host.Help);
         if (!line.empty()) Emit(out, line);
-        if (const auto reason = JournalEndOf(city, host.Score.has_value())) {
-            end = *reason;
-            host.Report(journal.Ended(end, host.Score));
+        if (const auto over = journal::EndOf(city, host.Score.has_value())) {
+            end = journal::EndText(*over);
+            host.Report(journal.Ended(*over, host.Score));
             if (options.Record && options.Journal && host.Score)
                 host.Report(journal.KeepCopy(WorkingFolder / RecordJournalFileName(city.CityName, *host.Score)));
             break;

@@ -25,13 +25,6 @@ void GameJournal::Recorder::Reseed() {
     if (month_) month_->Draws.emplace_back(journal::Reseed{static_cast<std::uint32_t>(generator_.State())});
 }
 
-std::optional<std::string_view> JournalEndOf(const TSity& city, bool finished) {
-    if (finished) return "finished";
-    if (city.Population <= 0) return "died out";
-    if (city.DebtTimer == 1) return "dismissed";
-    return std::nullopt;
-}
-
 GameJournal::GameJournal(Generator& generator, std::string program)
     : recorder_(generator), program_(std::move(program)) {}
 
@@ -70,9 +63,9 @@ struct EarlierChain {
 // `city` begins (a save, or a month cut at its autosave) and replays
 // exactly: a chain goes on only from a journal that is one.
 std::optional<EarlierChain> ChainEnd(const Journal& journal, const TSity& city) {
-    if (!journal.Fault.empty() || !journal.Finished || journal.Lines.empty()) return std::nullopt;
+    if (!journal.Outcome || !journal.Finished || journal.Lines.empty()) return std::nullopt;
     ReplayObserver quiet;
-    if (!ReplayJournal(journal, quiet).Agrees) return std::nullopt;
+    if (!ReplayJournal(journal, quiet).Outcome) return std::nullopt;
     EarlierChain chain;
     chain.Format = std::get<StartLine>(journal.Lines.front()).Format;
     for (const Line& line : journal.Lines)
@@ -200,9 +193,9 @@ Outcome GameJournal::KeepCopy(const std::filesystem::path& path) const {
     return WriteFileAtomically(path, writer_.Bytes());
 }
 
-Outcome GameJournal::Ended(std::string_view how, std::optional<std::int32_t> score) {
+Outcome GameJournal::Ended(GameEnd how, std::optional<std::int32_t> score) {
     line_.clear();
-    AppendLine(line_, EndLine{std::string(how), score});
+    AppendLine(line_, EndLine{how, score});
     if (!writer_.IsOpen()) return Outcome{};
     return writer_.Finish(line_);
 }

@@ -13,16 +13,12 @@
 #include "sim/policy_inputs.h"
 #include "sim/random.h"
 #include "storage/atomic_file.h"
-#include "storage/outcome.h"
+#include "storage/game_end.h"
 #include "storage/journal_file.h"
 #include "storage/journal_format.h"
+#include "storage/outcome.h"
 
 namespace tg {
-
-// How a game stands after a month step, in the words of a journal's end
-// line: "finished" (the step finished it), "died out", "dismissed", or
-// nothing while it goes on.
-std::optional<std::string_view> JournalEndOf(const TSity& city, bool finished);
 
 class GameJournal {
 public:
@@ -72,8 +68,9 @@ public:
     std::optional<std::string> CopyForAutoSave() const;
     // A save of `saved` to `savePath` is in place: its line joins the journal.
     Outcome Saved(const TSity& saved, const std::filesystem::path& savePath);
-    // The game is over: "finished" with its score, "died out" or "dismissed".
-    Outcome Ended(std::string_view how, std::optional<std::int32_t> score);
+    // The game is over (game_end.h says how): finished with its score,
+    // died out or dismissed without one.
+    Outcome Ended(journal::GameEnd how, std::optional<std::int32_t> score);
     // The journal is on the disk as it stands (the autosave, the end, a way out).
     Outcome SyncToDisk();
     // The program ends, or the player leaves the game: a journal still open

@@ -71,19 +71,14 @@ std::string LineText(std::string_view text) {
     return line;
 }
 
-// The fault and its words (`words` for a fault said otherwise).
-void SetFault(JournalText& text, TextFault kind, std::string_view words = {}) {
-    text.Kind = kind;
-    if (!words.empty()) {
-        text.Fault = std::string(words);
-        return;
-    }
+// Why bytes stop being a journal, in words.
+Outcome TextFault(Fault kind) {
     switch (kind) {
-        case TextFault::None: text.Fault.clear(); break;
-        case TextFault::TooLarge: text.Fault = "the journal is larger than a journal can be"; break;
-        case TextFault::Damaged: text.Fault = "the journal's compressed data is damaged"; break;
-        case TextFault::TooManyLines: text.Fault = "the journal has more lines than a journal can have"; break;
-        case TextFault::CutLine: text.Fault = "the journal's last line is cut"; break;
+        case Fault::TooLarge: return Failure(kind, "the journal is larger than a journal can be");
+        case Fault::Damaged: return Failure(kind, "the journal's compressed data is damaged");
+        case Fault::TooManyLines: return Failure(kind, "the journal has more lines than a journal can have");
+        case Fault::CutLine: return Failure(kind, "the journal's last line is cut");
+        default: return Failure(kind, {});
     }
 }
 
@@ -253,12 +248,14 @@ void SplitLines(const std::string& text, JournalText& result) {
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
         if (result.Lines.size() == MaxLines) {
-            SetFault(result, TextFault::TooManyLines);
-            return;
+            result.Outcome = TextFault(Fault::TooManyLines);
+            break;
         }
         result.Lines.emplace_back(text, start, end - start);
     }
-    if (start < text.size() && result.Fault.empty()) SetFault(result, TextFault::CutLine);
+    if (start < text.size() && result.Outcome) result.Outcome = TextFault(Fault::CutLine);
+    // A fault lies where the whole lines end.
+    if (!result.Outcome) result.Outcome.Line = result.Lines.size() + 1;
 }
 
 }  // namespace
@@ -272,7 +269,9 @@ JournalText InflateJournal(std::string_view bytes) {
     }
     z_stream z{};
     if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
-        result.Fault = "out of memory";
+        result.Outcome = Failure(Fault::ReadFailed, "out of memory");
+        result.Outcome.Error = std::make_error_code(std::errc::not_enough_memory);
+        result.Outcome.Line = 1;
         return result;
     }
     // Inflated straight into the text, which grows as it fills (a journal's
@@ -285,7 +284,7 @@ JournalText InflateJournal(std::string_view bytes) {
     while (z.avail_in > 0 || !memberEnded) {
         if (filled == text.size()) {
             if (text.size() >= MaxTextBytes + 1) {
-                SetFault(result, TextFault::TooLarge);
+                result.Outcome = TextFault(Fault::TooLarge);
                 break;
             }
             text.resize(std::min<std::size_t>(MaxTextBytes + 1, 2 * text.size()));
@@ -296,7 +295,7 @@ JournalText InflateJournal(std::string_view bytes) {
         const int status = inflate(&z, Z_NO_FLUSH);
         filled += room - z.avail_out;
         if (filled > MaxTextBytes) {
-            SetFault(result, TextFault::TooLarge);
+            result.Outcome = TextFault(Fault::TooLarge);
             break;
         }
         if (status == Z_STREAM_END) {
@@ -308,13 +307,13 @@ JournalText InflateJournal(std::string_view bytes) {
         }
         if (status == Z_BUF_ERROR || (status == Z_OK && z.avail_in == 0 && z.avail_out != 0)) break;
         if (status != Z_OK) {
-            SetFault(result, TextFault::Damaged);
+            result.Outcome = TextFault(Fault::Damaged);
             break;
         }
     }
     text.resize(std::min(filled, MaxTextBytes + 1));
     inflateEnd(&z);
-    result.Finished = memberEnded && result.Fault.empty();
+    result.Finished = memberEnded && result.Outcome;
 
     SplitLines(text, result);
     return result;
@@ -322,22 +321,31 @@ JournalText InflateJournal(std::string_view bytes) {
 
 JournalText ReadJournalFile(const std::filesystem::path& path) {
     FileBytes file = ReadFileHead(path, MaxFileBytes);
+    JournalText result;
     if (!file.Outcome) {
-        JournalText result;
         result.Outcome = file.Outcome;
         return result;
     }
     if (file.Capped) {
-        JournalText result;
-        result.Outcome = FileProblem(Fault::Damaged, path, 0);
-        SetFault(result, TextFault::TooLarge, "the file is larger than a journal can be");
-        return result;
+        result.Outcome = Failure(Fault::TooLarge, "the file is larger than a journal can be");
+        result.Outcome.Line = 1;
+    } else {
+        result = InflateJournal(file.Bytes);
     }
-    JournalText result = InflateJournal(file.Bytes);
-    result.Outcome = file.Outcome;
-    if (!result.Fault.empty()) result.Outcome.Kind = Fault::Damaged;
+    result.Outcome.Path = path;
     return result;
 }
+
+namespace {
+
+// A line's fault, named by its line.
+Outcome LineFault(std::size_t n, std::string_view words) {
+    Outcome fault = Failure(Fault::BadLine, "line " + std::to_string(n) + ": " + std::string(words));
+    fault.Line = n;
+    return fault;
+}
+
+}  // namespace
 
 Journal ParseJournal(const JournalText& text) {
     Journal journal;
@@ -345,28 +353,22 @@ Journal ParseJournal(const JournalText& text) {
     journal.Lines.reserve(text.Lines.size());
     for (std::size_t i = 0; i < text.Lines.size(); ++i) {
         Line line{std::in_place_type<EndLine>};  // not a start line: that holds a whole state
-        std::string problem;
-        if (!ParseLine(text.Lines[i], line, problem)) {
-            journal.Fault = "line " + std::to_string(i + 1) + ": " + problem;
-            journal.FaultLine = i + 1;
+        if (const Outcome read = ParseLine(text.Lines[i], line); !read) {
+            journal.Outcome = LineFault(i + 1, read.Text);
             return journal;
         }
         const bool isStart = std::holds_alternative<StartLine>(line);
         if (isStart != (i == 0)) {
-            journal.Fault = "line " + std::to_string(i + 1) +
-                            (isStart ? ": a second start line" : ": the first line is not a start line");
-            journal.FaultLine = i + 1;
+            journal.Outcome = LineFault(i + 1, isStart ? "a second start line" : "the first line is not a start line");
             return journal;
         }
         journal.Lines.push_back(std::move(line));
     }
-    if (text.Lines.empty() && text.Fault.empty()) {
-        journal.Fault = "the journal is empty";
-        journal.FaultLine = 1;
-    }
-    if (journal.Fault.empty() && !text.Fault.empty()) {
-        journal.Fault = text.Fault;
-        journal.FaultLine = text.Lines.size() + 1;
+    if (!text.Outcome) {
+        journal.Outcome = text.Outcome;
+    } else if (text.Lines.empty()) {
+        journal.Outcome = Failure(Fault::Damaged, "the journal is empty");
+        journal.Outcome.Line = 1;
     }
     return journal;
 }

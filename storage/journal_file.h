@@ -84,23 +84,15 @@ private:
 // The journal beside a saved game: "X.tgr" → "X.tgj" in the same folder.
 std::filesystem::path JournalBeside(const std::filesystem::path& savePath);
 
-// Why bytes stop being a journal.
-enum class TextFault {
-    None,
-    TooLarge,      // the file, or the text it inflates to, is over its cap
-    Damaged,       // the compressed data is damaged
-    TooManyLines,  // more lines than a journal can have
-    CutLine,       // the last line has no end
-};
-
 struct JournalText {
-    tg::Outcome Outcome;          // Done, or why the file could not be read
+    // Done; why the file could not be read (nothing was); or why the bytes
+    // stop being a journal, in words, at the Line after the last whole one:
+    // TooLarge (the file, or the text it inflates to, is over its cap),
+    // Damaged (the compressed data), TooManyLines, CutLine (the last line
+    // has no end). The lines before the fault are kept.
+    tg::Outcome Outcome;
     std::vector<std::string> Lines;  // each whole line, without its newline
-    bool Finished = false;        // the last gzip member ends as it should
-    // Why the bytes stop being a journal, and the same in words; empty when
-    // every byte read as one. The lines before the fault are kept.
-    TextFault Kind = TextFault::None;
-    std::string Fault;
+    bool Finished = false;           // the last gzip member ends as it should
 };
 
 // Inflates journal bytes held in memory (every gzip member in turn),
@@ -113,10 +105,10 @@ JournalText ReadJournalFile(const std::filesystem::path& path);
 struct Journal {
     std::vector<Line> Lines;
     bool Finished = false;
-    // The first fault: the text's, or a line that is not a journal line
-    // ("line N: ..."), or a first line that is not a start line.
-    std::string Fault;
-    std::size_t FaultLine = 0;  // 1-based; 0 when there is none
+    // Done, or the first fault at its Line (1-based): a line that is not a
+    // journal line or a first line that is not a start line (BadLine, its
+    // Text "line N: ..."), no line at all (Damaged), or the text's own.
+    tg::Outcome Outcome;
 };
 
 // Parses the lines; stops at the first that fails.

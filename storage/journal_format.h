@@ -61,6 +61,7 @@
 
 #include "sim/city_state.h"
 #include "sim/policy_inputs.h"
+#include "storage/game_end.h"
 
 namespace tg::journal {
 
@@ -141,7 +142,7 @@ struct LoadLine {
 };
 
 struct EndLine {
-    std::string How;  // "finished", "died out" or "dismissed"
+    GameEnd How = GameEnd::Finished;  // written as game_end.h words it
     std::optional<std::int32_t> Score;
 };
 

@@ -113,7 +113,7 @@ void AppendLine(std::string& out, const LoadLine& line) {
 
 void AppendLine(std::string& out, const EndLine& line) {
     out += "{\"end\":";
-    AppendJsonString(out, line.How);
+    AppendJsonString(out, EndText(line.How));
     if (line.Score) {
         AppendJsonKey(out, "score");
         AppendJsonInteger(out, *line.Score);
@@ -128,10 +128,11 @@ using Json = nlohmann::json;
 // Reads the fields of one line object; the first failure is kept.
 class Fields {
 public:
-    Fields(const Json& object, std::string& problem) : object_(object), problem_(problem) {}
+    explicit Fields(const Json& object) : object_(object) {}
 
     bool Ok() const { return ok_; }
-    std::string& Problem() { return problem_; }
+    // Why the line is none of the journal's; an outcome of Fault::None while Ok.
+    const Outcome& Problem() const { return problem_; }
     bool Has(const char* key) const { return object_.contains(key); }
 
     template <typename T>
@@ -171,19 +172,22 @@ public:
         value = *n;
         return true;
     }
-    bool Fail(const char* key, const char* why) {
-        if (ok_) problem_ = std::string("\"") + key + "\" " + why;
+    bool Fail(const char* key, const char* why) { return Fail(std::string("\"") + key + "\" " + why); }
+    bool Fail(std::string words) {
+        if (ok_) problem_ = Failure(Fault::BadLine, std::move(words));
         ok_ = false;
         return false;
     }
+    // The failure of an object's fields within this line, as the line's own.
+    bool Fail(const Fields& inner) { return Fail(inner.Problem().Text); }
 
 private:
     const Json& object_;
-    std::string& problem_;
+    Outcome problem_;
     bool ok_ = true;
 };
 
-bool ParseStart(Fields& f, StartLine& line, std::string& problem) {
+bool ParseStart(Fields& f, StartLine& line) {
     if (!f.Whole("journal", line.Format)) return false;
     if (line.Format < FirstFormat || line.Format > FormatVersion)
         return f.Fail("journal", "is a format this program does not know");
@@ -195,10 +199,7 @@ bool ParseStart(Fields& f, StartLine& line, std::string& problem) {
     if (line.From == StartLine::Kind::LoadedGame && !f.Text("file", line.File)) return false;
     const Json* state = f.Find("state");
     if (!state) return false;
-    if (!ReadStateJson(*state, line.State, problem)) {
-        problem = "\"state\": " + problem;
-        return false;
-    }
+    if (const Outcome read = ReadStateJson(*state, line.State); !read) return f.Fail("\"state\": " + read.Text);
     return f.Digest("digest", line.Digest);
 }
 
@@ -241,15 +242,15 @@ bool ParseMonth(Fields& f, const Json& object, MonthLine& line) {
     if (!draws || !ParseDraws(f, *draws, line.Draws)) return false;
     if (f.Has("autosave")) {
         if (!object["autosave"].is_object()) return f.Fail("autosave", "is not an object");
-        Fields mark(object["autosave"], f.Problem());
+        Fields mark(object["autosave"]);
         AutoSaveMark saved;
-        if (!mark.Whole("at", saved.At)) return false;
+        if (!mark.Whole("at", saved.At)) return f.Fail(mark);
         if (mark.Has("written")) {
             if (object["autosave"]["written"] != false) return f.Fail("autosave", "has \"written\" other than false");
             if (mark.Has("digest")) return f.Fail("autosave", "has a digest for a save that was not written");
             saved.Written = false;
         } else if (!mark.Digest("digest", saved.Digest)) {
-            return false;
+            return f.Fail(mark);
         }
         if (saved.At > line.Draws.size()) return f.Fail("autosave", "lies after the month's draws");
         line.AutoSave = std::move(saved);
@@ -282,10 +283,12 @@ bool ParseSave(Fields& f, SaveLine& line) {
 bool ParseLoad(Fields& f, LoadLine& line) { return f.Text("load", line.File) && f.Digest("digest", line.Digest); }
 
 bool ParseEnd(Fields& f, EndLine& line) {
-    if (!f.Text("end", line.How)) return false;
-    if (line.How != "finished" && line.How != "died out" && line.How != "dismissed")
-        return f.Fail("end", "is not a way a game ends");
-    if (line.How == "finished") {
+    std::string how;
+    if (!f.Text("end", how)) return false;
+    const std::optional<GameEnd> end = EndFromText(how);
+    if (!end) return f.Fail("end", "is not a way a game ends");
+    line.How = *end;
+    if (line.How == GameEnd::Finished) {
         std::int32_t score = 0;
         if (!f.Whole("score", score)) return false;
         line.Score = score;
@@ -297,55 +300,42 @@ bool ParseEnd(Fields& f, EndLine& line) {
 
 }  // namespace
 
-bool ParseLine(std::string_view text, Line& line, std::string& problem) {
-    if (text.size() > MaxLineBytes) {
-        problem = "the line is too long";
-        return false;
-    }
+Outcome ParseLine(std::string_view text, Line& line) {
+    if (text.size() > MaxLineBytes) return Failure(Fault::BadLine, "the line is too long");
     // Month lines as the writer writes them, without a JSON tree.
     if (MonthLine month; text.starts_with("{\"month\":") && ScanMonthLine(text, month)) {
         line = std::move(month);
-        return true;
+        return Outcome{};
     }
-    return ParseLineAsJson(text, line, problem);
+    return ParseLineAsJson(text, line);
 }
 
-bool ParseLineAsJson(std::string_view text, Line& line, std::string& problem) {
-    if (text.size() > MaxLineBytes) {
-        problem = "the line is too long";
-        return false;
-    }
+Outcome ParseLineAsJson(std::string_view text, Line& line) {
+    if (text.size() > MaxLineBytes) return Failure(Fault::BadLine, "the line is too long");
     const Json object = Json::parse(text, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) {
-        problem = "the line is not a JSON object";
-        return false;
-    }
-    Fields f(object, problem);
+    if (object.is_discarded() || !object.is_object()) return Failure(Fault::BadLine, "the line is not a JSON object");
+    Fields f(object);
+    bool read = false;
     if (object.contains("journal")) {
         StartLine start;
-        if (!ParseStart(f, start, problem)) return false;
-        line = std::move(start);
+        if ((read = ParseStart(f, start))) line = std::move(start);
     } else if (object.contains("month")) {
         MonthLine month;
-        if (!ParseMonth(f, object, month)) return false;
-        line = std::move(month);
+        if ((read = ParseMonth(f, object, month))) line = std::move(month);
     } else if (object.contains("save")) {
         SaveLine save;
-        if (!ParseSave(f, save)) return false;
-        line = std::move(save);
+        if ((read = ParseSave(f, save))) line = std::move(save);
     } else if (object.contains("load")) {
         LoadLine load;
-        if (!ParseLoad(f, load)) return false;
-        line = std::move(load);
+        if ((read = ParseLoad(f, load))) line = std::move(load);
     } else if (object.contains("end")) {
         EndLine end;
-        if (!ParseEnd(f, end)) return false;
-        line = std::move(end);
+        if ((read = ParseEnd(f, end))) line = std::move(end);
     } else {
-        problem = "the line is of no kind a journal has";
-        return false;
+        return Failure(Fault::BadLine, "the line is of no kind a journal has");
     }
-    return true;
+    if (read) return Outcome{};
+    return f.Problem();
 }
 
 }  // namespace tg::journal

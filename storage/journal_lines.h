@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "storage/journal_format.h"
+#include "storage/outcome.h"
 
 namespace tg::journal {
 
@@ -16,12 +17,13 @@ void AppendLine(std::string& out, const SaveLine& line);
 void AppendLine(std::string& out, const LoadLine& line);
 void AppendLine(std::string& out, const EndLine& line);
 
-// One line of text (without its newline). False with a reason (English,
-// naming the field) when it is not a journal line.
-bool ParseLine(std::string_view text, Line& line, std::string& problem);
+// One line of text (without its newline) into `line`; when it is not a
+// journal line, BadLine with a reason (English, naming the field) and `line`
+// in any state.
+Outcome ParseLine(std::string_view text, Line& line);
 
 // The same through the JSON reader alone, whatever the line's form: what
 // ParseLine falls back to when a month line is not in the writer's own form.
-bool ParseLineAsJson(std::string_view text, Line& line, std::string& problem);
+Outcome ParseLineAsJson(std::string_view text, Line& line);
 
 }  // namespace tg::journal

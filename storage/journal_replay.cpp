@@ -6,7 +6,7 @@
 #include "sim/month_step.h"
 #include "sim/new_game.h"
 #include "sim/quiet_host.h"
-#include "storage/game_journal.h"
+#include "storage/game_end.h"
 #include "storage/journal_digest.h"
 #include "storage/saved_game.h"
 #include "storage/state_digest.h"
@@ -52,7 +52,7 @@ public:
         if (reseed->Seed >= MillisecondsPerDay) {
             Fail("draw " + std::to_string(next_ + 1) + " reseeds from " + std::to_string(reseed->Seed) +
                      ", which is no time of day in milliseconds",
-                 ReplayFault::ImplausibleSeed);
+                 Fault::ImplausibleSeed);
             return generator_.Seed(0);
         }
         ++next_;
@@ -72,10 +72,10 @@ public:
     std::size_t Next() const { return next_; }
     bool AllTaken() const { return next_ == line_->Draws.size(); }
     const std::string& Problem() const { return problem_; }
-    ReplayFault Kind() const { return kind_; }
+    Fault Kind() const { return kind_; }
     // Where the generator stands: after a month, where the next one starts.
     std::uint64_t State() const { return generator_.State(); }
-    void Fail(std::string problem, ReplayFault kind = ReplayFault::Other) {
+    void Fail(std::string problem, Fault kind = Fault::Differs) {
         if (!problem_.empty()) return;
         problem_ = std::move(problem);
         kind_ = kind;
@@ -101,7 +101,7 @@ private:
     std::size_t next_ = 0;
     bool pastRecord_ = false;
     std::string problem_;
-    ReplayFault kind_ = ReplayFault::Other;
+    Fault kind_ = Fault::Differs;
 };
 
 // What the game window does inside a step, without windows: the autosave's
@@ -260,12 +260,12 @@ public:
     bool StateDisagreed() const { return fromState_; }
 
 private:
-    bool Fail(std::string problem, ReplayFault kind = ReplayFault::Other) {
-        out_.Problem = std::move(problem);
-        out_.Kind = kind;
+    bool Fail(std::string problem, Fault kind = Fault::Differs) {
+        problem_ = std::move(problem);
+        out_.Outcome.Kind = kind;
         return false;
     }
-    bool FailFromState(std::string problem, ReplayFault kind = ReplayFault::Other) {
+    bool FailFromState(std::string problem, Fault kind = Fault::Differs) {
         fromState_ = true;
         return Fail(std::move(problem), kind);
     }
@@ -275,11 +275,13 @@ private:
     bool Load(const LoadLine& line);
     bool End(const EndLine& line, bool last);
     bool TypeInputs(const Inputs& values);
+    std::string FaultText() const;
 
     const Journal& journal_;
     ReplayObserver& observer_;
     const Checks checks_;
-    ReplayOutcome out_;
+    ReplayOutcome out_;  // its Outcome's Line and Month: the line and the month step in play
+    std::string problem_;  // what differs, in words
     int format_ = FormatVersion;
     std::size_t lastMonth_ = 0;  // the index of the journal's last month line
     // Where the month before left the generator; none after the start and a load.
@@ -293,10 +295,10 @@ private:
     void TellHeld() {
         for (const HeldMonth& month : held_) observer_.Month(ReplayedMonth{*month.Line, month.City, month.Messages, month.Help});
         held_.clear();
-        told_ = std::max(told_, out_.Line);
+        told_ = std::max(told_, out_.Outcome.Line);
     }
     // Whether this line is news to the observer.
-    bool News() const { return out_.Line > told_; }
+    bool News() const { return out_.Outcome.Line > told_; }
     TSity city_;
     EnterpriseNameList names_;
     PolicyFields fields_{city_};
@@ -322,7 +324,7 @@ bool Replay::Start(const StartLine& line) {
         ShowLoadedPolicy(fields_, city_);
     }
     if (News()) observer_.Started(line);
-    told_ = std::max(told_, out_.Line);
+    told_ = std::max(told_, out_.Outcome.Line);
     return true;
 }
 
@@ -339,16 +341,16 @@ bool Replay::TypeInputs(const Inputs& values) {
 }
 
 bool Replay::PlayMonth(const MonthLine& line, bool last) {
-    out_.Step = line.Step;
+    out_.Outcome.Month = line.Step;
     out_.Year = 0;
     out_.Month = 0;
     if (line.Step != step_ + 1) return Fail("the month's number does not follow the one before");
     if (host_.Score || !CanPlayMonth(city_))
-        return FailFromState("a month is played after the game was over", ReplayFault::PastTheEnd);
+        return FailFromState("a month is played after the game was over", Fault::PastTheEnd);
     if (chain_ && line.Rng != *chain_ && !LeftBySave(line.Rng))
         return Fail("the generator starts the month at " + std::to_string(line.Rng) +
                         ", not where the month before left it (" + std::to_string(*chain_) + ") nor where a save does",
-                    ReplayFault::BrokenChain);
+                    Fault::BrokenChain);
     if (!TypeInputs(line.Values)) return false;
     city_.Chronicle.PlayMinutes = line.Minutes;
     city_.Chronicle.SaveCount = line.Saves;
@@ -361,12 +363,13 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     out_.Month = city_.Month;
     if (!source_.Problem().empty()) {
         // A seed is what it is; every other fault of a step may come of its state.
-        if (source_.Kind() == ReplayFault::ImplausibleSeed) return Fail(source_.Problem(), source_.Kind());
+        if (source_.Kind() == Fault::ImplausibleSeed) return Fail(source_.Problem(), source_.Kind());
         return FailFromState(source_.Problem(), source_.Kind());
     }
     if (line.Partial) {
         if (!line.AutoSave || !host_.AutoSaved) return FailFromState("the month was cut at an autosave that did not happen");
-        if (!last && !std::holds_alternative<LoadLine>(journal_.Lines[out_.Line])) // out_.Line is 1-based: the next
+        // The line in play is 1-based: at its index lies the next.
+        if (!last && !std::holds_alternative<LoadLine>(journal_.Lines[out_.Outcome.Line]))
             return Fail("a month cut at its autosave is followed by something else than a load");
         cut_ = true;
         host_.Score.reset();  // the end, if it came after the cut, never happened
@@ -376,7 +379,7 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     }
     if (!source_.AllTaken()) return FailFromState("the journal holds draws the step did not make");
     if (line.AutoSave && !host_.AutoSaved) return FailFromState("the journal marks an autosave the step did not make");
-    const bool checked = checks_ == Checks::EveryMonth || out_.Line == lastMonth_ + 1;
+    const bool checked = checks_ == Checks::EveryMonth || out_.Outcome.Line == lastMonth_ + 1;
     if (checked && MonthDigest(format_, city_) != line.Digest)
         return FailFromState("the state after the step differs from the journal's");
     chain_ = source_.State();
@@ -413,7 +416,7 @@ bool Replay::Load(const LoadLine& line) {
     chain_.reset();
     // The January autosave of the step that ended the game is a save like any
     // other, but a game goes on from none of its end.
-    if (GameIsOver(city_)) return FailFromState("the load starts where the game was over", ReplayFault::PastTheEnd);
+    if (GameIsOver(city_)) return FailFromState("the load starts where the game was over", Fault::PastTheEnd);
     if (!News()) return true;
     TellHeld();
     observer_.Loaded(line, city_);
@@ -421,10 +424,10 @@ bool Replay::Load(const LoadLine& line) {
 }
 
 bool Replay::End(const EndLine& line, bool last) {
-    if (!last) return Fail("lines follow the end of the game", ReplayFault::PastTheEnd);
+    if (!last) return Fail("lines follow the end of the game", Fault::PastTheEnd);
     if (cut_) return Fail("the game ends in a month cut at its autosave");
     // The one way the game names its end, and the score it gave.
-    const auto end = JournalEndOf(city_, host_.Score.has_value());
+    const auto end = EndOf(city_, host_.Score.has_value());
     if (!end || line.How != *end || line.Score != host_.Score) return FailFromState("the game did not end as the journal says");
     out_.End = line;
     if (!News()) return true;
@@ -433,17 +436,29 @@ bool Replay::End(const EndLine& line, bool last) {
     return true;
 }
 
+// Where the fault lies and what it is, as the simulator prints it.
+std::string Replay::FaultText() const {
+    const Outcome& fault = out_.Outcome;
+    if (fault.Month > 0) {
+        std::string text = "month " + std::to_string(fault.Month);
+        if (out_.Year != 0) text += " (" + std::to_string(out_.Month) + "." + std::to_string(out_.Year) + ")";
+        return text + ": " + problem_;
+    }
+    // A line that does not read is named by its line already.
+    if (fault.Kind == Fault::BadLine) return problem_;
+    return "line " + std::to_string(fault.Line) + ": " + problem_;
+}
+
 ReplayOutcome Replay::Run() {
     const auto& lines = journal_.Lines;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (std::holds_alternative<MonthLine>(lines[i])) lastMonth_ = i;
     bool ok = !lines.empty();
     for (std::size_t i = 0; ok && i < lines.size(); ++i) {
-        out_.Line = i + 1;
+        out_.Outcome.Line = i + 1;
         if (!observer_.GoOn()) {
-            out_.Stopped = true;
-            out_.Step = out_.Year = out_.Month = 0;
-            ok = Fail("the replay was stopped before this line");
+            out_.Outcome.Month = out_.Year = out_.Month = 0;
+            ok = Fail("the replay was stopped before this line", Fault::Stopped);
             break;
         }
         const bool last = i + 1 == lines.size();
@@ -458,51 +473,36 @@ ReplayOutcome Replay::Run() {
             },
             lines[i]);
     }
-    if ((ok || lines.empty()) && !journal_.Fault.empty()) {
-        // Everything read agreed, but the journal does not read to its end.
-        out_.Line = journal_.FaultLine;
-        out_.Step = lines.empty() ? 0 : step_ + 1;
+    if ((ok || lines.empty()) && !journal_.Outcome) {
+        // Everything read agreed, but the journal does not read to its end:
+        // its own fault, in the month that would have come next.
+        out_.Outcome = journal_.Outcome;
+        out_.Outcome.Month = lines.empty() ? 0 : step_ + 1;
         out_.Year = out_.Month = 0;
-        ok = Fail(journal_.Fault);
+        problem_ = journal_.Outcome.Text;
+        ok = false;
     }
-    if (lines.empty() && out_.Problem.empty()) {
-        out_.Line = 1;
-        Fail("the journal has no lines");
+    if (lines.empty() && out_.Outcome.Kind == Fault::None) {
+        out_.Outcome.Line = 1;
+        ok = Fail("the journal has no lines", Fault::Damaged);
     }
-    out_.Agrees = ok;
-    if (ok) out_.Step = 0, out_.Line = 0;
+    if (ok) out_.Outcome = Outcome{};
+    else out_.Outcome.Text = FaultText();
     out_.Final = city_;
     return out_;
 }
 
 }  // namespace
 
-namespace {
-
-}  // namespace
-
 ReplayOutcome ReplayJournal(const Journal& journal, ReplayObserver& observer) {
     Replay replay(journal, observer, Checks::WhereStatesLeave);
     ReplayOutcome outcome = replay.Run();
-    if (outcome.Agrees || outcome.Stopped || (!replay.StateDisagreed() && !replay.Holds())) return outcome;
+    if (outcome.Outcome || outcome.Outcome.Kind == Fault::Stopped || (!replay.StateDisagreed() && !replay.Holds()))
+        return outcome;
     // A state that differs began in some month before: played again with
     // every month's digest looked at, the first that differs is named (and
     // the months before it are told of).
     return Replay(journal, observer, Checks::EveryMonth, replay.Told()).Run();
-}
-
-std::string ReplayProblemText(const ReplayOutcome& outcome) {
-    if (outcome.Agrees) return {};
-    std::string text;
-    if (outcome.Step > 0) {
-        text = "month " + std::to_string(outcome.Step);
-        if (outcome.Year != 0) text += " (" + std::to_string(outcome.Month) + "." + std::to_string(outcome.Year) + ")";
-    } else if (outcome.Problem.starts_with("line ")) {
-        return outcome.Problem;  // the reader's fault names its line already
-    } else {
-        text = "line " + std::to_string(outcome.Line);
-    }
-    return text + ": " + outcome.Problem;
 }
 
 }  // namespace tg::journal

@@ -17,6 +17,7 @@
 #include "sim/city_state.h"
 #include "storage/journal_file.h"
 #include "storage/journal_format.h"
+#include "storage/outcome.h"
 
 namespace tg::journal {
 
@@ -46,28 +47,24 @@ public:
     virtual bool TakesUnprovenMonths() const { return false; }
 };
 
-// What kind of fault stopped a replay.
-enum class ReplayFault {
-    None,
-    Other,       // a line that differs from the game, does not read, or was not reached
-    PastTheEnd,  // a line plays on a game that was over: after its end, or from a save made at its end
-    BrokenChain,      // a month's generator does not start where the month before left it
-    ImplausibleSeed,  // a reseed that no clock gives: not a time of day in milliseconds
-};
-
 struct ReplayOutcome {
-    bool Agrees = false;        // every line replayed and agreed
-    ReplayFault Kind = ReplayFault::None;
-    bool Stopped = false;       // the observer stopped it before its end (Line: the next)
-    std::int64_t Months = 0;    // month steps that agreed
-    // Where the first difference lies (when !Agrees): the journal's line
-    // (1-based), the month step's number and the date it moved to (0 when
-    // the fault is not in a month), and what differs.
-    std::size_t Line = 0;
-    std::int64_t Step = 0;
+    // Done when every line replayed and agreed. Otherwise the first fault:
+    // Differs (a line that differs from the game, or was not reached),
+    // PastTheEnd (a line plays on a game that was over: after its end, or
+    // from a save made at its end), BrokenChain (a month's generator does not
+    // start where the month before left it), ImplausibleSeed (a reseed that
+    // no clock gives: not a time of day in milliseconds), Stopped (by the
+    // observer; Line the next), or the journal's own fault (BadLine, CutLine,
+    // ...). Line: the journal's line (1-based); Month: the month step (0 when
+    // the fault is not in a month); Text: both with what differs, for the
+    // simulator's error output: "month 57 (9.1904): the state after the step
+    // differs from the journal's", "line 3: ...".
+    tg::Outcome Outcome;
+    std::int64_t Months = 0;  // month steps that agreed
+    // The date the month step at fault moved to: 0 when the fault is not in
+    // a month or the step was not played.
     std::int32_t Year = 0;
     std::uint8_t Month = 0;
-    std::string Problem;
     // The journal starts from a new game as the game founds one (January
     // 1900, nothing but the name of the player's own).
     bool FromNewGame = false;
@@ -76,9 +73,5 @@ struct ReplayOutcome {
 };
 
 ReplayOutcome ReplayJournal(const Journal& journal, ReplayObserver& observer);
-
-// "month 57 (9.1904): the state after the step differs from the journal's",
-// "line 3: ...", for the simulator's error output.
-std::string ReplayProblemText(const ReplayOutcome& outcome);
 
 }  // namespace tg::journal

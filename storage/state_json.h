@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sim/city_state.h"
+#include "storage/outcome.h"
 
 namespace tg {
 
@@ -21,9 +22,9 @@ void AppendChronicleJson(std::string& out, const TChronicle& chronicle);
 
 // Reads back what AppendStateJson wrote. Every field must be there with its
 // own type and range, arrays with their exact lengths, at most MaxEnterprises
-// enterprises and a city name the name rule accepts; anything else leaves a
-// reason in `problem` (naming the field) and returns false. `city` may then
-// be partly filled.
-bool ReadStateJson(const nlohmann::json& object, TSity& city, std::string& problem);
+// enterprises and a city name the name rule accepts; anything else is
+// Damaged with a reason naming the field (English). `city` may then be
+// partly filled.
+Outcome ReadStateJson(const nlohmann::json& object, TSity& city);
 
 }  // namespace tg

@@ -19,7 +19,8 @@ constexpr std::size_t MaxEnterpriseNameBytes = 64;
 
 class Reader {
 public:
-    explicit Reader(std::string& problem) : problem_(problem) {}
+    // The first field that failed, and why.
+    const Outcome& Problem() const { return failure_; }
 
     template <typename Record>
     bool Object(const Json& json, Record& record, const char* what) {
@@ -42,7 +43,7 @@ public:
 
 private:
     bool Fail(const char* name, const char* why) {
-        problem_ = std::string("\"") + name + "\" " + why;
+        failure_ = Failure(Fault::Damaged, std::string("\"") + name + "\" " + why);
         return false;
     }
 
@@ -97,13 +98,15 @@ private:
         return Object(json, record, name);
     }
 
-    std::string& problem_;
+    Outcome failure_;
 };
 
 }  // namespace
 
-bool ReadStateJson(const nlohmann::json& object, TSity& city, std::string& problem) {
-    return Reader(problem).Object(object, city, "state");
+Outcome ReadStateJson(const nlohmann::json& object, TSity& city) {
+    Reader reader;
+    if (reader.Object(object, city, "state")) return Outcome{};
+    return reader.Problem();
 }
 
 }  // namespace tg

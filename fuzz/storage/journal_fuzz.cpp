@@ -28,8 +28,11 @@ JournalText TextOf(std::string_view bytes) {
     std::size_t start = 0;
     for (std::size_t end; (end = bytes.find('\n', start)) != std::string_view::npos; start = end + 1)
         text.Lines.emplace_back(bytes.substr(start, end - start));
-    if (start < bytes.size()) text.Fault = "the journal's last line is cut";
-    text.Finished = text.Fault.empty();
+    if (start < bytes.size()) {
+        text.Outcome = tg::Failure(tg::Fault::CutLine, "the journal's last line is cut");
+        text.Outcome.Line = text.Lines.size() + 1;
+    }
+    text.Finished = bool(text.Outcome);
     return text;
 }
 
@@ -43,8 +46,7 @@ std::string LineText(const Line& line) {
 void CheckRoundTrip(const Line& line) {
     const std::string text = LineText(line);
     Line again;
-    std::string problem;
-    if (!ParseLine(text, again, problem) || again.index() != line.index() || LineText(again) != text) std::abort();
+    if (!ParseLine(text, again) || again.index() != line.index() || LineText(again) != text) std::abort();
 }
 
 }  // namespace
@@ -54,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JournalText text = TextOf(bytes);
     if (text.Lines.size() > MaxLines) std::abort();
     const Journal journal = ParseJournal(text);
-    if (journal.Fault.empty() != (journal.FaultLine == 0)) std::abort();
+    // A fault names its line; success none.
+    if (bool(journal.Outcome) != (journal.Outcome.Line == 0) || (!journal.Outcome && journal.Outcome.Text.empty()))
+        std::abort();
     if (journal.Lines.size() > text.Lines.size()) std::abort();
 
     std::size_t draws = 0, months = 0;
@@ -69,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ReplayObserver quiet;
     const ReplayOutcome outcome = ReplayJournal(journal, quiet);
-    if (outcome.Agrees && (outcome.Months != static_cast<std::int64_t>(months) || !journal.Fault.empty()))
-        std::abort();
-    if (!outcome.Agrees && (outcome.Problem.empty() || ReplayProblemText(outcome).empty())) std::abort();
+    if (outcome.Outcome && (outcome.Months != static_cast<std::int64_t>(months) || !journal.Outcome)) std::abort();
+    if (!outcome.Outcome && (outcome.Outcome.Text.empty() || outcome.Outcome.Line == 0)) std::abort();
     return 0;
 }

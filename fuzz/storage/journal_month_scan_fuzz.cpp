@@ -17,14 +17,14 @@ void CheckLine(std::string_view text) {
     MonthLine scanned;
     const bool byScanner = ScanMonthLine(text, scanned);
     Line json;
-    std::string problem;
-    const bool byJson = ParseLineAsJson(text, json, problem);
+    const tg::Outcome byJson = ParseLineAsJson(text, json);
     if (byScanner) {
         const auto* month = std::get_if<MonthLine>(&json);
         if (!byJson || !month || !(*month == scanned)) std::abort();
     }
     Line parsed;
-    if (ParseLine(text, parsed, problem) != byJson) std::abort();
+    const tg::Outcome byParser = ParseLine(text, parsed);
+    if (bool(byParser) != bool(byJson) || byParser.Text != byJson.Text) std::abort();
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ std::string GameDigestOf(const journal::Journal& journal) {
                     play.Kind('L');  // the state it loads is the last save's
                 } else {
                     play.Kind('E');
-                    play.Text(l.How);
+                    play.Text(journal::EndText(l.How));  // the end line's own words
                     play.Number(l.Score ? 1 : 0);
                     play.Number(l.Score.value_or(0));
                 }

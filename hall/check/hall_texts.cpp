@@ -42,36 +42,36 @@ std::string RecordFault(const RecordFileRead& read) {
 }
 
 bool OverTheReadersCaps(const journal::JournalText& text) {
-    return text.Kind == journal::TextFault::TooLarge || text.Kind == journal::TextFault::TooManyLines;
+    return text.Outcome.Kind == Fault::TooLarge || text.Outcome.Kind == Fault::TooManyLines;
 }
 
 std::string JournalUnreadable(const journal::JournalText& text, const journal::Journal& parsed) {
     if (OverTheReadersCaps(text)) return std::string(JournalTooLarge);
-    if (!parsed.Fault.empty() && parsed.FaultLine <= text.Lines.size())
-        return "Журнал игры повреждён: " + Line(parsed.FaultLine) + " не читается.";
-    if (text.Kind == journal::TextFault::Damaged) {
+    if (parsed.Outcome.Kind == Fault::BadLine)
+        return "Журнал игры повреждён: " + Line(parsed.Outcome.Line) + " не читается.";
+    if (text.Outcome.Kind == Fault::Damaged) {
         if (text.Lines.empty()) return "Журнал игры повреждён: это не сжатый журнал, какой пишет игра.";
         return "Журнал игры повреждён: после строки " + std::to_string(text.Lines.size()) + " данные не читаются.";
     }
-    if (text.Fault.empty() && text.Lines.empty() && text.Finished) return std::string(JournalEmpty);
-    if (text.Fault.empty() || text.Kind == journal::TextFault::CutLine)
-        return "Журнал игры оборван: файл записан не до конца.";
+    if (text.Outcome && text.Lines.empty() && text.Finished) return std::string(JournalEmpty);
+    if (text.Outcome || text.Outcome.Kind == Fault::CutLine) return "Журнал игры оборван: файл записан не до конца.";
     return "Журнал игры не читается.";
 }
 
 std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
-    if (outcome.Kind == journal::ReplayFault::PastTheEnd) return std::string(PlayedPastTheEnd);
+    const Fault kind = outcome.Outcome.Kind;
+    if (kind == Fault::PastTheEnd) return std::string(PlayedPastTheEnd);
     std::string where;
-    if (outcome.Step > 0) {
-        where = "месяц " + std::to_string(outcome.Step);
+    if (outcome.Outcome.Month > 0) {
+        where = "месяц " + std::to_string(outcome.Outcome.Month);
         if (outcome.Year != 0) where += " (" + std::to_string(outcome.Month) + "." + std::to_string(outcome.Year) + ")";
     } else {
-        where = Line(outcome.Line);
+        where = Line(outcome.Outcome.Line);
     }
-    if (outcome.Kind == journal::ReplayFault::BrokenChain)
+    if (kind == Fault::BrokenChain)
         return "Журнал игры не воспроизводится: " + where +
                " начинается не с того состояния генератора случайных чисел, каким его оставил месяц перед ним.";
-    if (outcome.Kind == journal::ReplayFault::ImplausibleSeed)
+    if (kind == Fault::ImplausibleSeed)
         return "Журнал игры не воспроизводится: " + where +
                " заново засевает генератор случайных чисел числом, какого не дают часы (нужно время суток в "
                "миллисекундах).";

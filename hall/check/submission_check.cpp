@@ -52,16 +52,11 @@ SubmissionVerdict Refused(std::string_view reason, Fault kind = Fault::Refused) 
     return verdict;
 }
 
-// The replay's own kind of fault, where in the journal it lies, and the reason.
+// The replay's own kind of fault and where in the journal it lies, with the reason.
 SubmissionVerdict RefusedByReplay(const journal::ReplayOutcome& replay, std::string reason) {
-    Fault kind = Fault::Differs;
-    if (replay.Kind == journal::ReplayFault::PastTheEnd) kind = Fault::PastTheEnd;
-    if (replay.Kind == journal::ReplayFault::BrokenChain) kind = Fault::BrokenChain;
-    if (replay.Kind == journal::ReplayFault::ImplausibleSeed) kind = Fault::ImplausibleSeed;
-    if (replay.Stopped) kind = Fault::Stopped;
-    SubmissionVerdict verdict = Refused(reason, kind);
-    verdict.Outcome.Line = replay.Line;
-    verdict.Outcome.Month = replay.Step;
+    SubmissionVerdict verdict;
+    verdict.Outcome = replay.Outcome;
+    verdict.Outcome.Text = std::move(reason);
     return verdict;
 }
 
@@ -85,9 +80,12 @@ std::optional<std::string_view> StartProblem(const journal::Journal& journal, co
 
 std::optional<std::string_view> EndProblem(const journal::ReplayOutcome& replay) {
     if (!replay.End) return reasons::NotFinished;
-    if (replay.End->How == "died out") return reasons::DiedOut;
-    if (replay.End->How == "dismissed") return reasons::Dismissed;
-    if (replay.End->How != "finished" || !replay.End->Score) return reasons::NotFinished;
+    switch (replay.End->How) {
+        case journal::GameEnd::DiedOut: return reasons::DiedOut;
+        case journal::GameEnd::Dismissed: return reasons::Dismissed;
+        case journal::GameEnd::Finished: break;
+    }
+    if (!replay.End->Score) return reasons::NotFinished;
     return std::nullopt;
 }
 
@@ -172,7 +170,7 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
     if (reasons::OverTheReadersCaps(text) || static_cast<std::int64_t>(text.Lines.size()) > 2 * limits.MaxMonths + 2)
         return Refused(reasons::JournalTooLarge);
     const journal::Journal parsed = journal::ParseJournal(text);
-    if (!parsed.Fault.empty() || !parsed.Finished) return Refused(reasons::JournalUnreadable(text, parsed));
+    if (!parsed.Outcome || !parsed.Finished) return Refused(reasons::JournalUnreadable(text, parsed));
     if (!budget.Left()) return Refused(reasons::TooLongToCheck, Fault::Stopped);
     if (std::get<journal::StartLine>(parsed.Lines.front()).From == journal::StartLine::Kind::LoadedGame)
         return Refused(reasons::LoadedStart);
@@ -180,11 +178,11 @@ SubmissionVerdict CheckSubmission(std::string_view recordFile, std::string_view 
 
     const journal::ReplayOutcome replay = journal::ReplayJournal(parsed, budget);
     // A start that is no new game is told before any month that differs.
-    if (replay.Agrees || replay.Line > 1) {
+    if (replay.Outcome || replay.Outcome.Line > 1) {
         if (const auto problem = StartProblem(parsed, replay)) return Refused(*problem);
     }
-    if (replay.Stopped) return RefusedByReplay(replay, std::string(reasons::TooLongToCheck));
-    if (!replay.Agrees) return RefusedByReplay(replay, reasons::ReplayDiffers(replay));
+    if (replay.Outcome.Kind == Fault::Stopped) return RefusedByReplay(replay, std::string(reasons::TooLongToCheck));
+    if (!replay.Outcome) return RefusedByReplay(replay, reasons::ReplayDiffers(replay));
     if (const auto problem = EndProblem(replay)) return Refused(*problem);
     if (const auto what = Difference(record.Values, replay.Final, *replay.End->Score))
         return Refused(reasons::Mismatch(*what));

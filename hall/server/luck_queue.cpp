@@ -28,7 +28,7 @@ std::int64_t UnixNow() {
 
 EntryLuck Measured(const LuckJob& job, int fortunes) {
     const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(job.Journal));
-    if (!parsed.Fault.empty() || parsed.Lines.empty()) return EntryLuck{-1, 0, 0};
+    if (!parsed.Outcome || parsed.Lines.empty()) return EntryLuck{-1, 0, 0};
     const auto figures = MeasureLuck(parsed, job.Score, job.GameDigest, fortunes);
     if (!figures || figures->Fortunes <= 0) return EntryLuck{-1, 0, 0};
     return EntryLuck{figures->Fortunes, figures->Percentile, figures->MedianScore};

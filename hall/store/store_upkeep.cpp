@@ -25,7 +25,7 @@ UpkeptEntry Upkept(const StaleEntry& stale) {
     // Every stored journal was read when it was accepted; one that no longer
     // reads keeps its identity (renewed as it is, so it is not tried again)
     // and gets the chronicle of what reads, as its page drew it before.
-    const bool readable = parsed.Fault.empty() && !parsed.Lines.empty();
+    const bool readable = parsed.Outcome && !parsed.Lines.empty();
     if (stale.OldIdentity) out.GameDigest = readable ? GameDigestOf(parsed) : stale.GameDigest;
     if (stale.LacksChronicle) {
         ChronicleHistory history;

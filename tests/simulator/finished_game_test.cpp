@@ -43,15 +43,15 @@ TEST(FinishedGame, SeedOneIsTheKnownGameWithItsFiles) {
     EXPECT_NE(game->RecordFile.find("\r\n\xC3\xEE\xF0\xEE\xE4\r\n204\r\n"), std::string::npos);
 
     const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(game->Journal));
-    ASSERT_TRUE(parsed.Fault.empty()) << parsed.Fault;
+    ASSERT_TRUE(parsed.Outcome) << parsed.Outcome.Text;
     ASSERT_TRUE(parsed.Finished);
     journal::ReplayObserver quiet;
     const journal::ReplayOutcome replay = journal::ReplayJournal(parsed, quiet);
-    ASSERT_TRUE(replay.Agrees) << journal::ReplayProblemText(replay);
+    ASSERT_TRUE(replay.Outcome) << replay.Outcome.Text;
     EXPECT_TRUE(replay.FromNewGame);
     EXPECT_EQ(replay.Months, 125 * 12 + 1);  // January 1900 to January 2025
     ASSERT_TRUE(replay.End.has_value());
-    EXPECT_EQ(replay.End->How, "finished");
+    EXPECT_EQ(replay.End->How, journal::GameEnd::Finished);
     EXPECT_EQ(replay.End->Score, 204);
     EXPECT_EQ(replay.Final.CityName, "Город");
 }
@@ -120,20 +120,20 @@ TEST(FinishedGame, AChainPlayedOnFromItsLastAutosaveIsRefusedAtTheLoad) {
     journal::ReplayObserver quiet;
     const journal::ReplayOutcome autoSaved =
         journal::ReplayJournal(journal::ParseJournal(journal::InflateJournal(game->AutoSaveJournal)), quiet);
-    ASSERT_TRUE(autoSaved.Agrees) << journal::ReplayProblemText(autoSaved);
+    ASSERT_TRUE(autoSaved.Outcome) << autoSaved.Outcome.Text;
     EXPECT_EQ(autoSaved.Months, 1500) << "the cut month does not count";
 
     const auto playedOn = simtool::PlayedOnPastItsEnd(*game);
     ASSERT_TRUE(playedOn.has_value());
     const journal::Journal parsed = journal::ParseJournal(journal::InflateJournal(*playedOn));
-    ASSERT_TRUE(parsed.Fault.empty()) << parsed.Fault;
+    ASSERT_TRUE(parsed.Outcome) << parsed.Outcome.Text;
     ASSERT_TRUE(parsed.Finished);
     ASSERT_TRUE(std::holds_alternative<journal::LoadLine>(parsed.Lines[parsed.Lines.size() - 3]));
     const journal::ReplayOutcome replay = journal::ReplayJournal(parsed, quiet);
-    EXPECT_FALSE(replay.Agrees);
-    EXPECT_EQ(replay.Kind, journal::ReplayFault::PastTheEnd);
-    EXPECT_EQ(replay.Problem, "the load starts where the game was over");
-    EXPECT_EQ(replay.Line, parsed.Lines.size() - 2) << "the load line";
+    EXPECT_FALSE(replay.Outcome);
+    EXPECT_EQ(replay.Outcome.Kind, Fault::PastTheEnd);
+    EXPECT_TRUE(replay.Outcome.Text.ends_with(": the load starts where the game was over")) << replay.Outcome.Text;
+    EXPECT_EQ(replay.Outcome.Line, parsed.Lines.size() - 2) << "the load line";
     EXPECT_EQ(replay.Months, autoSaved.Months);
     EXPECT_FALSE(replay.End.has_value());
 }

@@ -39,7 +39,7 @@ TEST(JournalFile, EveryLineIsInTheFileAsSoonAsItIsAppended) {
         EXPECT_TRUE(text.Outcome);
         EXPECT_EQ(text.Lines, Lines(all.begin(), all.begin() + static_cast<long>(n))) << n << " lines written";
         EXPECT_FALSE(text.Finished);
-        EXPECT_EQ(text.Fault, "");
+        EXPECT_TRUE(text.Outcome) << text.Outcome.Text;
         EXPECT_EQ(test::ReadAll(path), writer.Bytes());
     }
     ASSERT_TRUE(writer.Finish("{\"end\":5}"));
@@ -49,7 +49,7 @@ TEST(JournalFile, EveryLineIsInTheFileAsSoonAsItIsAppended) {
     expected.push_back("{\"end\":5}");
     EXPECT_EQ(finished.Lines, expected);
     EXPECT_TRUE(finished.Finished);
-    EXPECT_EQ(finished.Fault, "");
+    EXPECT_TRUE(finished.Outcome) << finished.Outcome.Text;
     EXPECT_EQ(writer.Append("{\"late\":1}").Kind, Fault::WriteFailed);
     EXPECT_EQ(test::ReadAll(path), writer.Bytes());
 }
@@ -66,7 +66,7 @@ TEST(JournalFile, FinishedCopyIsAJournalOfItsOwnAndTheLiveFileGoesOn) {
         const JournalText copy = InflateJournal(writer.FinishedCopy(last));
         EXPECT_EQ(copy.Lines, last.empty() ? Lines({"a", "b"}) : Lines({"a", "b", last}));
         EXPECT_TRUE(copy.Finished);
-        EXPECT_EQ(copy.Fault, "");
+        EXPECT_TRUE(copy.Outcome) << copy.Outcome.Text;
     }
     EXPECT_EQ(test::ReadAll(path), before) << "a copy never touches the live file";
     ASSERT_TRUE(writer.Append("c"));
@@ -93,7 +93,7 @@ TEST(JournalFile, AJournalGoingOnFromAFinishedOneReadsAsOneChain) {
     chain = OnDisk(folder / "Second.tgj");
     EXPECT_EQ(chain.Lines, (Lines{"a", "b", "save", "load", "c", "end"}));
     EXPECT_TRUE(chain.Finished);
-    EXPECT_EQ(chain.Fault, "");
+    EXPECT_TRUE(chain.Outcome) << chain.Outcome.Text;
 }
 
 // A small chained journal cut at every byte: the lines before the cut come
@@ -117,11 +117,13 @@ TEST(JournalFile, ACutAtEveryByteIsReportedOrReadsAsAnUnfinishedPrefix) {
         const JournalText text = InflateJournal(std::string_view(whole).substr(0, cut));
         ASSERT_LE(text.Lines.size(), all.size());
         EXPECT_EQ(text.Lines, Lines(all.begin(), all.begin() + static_cast<long>(text.Lines.size()))) << cut;
-        if (!text.Fault.empty()) {
+        if (!text.Outcome) {
             ++reported;
-            EXPECT_TRUE(text.Fault == "the journal's last line is cut" ||
-                        text.Fault == "the journal's compressed data is damaged")
-                << cut << ": " << text.Fault;
+            EXPECT_TRUE((text.Outcome.Kind == Fault::CutLine && text.Outcome.Text == "the journal's last line is cut") ||
+                        (text.Outcome.Kind == Fault::Damaged &&
+                         text.Outcome.Text == "the journal's compressed data is damaged"))
+                << cut << ": " << text.Outcome.Text;
+            EXPECT_EQ(text.Outcome.Line, text.Lines.size() + 1) << cut << ": the fault lies after the whole lines";
             EXPECT_FALSE(text.Finished) << cut;
         } else {
             ++clean;
@@ -157,7 +159,7 @@ TEST(JournalFile, BadFilesAreReported) {
         {"trailing garbage", Made::File, journal + "garbage", Fault::Damaged, "damaged"},
         {"not gzip", Made::File, "{\"journal\":1}\n", Fault::Damaged, "damaged"},
         {"a byte changed", Made::File, flipped, Fault::Damaged, "damaged"},
-        {"larger than the cap", Made::File, std::string(MaxFileBytes + 1, '\0'), Fault::Damaged,
+        {"larger than the cap", Made::File, std::string(MaxFileBytes + 1, '\0'), Fault::TooLarge,
          "larger"},
         {"a folder", Made::Folder, "", Fault::NotRegular, ""},
         {"a pipe", Made::Pipe, "", Fault::NotRegular, ""},
@@ -176,23 +178,33 @@ TEST(JournalFile, BadFilesAreReported) {
         if (c.FaultText.empty()) {
             EXPECT_TRUE(text.Lines.empty());
         } else {
-            EXPECT_NE(text.Fault.find(c.FaultText), std::string::npos) << text.Fault;
+            EXPECT_NE(text.Outcome.Text.find(c.FaultText), std::string::npos) << text.Outcome.Text;
+            EXPECT_EQ(text.Outcome.Path, path);
+            // Its lines ("a", "b") are none of a journal's: without any, the text's fault is passed on.
             const Journal parsed = ParseJournal(text);
-            EXPECT_FALSE(parsed.Fault.empty());
-            EXPECT_GE(parsed.FaultLine, 1u);
+            EXPECT_EQ(parsed.Outcome.Kind, text.Lines.empty() ? c.Status : Fault::BadLine);
+            if (text.Lines.empty()) {
+                EXPECT_EQ(parsed.Outcome.Text, text.Outcome.Text);
+            }
+            EXPECT_GE(parsed.Outcome.Line, 1u);
         }
     }
 }
 
 TEST(JournalFile, AnEmptyFileOrTooManyLinesIsNoJournal) {
-    EXPECT_EQ(ParseJournal(InflateJournal("")).Fault, "the journal is empty");
+    const Journal empty = ParseJournal(InflateJournal(""));
+    EXPECT_EQ(empty.Outcome.Kind, Fault::Damaged);
+    EXPECT_EQ(empty.Outcome.Text, "the journal is empty");
+    EXPECT_EQ(empty.Outcome.Line, 1u);
 
     test::TempFolder folder;
     JournalWriter writer;
     ASSERT_TRUE(writer.Create(folder / "J.tgj", {}, std::string(MaxLines, '\n')));
     const JournalText text = InflateJournal(writer.Bytes());
     EXPECT_EQ(text.Lines.size(), MaxLines);
-    EXPECT_EQ(text.Fault, "the journal has more lines than a journal can have");
+    EXPECT_EQ(text.Outcome.Kind, Fault::TooManyLines);
+    EXPECT_EQ(text.Outcome.Text, "the journal has more lines than a journal can have");
+    EXPECT_EQ(text.Outcome.Line, MaxLines + 1);
 }
 
 TEST(JournalFile, AJournalThatCannotBeMadeIsAWriteFailure) {
@@ -246,7 +258,7 @@ TEST(JournalFile, AFailedWriteIsCutBackAndTheWholeJournalReachesTheFileLater) {
     EXPECT_FALSE(writer.FileUpToDate());
     EXPECT_EQ(std::filesystem::file_size(path), goodSize) << "the torn piece is cut back";
     EXPECT_EQ(OnDisk(path).Lines, Lines{"a"});
-    EXPECT_TRUE(OnDisk(path).Kind == TextFault::None);
+    EXPECT_TRUE(OnDisk(path).Outcome);
 
     ASSERT_TRUE(writer.Append("c"));
     EXPECT_TRUE(writer.FileUpToDate());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sim/new_game.h"
@@ -89,17 +90,17 @@ TEST(JournalLines, EveryKindReadsBackAsItWasWritten) {
         {"a month cut at its autosave", Month(true, true)},
         {"a save", SaveLine{"Мой город.tgr", 17, 3, DigestA}},
         {"a load", LoadLine{"X.tgr", DigestB}},
-        {"a finished game", EndLine{"finished", -117}},
-        {"a city that died out", EndLine{"died out", std::nullopt}},
-        {"a dismissal", EndLine{"dismissed", std::nullopt}},
+        {"a finished game", EndLine{GameEnd::Finished, -117}},
+        {"a city that died out", EndLine{GameEnd::DiedOut, std::nullopt}},
+        {"a dismissal", EndLine{GameEnd::Dismissed, std::nullopt}},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.What);
         const std::string text = TextOf(kind.Written);
         EXPECT_EQ(text.find('\n'), std::string::npos);
         Line read;
-        std::string problem;
-        ASSERT_TRUE(ParseLine(text, read, problem)) << problem << "\n" << text;
+        const Outcome parsed = ParseLine(text, read);
+        ASSERT_TRUE(parsed) << parsed.Text << "\n" << text;
         EXPECT_EQ(read.index(), kind.Written.index());
         EXPECT_EQ(TextOf(read), text);
     }
@@ -107,8 +108,7 @@ TEST(JournalLines, EveryKindReadsBackAsItWasWritten) {
 
 TEST(JournalLines, TheFieldsThemselvesComeBack) {
     Line read;
-    std::string problem;
-    ASSERT_TRUE(ParseLine(Text(Month(true)), read, problem)) << problem;
+    ASSERT_TRUE(ParseLine(Text(Month(true)), read)) << ParseLine(Text(Month(true)), read).Text;
     const MonthLine& month = std::get<MonthLine>(read);
     const MonthLine written = Month(true);
     EXPECT_EQ(month.Step, 1501);
@@ -122,7 +122,7 @@ TEST(JournalLines, TheFieldsThemselvesComeBack) {
     EXPECT_FALSE(month.Partial);
     EXPECT_EQ(month.Digest, DigestA);
 
-    ASSERT_TRUE(ParseLine(Text(Start(StartLine::Kind::LoadedGame)), read, problem)) << problem;
+    ASSERT_TRUE(ParseLine(Text(Start(StartLine::Kind::LoadedGame)), read));
     const StartLine& start = std::get<StartLine>(read);
     EXPECT_EQ(start.State, Start(StartLine::Kind::LoadedGame).State);
     EXPECT_EQ(start.File, "Игра.tgr");
@@ -143,8 +143,7 @@ TEST(JournalLines, TheWritersMonthFormIsScannedAsTheJsonReaderReadsIt) {
         ASSERT_TRUE(ScanMonthLine(text, scanned));
         EXPECT_EQ(scanned, written);
         Line json;
-        std::string problem;
-        ASSERT_TRUE(ParseLineAsJson(text, json, problem)) << problem;
+        ASSERT_TRUE(ParseLineAsJson(text, json)) << ParseLineAsJson(text, json).Text;
         EXPECT_EQ(std::get<MonthLine>(json), scanned);
     }
     const std::string base = Text(Month(true));
@@ -179,11 +178,36 @@ TEST(JournalLines, TheWritersMonthFormIsScannedAsTheJsonReaderReadsIt) {
         MonthLine scanned;
         EXPECT_FALSE(ScanMonthLine(form.Text, scanned)) << form.Text;
         Line json, parsed;
-        std::string jsonProblem, problem;
-        EXPECT_EQ(ParseLineAsJson(form.Text, json, jsonProblem), form.Json) << jsonProblem;
-        EXPECT_EQ(ParseLine(form.Text, parsed, problem), form.Json);
-        EXPECT_EQ(problem, jsonProblem);
+        const Outcome byJson = ParseLineAsJson(form.Text, json);
+        const Outcome read = ParseLine(form.Text, parsed);
+        EXPECT_EQ(bool(byJson), form.Json) << byJson.Text;
+        EXPECT_EQ(bool(read), form.Json);
+        EXPECT_EQ(read.Kind, byJson.Kind);
+        EXPECT_EQ(read.Text, byJson.Text);
     }
+}
+
+// An end line says how the game ended in its own words, and those words
+// alone read back as an end.
+TEST(JournalLines, TheEndsOfAGameAreWrittenAndReadInTheirOwnWords) {
+    const std::vector<std::tuple<GameEnd, std::string_view, std::string>> ends = {
+        {GameEnd::Finished, "finished", R"({"end":"finished","score":-117})"},
+        {GameEnd::DiedOut, "died out", R"({"end":"died out"})"},
+        {GameEnd::Dismissed, "dismissed", R"({"end":"dismissed"})"},
+    };
+    for (const auto& [end, words, line] : ends) {
+        SCOPED_TRACE(words);
+        EXPECT_EQ(EndText(end), words);
+        EXPECT_EQ(EndFromText(words), end);
+        const std::optional<std::int32_t> score =
+            end == GameEnd::Finished ? std::optional<std::int32_t>(-117) : std::nullopt;
+        EXPECT_EQ(Text(EndLine{end, score}), line);
+        Line read;
+        ASSERT_TRUE(ParseLine(line, read));
+        EXPECT_EQ(std::get<EndLine>(read).How, end);
+    }
+    for (const std::string_view other : {"", "won", "Finished", "died_out", "finished "})
+        EXPECT_FALSE(EndFromText(other).has_value()) << other;
 }
 
 struct Malformed {
@@ -240,11 +264,13 @@ std::vector<Malformed> MalformedLines() {
          "\"minutes\" is missing"},
         {"load of a number", Text(LoadLine{"X.tgr", DigestA}), [](Json& j) { j["load"] = 5; },
          "\"load\" is not a short string"},
-        {"an end of no kind", Text(EndLine{"dismissed", {}}), [](Json& j) { j["end"] = "won"; },
+        {"an end of no kind", Text(EndLine{GameEnd::Dismissed, {}}), [](Json& j) { j["end"] = "won"; },
          "\"end\" is not a way a game ends"},
-        {"finished without a score", Text(EndLine{"finished", 5}), [](Json& j) { j.erase("score"); },
+        {"an end in other letters", Text(EndLine{GameEnd::Dismissed, {}}), [](Json& j) { j["end"] = "Dismissed"; },
+         "\"end\" is not a way a game ends"},
+        {"finished without a score", Text(EndLine{GameEnd::Finished, 5}), [](Json& j) { j.erase("score"); },
          "\"score\" is missing"},
-        {"died out with a score", Text(EndLine{"died out", {}}), [](Json& j) { j["score"] = 5; },
+        {"died out with a score", Text(EndLine{GameEnd::DiedOut, {}}), [](Json& j) { j["score"] = 5; },
          "\"score\" is given for a game that did not finish"},
         {"a line of no kind", "{\"month_\":1}", [](Json&) {}, "of no kind a journal has"},
         {"an array", "[1,2]", [](Json&) {}, "not a JSON object"},
@@ -257,9 +283,9 @@ TEST(JournalLines, MalformedLinesAreRefusedWithAReason) {
         Json json = Json::parse(c.Base);
         c.Edit(json);
         Line line;
-        std::string problem;
-        EXPECT_FALSE(ParseLine(json.dump(), line, problem));
-        EXPECT_NE(problem.find(c.Reason), std::string::npos) << problem;
+        const Outcome read = ParseLine(json.dump(), line);
+        EXPECT_EQ(read.Kind, Fault::BadLine);
+        EXPECT_NE(read.Text.find(c.Reason), std::string::npos) << read.Text;
     }
 }
 
@@ -272,9 +298,9 @@ TEST(JournalLines, TextThatIsNoLineIsRefused) {
     };
     for (const auto& [text, reason] : cases) {
         Line line;
-        std::string problem;
-        EXPECT_FALSE(ParseLine(text, line, problem)) << text.substr(0, 40);
-        EXPECT_NE(problem.find(reason), std::string::npos) << problem;
+        const Outcome read = ParseLine(text, line);
+        EXPECT_EQ(read.Kind, Fault::BadLine) << text.substr(0, 40);
+        EXPECT_NE(read.Text.find(reason), std::string::npos) << read.Text;
     }
 }
 
@@ -292,6 +318,7 @@ TEST(JournalLines, AJournalStopsAtItsFirstWrongLine) {
         {"a month first", {month, StartText}, 1, "line 1: the first line is not a start line"},
         {"a bad line", {StartText, month, "{}", month}, 3, "line 3: the line is of no kind a journal has"},
         {"a bad field", {StartText, "{\"load\":\"X\",\"digest\":\"0\"}"}, 2, "line 2: \"digest\" is not a digest"},
+        {"an end of no kind", {StartText, month, R"({"end":"won"})"}, 3, "line 3: \"end\" is not a way a game ends"},
     };
     for (const JournalCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -299,14 +326,16 @@ TEST(JournalLines, AJournalStopsAtItsFirstWrongLine) {
         text.Lines = c.Lines;
         text.Finished = true;
         const Journal journal = ParseJournal(text);
-        EXPECT_EQ(journal.Fault, c.Fault);
-        EXPECT_EQ(journal.FaultLine, c.FaultLine);
+        EXPECT_EQ(journal.Outcome.Kind, Fault::BadLine);
+        EXPECT_EQ(journal.Outcome.Text, c.Fault);
+        EXPECT_EQ(journal.Outcome.Line, c.FaultLine);
         EXPECT_EQ(journal.Lines.size(), c.FaultLine - 1) << "the lines before the fault are kept";
     }
     JournalText whole;
-    whole.Lines = {StartText, month, Text(EndLine{"dismissed", {}})};
+    whole.Lines = {StartText, month, Text(EndLine{GameEnd::Dismissed, {}})};
     const Journal journal = ParseJournal(whole);
-    EXPECT_EQ(journal.Fault, "");
+    EXPECT_TRUE(journal.Outcome) << journal.Outcome.Text;
+    EXPECT_EQ(journal.Outcome.Line, 0u);
     EXPECT_EQ(journal.Lines.size(), 3u);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -97,7 +98,7 @@ struct JournaledGame {
         Journal.BeginMonth(Fields, Options.AutoSaveOn, City);
         MonthStep(Context);
         EXPECT_TRUE(Journal.EndMonth(City));
-        const auto end = JournalEndOf(City, Host.Score.has_value());
+        const auto end = EndOf(City, Host.Score.has_value());
         if (!end) return true;
         EXPECT_TRUE(Journal.Ended(*end, Host.Score));
         return false;
@@ -188,30 +189,30 @@ TEST_F(JournalReplay, AWholeGameThroughSavesAndLoadsReplaysAsOneChain) {
 
     Counting seen;
     const ReplayOutcome outcome = Replay(game.Journal.Bytes(), seen);
-    ASSERT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
+    ASSERT_TRUE(outcome.Outcome) << outcome.Outcome.Text;
     EXPECT_TRUE(outcome.FromNewGame);
     EXPECT_EQ(outcome.Months, game.Months);
     EXPECT_EQ(seen.Months, game.Months);
     EXPECT_EQ(seen.Starts, 1);
     EXPECT_EQ(seen.Loads, 2);
     ASSERT_TRUE(outcome.End.has_value());
-    EXPECT_EQ(outcome.End->How, "finished");
+    EXPECT_EQ(outcome.End->How, GameEnd::Finished);
     EXPECT_EQ(outcome.End->Score, game.Host.Score);
     EXPECT_EQ(StateDigest(outcome.Final), StateDigest(game.City));
-    EXPECT_EQ(ReplayFile(game.LivePath()).Agrees, true) << "the file holds what the game wrote";
+    EXPECT_EQ(bool(ReplayFile(game.LivePath()).Outcome), true) << "the file holds what the game wrote";
 
     // The same game with its score told otherwise.
     TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
-    lines.back() = Text(EndLine{"finished", *game.Host.Score + 1});
+    lines.back() = Text(EndLine{GameEnd::Finished, *game.Host.Score + 1});
     const ReplayOutcome lie = Replay(Compressed(lines, folder_ / "lie.tgj"));
-    EXPECT_FALSE(lie.Agrees);
-    EXPECT_EQ(lie.Step, 1501) << "the step into 2025, the cut month counted";
-    EXPECT_EQ(lie.Problem, "the game did not end as the journal says");
+    EXPECT_FALSE(lie.Outcome);
+    EXPECT_EQ(lie.Outcome.Month, 1501) << "the step into 2025, the cut month counted";
+    EXPECT_TRUE(lie.Outcome.Text.ends_with(": the game did not end as the journal says")) << lie.Outcome.Text;
 
     // The copies beside the saves are journals of their own, and replay too.
     for (const char* copy : {"Середина.tgj", "AutoSave.tgj"}) {
         const ReplayOutcome saved = ReplayFile(folder_ / copy);
-        EXPECT_TRUE(saved.Agrees) << copy << ": " << ReplayProblemText(saved);
+        EXPECT_TRUE(saved.Outcome) << copy << ": " << saved.Outcome.Text;
     }
 }
 
@@ -232,7 +233,7 @@ TEST_F(JournalReplay, BetweenMonthsTheFileReplaysToTheMonthJustPlayed) {
         ASSERT_EQ(::stat(game.LivePath().c_str(), &same), 0);
         EXPECT_EQ(same.st_ino, first.st_ino) << "the file was replaced";
         const ReplayOutcome outcome = ReplayFile(game.LivePath());
-        EXPECT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
+        EXPECT_TRUE(outcome.Outcome) << outcome.Outcome.Text;
         EXPECT_EQ(outcome.Months, game.Months);
         EXPECT_EQ(outcome.End.has_value(), !goesOn);
         before = now;
@@ -274,14 +275,14 @@ TEST_F(JournalReplay, ALoadWithoutItsJournalStartsALoadedOne) {
         ASSERT_TRUE(game.Play(5));
 
         const Journal journal = ParseJournal(ReadJournalFile(game.LivePath()));
-        ASSERT_EQ(journal.Fault, "");
+        ASSERT_TRUE(journal.Outcome) << journal.Outcome.Text;
         const auto& start = std::get<StartLine>(journal.Lines.front());
         EXPECT_EQ(start.From, StartLine::Kind::LoadedGame);
         EXPECT_EQ(start.File, "Save.tgr");
         EXPECT_EQ(journal.Lines.size(), 6u) << "the start and the five months since the load";
         Counting seen;
         const ReplayOutcome outcome = ReplayJournal(journal, seen);
-        EXPECT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
+        EXPECT_TRUE(outcome.Outcome) << outcome.Outcome.Text;
         EXPECT_FALSE(outcome.FromNewGame);
         EXPECT_EQ(outcome.Months, 5);
         EXPECT_EQ(StateDigest(outcome.Final), StateDigest(game.City));
@@ -349,7 +350,7 @@ struct Tampering {
     std::function<void(TextLines&)> Edit;
     std::int64_t Step;   // the month named
     std::string Reason;  // part of the problem told
-    ReplayFault Kind = ReplayFault::Other;
+    Fault Kind = Fault::Differs;
 };
 
 constexpr std::int64_t Plain = 3;  // a month with neither an autosave nor the end
@@ -388,31 +389,31 @@ std::vector<Tampering> MonthTamperings(const TextLines& lines, std::int64_t last
          last, "the state after the step differs"},
         {"a broken generator chain", [](TextLines& l) { EditMonth(l, Plain + 1, [](Json& j) {
              j["rng"] = j["rng"].get<std::uint64_t>() + 1; }); },
-         Plain + 1, "not where the month before left it", ReplayFault::BrokenChain},
+         Plain + 1, "not where the month before left it", Fault::BrokenChain},
         {"an implausible reseed", [=](TextLines& l) { EditMonth(l, reseedMonth, [=](Json& j) {
              j["draws"][reseedAt][0] = MillisecondsPerDay; }); },
-         reseedMonth, "which is no time of day in milliseconds", ReplayFault::ImplausibleSeed},
+         reseedMonth, "which is no time of day in milliseconds", Fault::ImplausibleSeed},
         {"the play minutes at the end", [=](TextLines& l) { EditMonth(l, last, [](Json& j) { j["minutes"] = 99; }); },
          last, "the state after the step differs"},
         {"a line cut in the middle", [](TextLines& l) {
              std::string& text = l[MonthIndex(l, Plain)]; text.resize(text.size() / 2); },
-         Plain, "line 4: the line is not a JSON object"},
+         Plain, "line 4: the line is not a JSON object", Fault::BadLine},
         {"a month taken away", [](TextLines& l) { l.erase(l.begin() + static_cast<long>(MonthIndex(l, Plain))); },
          Plain + 1, "does not follow"},
         {"a month number skipped", [](TextLines& l) { EditMonth(l, Plain, [](Json& j) { j["month"] = Plain + 1; }); },
          Plain + 1, "does not follow"},
         {"a month after the end line", [=](TextLines& l) {
              Json next = lastMonth; next["month"] = last + 1; l.push_back(next.dump()); },
-         last, "lines follow the end of the game", ReplayFault::PastTheEnd},
+         last, "lines follow the end of the game", Fault::PastTheEnd},
         {"a month after the game was over", [=](TextLines& l) {
              Json next = lastMonth; next["month"] = last + 1; l.back() = next.dump(); },
-         last + 1, "a month is played after the game was over", ReplayFault::PastTheEnd},
+         last + 1, "a month is played after the game was over", Fault::PastTheEnd},
         {"\"died out\" for a living city", [](TextLines& l) { l.back() = "{\"end\":\"died out\"}"; },
          last, "the game did not end as the journal says"},
         {"\"finished\" for a dismissed mayor", [](TextLines& l) { l.back() = "{\"end\":\"finished\",\"score\":0}"; },
          last, "the game did not end as the journal says"},
         {"a second start line", [=](TextLines& l) { l.insert(l.begin() + 3, l.front()); },
-         3, "line 4: a second start line"},
+         3, "line 4: a second start line", Fault::BadLine},
     };
 }
 
@@ -420,7 +421,7 @@ TEST_F(JournalReplay, AChangedJournalIsRefusedAtTheMonthThatDiffers) {
     JournaledGame game(folder_, 3, Spendthrift);
     game.PlayToTheEnd();
     const TextLines lines = InflateJournal(game.Journal.Bytes()).Lines;
-    ASSERT_TRUE(Replay(Compressed(lines, folder_ / "same.tgj")).Agrees) << "the journal agrees unedited";
+    ASSERT_TRUE(Replay(Compressed(lines, folder_ / "same.tgj")).Outcome) << "the journal agrees unedited";
     ASSERT_EQ(Json::parse(lines.back())["end"], "dismissed");
     ASSERT_GT(game.Months, 13) << "the game goes past its first January";
     for (const Tampering& c : MonthTamperings(lines, game.Months)) {
@@ -429,13 +430,13 @@ TEST_F(JournalReplay, AChangedJournalIsRefusedAtTheMonthThatDiffers) {
         c.Edit(edited);
         ASSERT_NE(edited, lines);
         const ReplayOutcome outcome = Replay(Compressed(edited, folder_ / "edited.tgj"));
-        EXPECT_FALSE(outcome.Agrees);
-        EXPECT_EQ(outcome.Step, c.Step) << ReplayProblemText(outcome);
-        EXPECT_FALSE(outcome.Problem.empty());
-        EXPECT_NE(outcome.Problem.find(c.Reason), std::string::npos) << outcome.Problem;
-        EXPECT_EQ(outcome.Kind, c.Kind) << outcome.Problem;
-        EXPECT_EQ(ReplayProblemText(outcome).rfind("month " + std::to_string(c.Step), 0), 0u)
-            << ReplayProblemText(outcome);
+        EXPECT_FALSE(outcome.Outcome);
+        EXPECT_EQ(outcome.Outcome.Month, c.Step) << outcome.Outcome.Text;
+        EXPECT_FALSE(outcome.Outcome.Text.empty());
+        EXPECT_NE(outcome.Outcome.Text.find(c.Reason), std::string::npos) << outcome.Outcome.Text;
+        EXPECT_EQ(outcome.Outcome.Kind, c.Kind) << outcome.Outcome.Text;
+        EXPECT_EQ(outcome.Outcome.Text.rfind("month " + std::to_string(c.Step), 0), 0u)
+            << outcome.Outcome.Text;
         EXPECT_LE(outcome.Months, c.Step) << "no month after the one named agreed";
     }
 }
@@ -454,38 +455,39 @@ TEST_F(JournalReplay, AMonthsDigestAloneProvesNothingButNamesTheMonthWhereAState
     TextLines oneDigest = lines;
     EditMonth(oneDigest, Plain, wrongDigest);
     const ReplayOutcome alone = Replay(Compressed(oneDigest, folder_ / "digest.tgj"));
-    EXPECT_TRUE(alone.Agrees) << ReplayProblemText(alone);
+    EXPECT_TRUE(alone.Outcome) << alone.Outcome.Text;
 
     // So with an autosave's within the journal; the one a month was cut at,
     // which a load goes on from, holds what the load begins with.
     const std::int64_t autoSaved = AutoSaveMonth(lines);
     TextLines autoSaveDigest = lines;
     EditMonth(autoSaveDigest, autoSaved, [](Json& j) { j["autosave"]["digest"] = std::string(32, '0'); });
-    EXPECT_TRUE(Replay(Compressed(autoSaveDigest, folder_ / "autosave.tgj")).Agrees);
+    EXPECT_TRUE(Replay(Compressed(autoSaveDigest, folder_ / "autosave.tgj")).Outcome);
     TextLines cut = InflateJournal(test::ReadAll(folder_ / "AutoSave.tgj")).Lines;
     ASSERT_TRUE(Json::parse(cut.back()).value("partial", false));
-    ASSERT_TRUE(Replay(Compressed(cut, folder_ / "cut.tgj")).Agrees);
+    ASSERT_TRUE(Replay(Compressed(cut, folder_ / "cut.tgj")).Outcome);
     Json last = Json::parse(cut.back());
     last["autosave"]["digest"] = std::string(32, '0');
     cut.back() = last.dump();
     const ReplayOutcome cutOutcome = Replay(Compressed(cut, folder_ / "cut.tgj"));
-    EXPECT_FALSE(cutOutcome.Agrees);
-    EXPECT_EQ(cutOutcome.Problem, "the autosave holds another state");
+    EXPECT_FALSE(cutOutcome.Outcome);
+    EXPECT_TRUE(cutOutcome.Outcome.Text.ends_with(": the autosave holds another state")) << cutOutcome.Outcome.Text;
 
     // The play minutes are the journal's to say month by month: a month's
     // count lasts until the next month's; the last one's shows at the end.
     TextLines minutes = lines;
     EditMonth(minutes, Plain, [](Json& j) { j["minutes"] = 99; });
-    EXPECT_TRUE(Replay(Compressed(minutes, folder_ / "minutes.tgj")).Agrees);
+    EXPECT_TRUE(Replay(Compressed(minutes, folder_ / "minutes.tgj")).Outcome);
 
     TextLines input = lines;
     EditMonth(input, Plain, [](Json& j) { j["inputs"][0] = 20; });
     Counting seen;
     const ReplayOutcome differs = Replay(Compressed(input, folder_ / "input.tgj"), seen);
     EXPECT_EQ(seen.Months, Plain - 1) << "told of the months that agreed, and of no other";
-    EXPECT_FALSE(differs.Agrees);
-    EXPECT_EQ(differs.Step, Plain) << ReplayProblemText(differs);
-    EXPECT_EQ(differs.Problem, "the state after the step differs from the journal's");
+    EXPECT_FALSE(differs.Outcome);
+    EXPECT_EQ(differs.Outcome.Month, Plain) << differs.Outcome.Text;
+    EXPECT_TRUE(differs.Outcome.Text.ends_with(": the state after the step differs from the journal's"))
+        << differs.Outcome.Text;
     EXPECT_EQ(differs.Months, Plain - 1);
 }
 
@@ -503,12 +505,13 @@ TEST_F(JournalReplay, AReseedIsATimeOfDayInMilliseconds) {
         game.Rng = Generator([reading] { return reading; }, 4);
         ASSERT_TRUE(game.Play(3));
         const ReplayOutcome outcome = Replay(game.Journal.Bytes());
-        EXPECT_EQ(outcome.Agrees, plausible) << ReplayProblemText(outcome);
+        EXPECT_EQ(bool(outcome.Outcome), plausible) << outcome.Outcome.Text;
         if (plausible) continue;
-        EXPECT_EQ(outcome.Kind, ReplayFault::ImplausibleSeed);
-        EXPECT_EQ(outcome.Step, 1);
-        EXPECT_EQ(ReplayProblemText(outcome).rfind("month 1 (", 0), 0u) << ReplayProblemText(outcome);
-        EXPECT_EQ(outcome.Problem.rfind("draw 1 reseeds from " + std::to_string(reading) + ",", 0), 0u) << outcome.Problem;
+        EXPECT_EQ(outcome.Outcome.Kind, Fault::ImplausibleSeed);
+        EXPECT_EQ(outcome.Outcome.Month, 1);
+        EXPECT_EQ(outcome.Outcome.Text.rfind("month 1 (", 0), 0u) << outcome.Outcome.Text;
+        EXPECT_NE(outcome.Outcome.Text.find("): draw 1 reseeds from " + std::to_string(reading) + ","), std::string::npos)
+            << outcome.Outcome.Text;
     }
 }
 
@@ -535,15 +538,15 @@ TEST_F(JournalReplay, TheGeneratorGoesOnFromMonthToMonthAndThroughSaves) {
     ASSERT_TRUE(game.Play(2));
     const TextLines played = InflateJournal(game.Journal.Bytes()).Lines;
     ASSERT_EQ(played.size(), 9u);  // start, 3 months, save, 4 months
-    ASSERT_TRUE(Replay(Compressed(played, folder_ / "played.tgj")).Agrees);
+    ASSERT_TRUE(Replay(Compressed(played, folder_ / "played.tgj")).Outcome);
     // After the save, after a month, after the unwritten save, after a month.
     for (const std::size_t line : {std::size_t{5}, std::size_t{6}, std::size_t{7}, std::size_t{8}}) {
         SCOPED_TRACE(line);
         const ReplayOutcome outcome = refusedAt(played, line);
-        EXPECT_FALSE(outcome.Agrees);
-        EXPECT_EQ(outcome.Kind, ReplayFault::BrokenChain) << ReplayProblemText(outcome);
-        EXPECT_EQ(outcome.Line, line + 1);
-        EXPECT_NE(outcome.Problem.find("not where the month before left it"), std::string::npos) << outcome.Problem;
+        EXPECT_FALSE(outcome.Outcome);
+        EXPECT_EQ(outcome.Outcome.Kind, Fault::BrokenChain) << outcome.Outcome.Text;
+        EXPECT_EQ(outcome.Outcome.Line, line + 1);
+        EXPECT_NE(outcome.Outcome.Text.find("not where the month before left it"), std::string::npos) << outcome.Outcome.Text;
     }
 
     game.Load("X.tgr");
@@ -551,9 +554,9 @@ TEST_F(JournalReplay, TheGeneratorGoesOnFromMonthToMonthAndThroughSaves) {
     ASSERT_TRUE(game.Play(2));
     const TextLines loaded = InflateJournal(game.Journal.Bytes()).Lines;
     ASSERT_EQ(loaded.size(), 8u);  // start, 3 months, save, load, 2 months
-    ASSERT_TRUE(Replay(Compressed(loaded, folder_ / "loaded.tgj")).Agrees);
-    EXPECT_NE(refusedAt(loaded, 6).Kind, ReplayFault::BrokenChain) << "the first month after the load";
-    EXPECT_EQ(refusedAt(loaded, 7).Kind, ReplayFault::BrokenChain) << "the second";
+    ASSERT_TRUE(Replay(Compressed(loaded, folder_ / "loaded.tgj")).Outcome);
+    EXPECT_NE(refusedAt(loaded, 6).Outcome.Kind, Fault::BrokenChain) << "the first month after the load";
+    EXPECT_EQ(refusedAt(loaded, 7).Outcome.Kind, Fault::BrokenChain) << "the second";
 }
 
 // A journal whose last line was being written when the game stopped: the
@@ -562,18 +565,20 @@ TEST_F(JournalReplay, AJournalCutInItsLastLineNamesThatMonth) {
     JournaledGame game(folder_, 4, Spendthrift);
     ASSERT_TRUE(game.Play(8));
     const std::string& bytes = game.Journal.Bytes();
-    ASSERT_TRUE(Replay(bytes).Agrees) << "a journal in play, unfinished, agrees so far";
+    ASSERT_TRUE(Replay(bytes).Outcome) << "a journal in play, unfinished, agrees so far";
     bool cutFound = false;
     for (std::size_t cut = bytes.size() - 1; cut > bytes.size() / 2 && !cutFound; --cut) {
         const JournalText text = InflateJournal(std::string_view(bytes).substr(0, cut));
-        if (text.Fault != "the journal's last line is cut" || text.Lines.size() != 8) continue;
+        if (text.Outcome.Kind != Fault::CutLine || text.Lines.size() != 8) continue;
         cutFound = true;
         Counting seen;
         const ReplayOutcome outcome = ReplayJournal(ParseJournal(text), seen);
-        EXPECT_FALSE(outcome.Agrees);
-        EXPECT_EQ(outcome.Step, 8);
+        EXPECT_FALSE(outcome.Outcome);
+        EXPECT_EQ(outcome.Outcome.Month, 8);
         EXPECT_EQ(outcome.Months, 7);
-        EXPECT_EQ(outcome.Problem, "the journal's last line is cut");
+        EXPECT_EQ(outcome.Outcome.Kind, Fault::CutLine) << "the text's own fault";
+        EXPECT_EQ(outcome.Outcome.Line, 9u);
+        EXPECT_EQ(outcome.Outcome.Text, "month 8: the journal's last line is cut");
     }
     EXPECT_TRUE(cutFound) << "some cut falls inside the last month's line";
 }
@@ -583,17 +588,18 @@ TEST_F(JournalReplay, AJournalCutInItsLastLineNamesThatMonth) {
 TEST_F(JournalReplay, AJournalWithoutAWholeLineIsRefusedForItsReason) {
     JournaledGame game(folder_, 6, Thrifty);
     const std::string& bytes = game.Journal.Bytes();
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", "the journal is empty"},
-        {"{\"journal\":1}\n", "the journal's compressed data is damaged"},
-        {bytes.substr(0, bytes.size() / 2), "the journal's last line is cut"},
+    const std::vector<std::tuple<std::string, std::string, Fault>> cases = {
+        {"", "the journal is empty", Fault::Damaged},
+        {"{\"journal\":1}\n", "the journal's compressed data is damaged", Fault::Damaged},
+        {bytes.substr(0, bytes.size() / 2), "the journal's last line is cut", Fault::CutLine},
     };
-    for (const auto& [journal, reason] : cases) {
+    for (const auto& [journal, reason, kind] : cases) {
         SCOPED_TRACE(reason);
         const ReplayOutcome outcome = Replay(journal);
-        EXPECT_FALSE(outcome.Agrees);
-        EXPECT_EQ(outcome.Problem, reason);
-        EXPECT_EQ(ReplayProblemText(outcome), "line 1: " + reason);
+        EXPECT_EQ(outcome.Outcome.Kind, kind);
+        EXPECT_EQ(outcome.Outcome.Line, 1u);
+        EXPECT_EQ(outcome.Outcome.Month, 0);
+        EXPECT_EQ(outcome.Outcome.Text, "line 1: " + reason);
     }
 }
 
@@ -605,8 +611,9 @@ TEST_F(JournalReplay, AFirstLineThatIsNoLineIsNamedOnce) {
     };
     for (const auto& [lines, text] : cases) {
         const ReplayOutcome outcome = Replay(Compressed(lines, folder_ / "bad.tgj"));
-        EXPECT_FALSE(outcome.Agrees);
-        EXPECT_EQ(ReplayProblemText(outcome), text);
+        EXPECT_EQ(outcome.Outcome.Kind, Fault::BadLine);
+        EXPECT_EQ(outcome.Outcome.Line, 1u);
+        EXPECT_EQ(outcome.Outcome.Text, text);
     }
 }
 
@@ -622,13 +629,13 @@ TEST_F(JournalReplay, AnEndLineMustNameTheWayTheGameEnded) {
     start.State.Population = 0;
     start.State.DebtTimer = 1;
     start.Digest = StateDigest(start.State);
-    ASSERT_EQ(JournalEndOf(start.State, false), "died out");
-    for (const auto& [how, agrees] : {std::pair{"died out", true}, std::pair{"dismissed", false}}) {
-        SCOPED_TRACE(how);
+    ASSERT_EQ(EndOf(start.State, false), GameEnd::DiedOut);
+    for (const auto& [how, agrees] : {std::pair{GameEnd::DiedOut, true}, std::pair{GameEnd::Dismissed, false}}) {
+        SCOPED_TRACE(EndText(how));
         Journal journal;
         journal.Lines = {start, EndLine{how, std::nullopt}};
         Counting seen;
-        EXPECT_EQ(ReplayJournal(journal, seen).Agrees, agrees);
+        EXPECT_EQ(bool(ReplayJournal(journal, seen).Outcome), agrees);
     }
 }
 
@@ -639,7 +646,7 @@ TEST_F(JournalReplay, ASaveAfterTheEndHasItsJournalBesideIt) {
     game.PlayToTheEnd();
     game.Save("End");
     const ReplayOutcome outcome = ReplayFile(folder_ / "End.tgj");
-    EXPECT_TRUE(outcome.Agrees) << ReplayProblemText(outcome);
+    EXPECT_TRUE(outcome.Outcome) << outcome.Outcome.Text;
     EXPECT_TRUE(outcome.End.has_value());
 }
 
@@ -683,9 +690,9 @@ TEST_F(JournalReplay, AChangedSaveOrLoadIsRefused) {
         TextLines edited = lines;
         c.Edit(edited);
         const ReplayOutcome outcome = Replay(Compressed(edited, folder_ / "edited.tgj"));
-        EXPECT_FALSE(outcome.Agrees);
-        EXPECT_EQ(outcome.Step, c.Step) << ReplayProblemText(outcome);
-        EXPECT_NE(outcome.Problem.find(c.Reason), std::string::npos) << outcome.Problem;
+        EXPECT_FALSE(outcome.Outcome);
+        EXPECT_EQ(outcome.Outcome.Month, c.Step) << outcome.Outcome.Text;
+        EXPECT_NE(outcome.Outcome.Text.find(c.Reason), std::string::npos) << outcome.Outcome.Text;
     }
 }
 
@@ -702,7 +709,7 @@ TEST_F(JournalReplay, AJournalOfTheFirstFormatReplaysAndGoesOnInItsFormat) {
         void Month(const ReplayedMonth& month) override { After.push_back(month.City); }
     } states;
     Journal journal = ParseJournal(ReadJournalFile(folder_ / "X.tgj"));
-    ASSERT_TRUE(ReplayJournal(journal, states).Agrees);
+    ASSERT_TRUE(ReplayJournal(journal, states).Outcome);
     ASSERT_EQ(states.After.size(), 3u);
     TextLines lines;
     std::size_t month = 0;
@@ -716,21 +723,21 @@ TEST_F(JournalReplay, AJournalOfTheFirstFormatReplaysAndGoesOnInItsFormat) {
     ASSERT_EQ(lines.front().rfind("{\"journal\":1,", 0), 0u);
     test::WriteAll(folder_ / "X.tgj", Compressed(lines, folder_ / "first.tgj"));
     const ReplayOutcome first = ReplayFile(folder_ / "X.tgj");
-    EXPECT_TRUE(first.Agrees) << ReplayProblemText(first);
+    EXPECT_TRUE(first.Outcome) << first.Outcome.Text;
 
     TextLines wrong = lines;
     EditMonth(wrong, 3, [](Json& j) { j["digest"] = CompactStateDigest(TSity{}); });
-    EXPECT_FALSE(Replay(Compressed(wrong, folder_ / "wrong.tgj")).Agrees) << "the last month's digest is the JSON's";
+    EXPECT_FALSE(Replay(Compressed(wrong, folder_ / "wrong.tgj")).Outcome) << "the last month's digest is the JSON's";
 
     game.Load("X.tgr");
     ASSERT_TRUE(game.Journal.ContinuedChain());
     ASSERT_TRUE(game.Play(2));
     const Journal chain = ParseJournal(InflateJournal(game.Journal.Bytes()));
-    ASSERT_EQ(chain.Fault, "");
+    ASSERT_TRUE(chain.Outcome) << chain.Outcome.Text;
     EXPECT_EQ(std::get<StartLine>(chain.Lines.front()).Format, FirstFormat);
     EXPECT_EQ(std::get<MonthLine>(chain.Lines.back()).Digest, StateDigest(game.City));
     const ReplayOutcome goneOn = Replay(game.Journal.Bytes());
-    EXPECT_TRUE(goneOn.Agrees) << ReplayProblemText(goneOn);
+    EXPECT_TRUE(goneOn.Outcome) << goneOn.Outcome.Text;
 }
 
 }  // namespace

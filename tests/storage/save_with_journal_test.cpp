@@ -100,7 +100,7 @@ TEST(SaveWithJournal, ASaveThatCannotBeWrittenCountsNothingButDrawsAsAWrittenOne
 
         // Played on, the game with the failed save replays as it was played.
         failed.Month();
-        EXPECT_TRUE(Replayed(failed.Journal.Bytes()).Agrees) << ReplayProblemText(Replayed(failed.Journal.Bytes()));
+        EXPECT_TRUE(Replayed(failed.Journal.Bytes()).Outcome) << Replayed(failed.Journal.Bytes()).Outcome.Text;
     }
 }
 
@@ -126,7 +126,7 @@ TEST(SaveWithJournal, FailedAutoSavesAreNotCountedAndTheGameStillReplays) {
     EXPECT_EQ(marked, 3);
     for (const Game* game : {&written, &failed}) {
         const ReplayOutcome replay = Replayed(game->Journal.Bytes());
-        EXPECT_TRUE(replay.Agrees) << ReplayProblemText(replay);
+        EXPECT_TRUE(replay.Outcome) << replay.Outcome.Text;
         EXPECT_EQ(replay.Final.Chronicle.SaveCount, game->City.Chronicle.SaveCount);
     }
     // Failed or not, the autosave draws the same: the two games are one game but for the count.

@@ -139,7 +139,7 @@ void GameWindow::PlayMonth() {
     MonthStep(context_);
     inMonth_ = false;
     ReportJournal(s_.Journal.EndMonth(s_.City));
-    const auto end = JournalEndOf(s_.City, finalScore_.has_value());
+    const auto end = journal::EndOf(s_.City, finalScore_.has_value());
     if (!end) return;
     ReportJournal(s_.Journal.Ended(*end, finalScore_));
     // A finished game's journal stays beside its record file; the next game
@@ -315,7 +315,7 @@ void GameWindow::OpenChronicle(QWidget* over) {
     if (!history.Started())
         ShowMessage(BoxKind::Error, ChronicleUnavailableText(), false);
     else {
-        if (!replay.Agrees) ShowMessage(BoxKind::Warning, ChronicleCutText(replay), false);
+        if (!replay.Outcome) ShowMessage(BoxKind::Warning, ChronicleCutText(replay), false);
         ShowChronicleWindow(over, history);
     }
     if (!inMonth_) ResumeAutoTurn();

@@ -12,7 +12,9 @@ namespace tg::test {
 
 std::vector<std::string> JournalLines(std::string_view journal) { return journal::InflateJournal(journal).Lines; }
 
-std::string Gzip(const std::vector<std::string>& lines, int level) {
+namespace {
+
+std::string Deflated(const std::vector<std::string>& lines, int level, int flush) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     z_stream z{};
@@ -23,18 +25,23 @@ std::string Gzip(const std::vector<std::string>& lines, int level) {
     z.avail_in = static_cast<uInt>(text.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&z, Z_FINISH);
+    const int status = deflate(&z, flush);
     out.resize(z.total_out);
     deflateEnd(&z);
-    if (status != Z_STREAM_END) throw std::runtime_error("deflate");
+    if (status != (flush == Z_FINISH ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate");
     return out;
 }
+
+}  // namespace
+
+std::string Gzip(const std::vector<std::string>& lines, int level) { return Deflated(lines, level, Z_FINISH); }
+
+std::string GzipUnfinished(const std::vector<std::string>& lines) { return Deflated(lines, 6, Z_SYNC_FLUSH); }
 
 std::string EditLine(std::string_view journal, std::size_t n, const std::function<void(journal::Line&)>& edit) {
     std::vector<std::string> lines = JournalLines(journal);
     journal::Line line;
-    std::string problem;
-    if (!journal::ParseLine(lines.at(n - 1), line, problem)) throw std::runtime_error(problem);
+    if (const Outcome read = journal::ParseLine(lines.at(n - 1), line); !read) throw std::runtime_error(read.Text);
     edit(line);
     lines[n - 1].clear();
     std::visit([&](const auto& l) { journal::AppendLine(lines[n - 1], l); }, line);
@@ -45,8 +52,7 @@ std::size_t LineOfMonth(std::string_view journal, std::int64_t step) {
     const std::vector<std::string> lines = JournalLines(journal);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         journal::Line line;
-        std::string problem;
-        if (!journal::ParseLine(lines[i], line, problem)) continue;
+        if (!journal::ParseLine(lines[i], line)) continue;
         if (const auto* month = std::get_if<journal::MonthLine>(&line); month && month->Step == step) return i + 1;
     }
     throw std::runtime_error("no month " + std::to_string(step));

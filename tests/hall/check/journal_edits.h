@@ -15,6 +15,8 @@ std::vector<std::string> JournalLines(std::string_view journal);
 
 // One gzip member holding the lines, each ended by a newline.
 std::string Gzip(const std::vector<std::string>& lines, int level = 6);
+// The same flushed but not ended, as a journal still being written is.
+std::string GzipUnfinished(const std::vector<std::string>& lines);
 
 // The journal with line `n` (1-based) parsed, changed by `edit` and written
 // again; the rest as it was, all in one member.

@@ -33,7 +33,7 @@ simtool::FinishedGame Play(const std::string& city, std::uint32_t seed, bool aut
 // The chronicle the check kept is the one a replay of the journal draws.
 void ExpectTheJournalsHistory(const ChronicleHistory& kept, const std::string& journal) {
     ChronicleHistory replayed;
-    ASSERT_TRUE(journal::ReplayIntoHistory(journal, replayed).Agrees);
+    ASSERT_TRUE(journal::ReplayIntoHistory(journal, replayed).Outcome);
     EXPECT_TRUE(kept.Started());
     EXPECT_EQ(kept.CityName(), replayed.CityName());
     ASSERT_EQ(kept.Months().size(), replayed.Months().size());
@@ -183,15 +183,15 @@ TEST(HallCheck, AReplayStopsWhereItsObserverSays) {
     for (const int lines : {0, 1, 40}) {
         StopAfter observer(lines);
         const journal::ReplayOutcome outcome = journal::ReplayJournal(parsed, observer);
-        EXPECT_FALSE(outcome.Agrees);
-        EXPECT_TRUE(outcome.Stopped);
-        EXPECT_EQ(outcome.Line, static_cast<std::size_t>(lines + 1));
+        EXPECT_EQ(outcome.Outcome.Kind, Fault::Stopped);
+        EXPECT_EQ(outcome.Outcome.Line, static_cast<std::size_t>(lines + 1));
+        EXPECT_EQ(outcome.Outcome.Month, 0) << "a stop lies between lines";
+        EXPECT_EQ(outcome.Outcome.Text, "line " + std::to_string(lines + 1) + ": the replay was stopped before this line");
         EXPECT_EQ(outcome.Months, std::max(lines - 1, 0));
     }
     StopAfter never(1 << 20);
     const journal::ReplayOutcome whole = journal::ReplayJournal(parsed, never);
-    EXPECT_TRUE(whole.Agrees);
-    EXPECT_FALSE(whole.Stopped);
+    EXPECT_TRUE(whole.Outcome) << whole.Outcome.Text;
 }
 
 // Games the simulator plays in a folder of their own, as a player's game

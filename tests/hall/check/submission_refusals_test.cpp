@@ -103,18 +103,6 @@ TEST(HallCheckRefusals, EditedRecordFiles) {
          "Файл рекорда изменён: строка 23 не сходится с проверочной."},
         {"a check line", WithLine(g.RecordFile, 40, "1"), g.Journal,
          "Файл рекорда изменён: строка 22 не сходится с проверочной."},
-        {"the score with its check", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Score += 1000; }), g.Journal,
-         Mismatch("счёт")},
-        {"science with its check", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Tally.TotalScience *= 2; }),
-         g.Journal, Mismatch("суммарная наука")},
-        {"a Nobel prize more", Rewritten(g.RecordFile, [](RecordFileValues& r) { ++r.Tally.NobelCount; }), g.Journal,
-         Mismatch("число Нобелевских премий")},
-        {"the play time", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Chronicle.PlayMinutes += 60; }),
-         g.Journal, Mismatch("время игры")},
-        {"the stage", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.Stage = r.Stage == 3 ? 2 : 3; }), g.Journal,
-         Mismatch("достигнутый этап развития")},
-        {"the city's name", Rewritten(g.RecordFile, [](RecordFileValues& r) { r.CityName = "Столица"; }), g.Journal,
-         Mismatch("название города")},
         {"the record of another game", Game(3).RecordFile, g.Journal, Mismatch("счёт")},
         {"the record of another city", Game(1, "Село").RecordFile, g.Journal, Mismatch("название города")},
         {"line ends of an editor", [&] {
@@ -130,6 +118,39 @@ TEST(HallCheckRefusals, EditedRecordFiles) {
          "Файл рекорда слишком велик: это не файл рекорда, какой пишет игра."},
     };
     for (const Refusal& r : refusals) ExpectRefused(r);
+}
+
+// Every figure the record file states is held against the replayed end: a
+// record changed in any one of them, its check lines made to agree, is
+// refused for that figure.
+TEST(HallCheckRefusals, EveryFigureOfTheRecordFileIsHeldAgainstTheReplay) {
+    const simtool::FinishedGame& g = Game(1);
+    using Edit = std::function<void(RecordFileValues&)>;
+    // Another year, whether the stage was reached or not.
+    const auto otherYear = [](std::int32_t& year) { year = year == TChronicle::NotReached ? 1990 : year + 1; };
+    const std::pair<std::string, Edit> figures[] = {
+        {"название города", [](RecordFileValues& r) { r.CityName = "Столица"; }},
+        {"счёт", [](RecordFileValues& r) { r.Score += 1000; }},
+        {"суммарное население", [](RecordFileValues& r) { r.Tally.TotalPopulation += 1; }},
+        {"суммарная наука", [](RecordFileValues& r) { r.Tally.TotalScience *= 2; }},
+        {"суммарная культура", [](RecordFileValues& r) { r.Tally.TotalCulture += 1; }},
+        {"суммарный спорт", [](RecordFileValues& r) { r.Tally.TotalSport += 1; }},
+        {"суммарная медицина", [](RecordFileValues& r) { r.Tally.TotalMedicine += 1; }},
+        {"число месяцев, когда город утопал в преступности", [](RecordFileValues& r) { r.Tally.CrimeMonths += 1; }},
+        {"число Нобелевских премий", [](RecordFileValues& r) { ++r.Tally.NobelCount; }},
+        {"число олимпийских побед", [](RecordFileValues& r) { ++r.Tally.OlympicCount; }},
+        {"число эпидемий", [](RecordFileValues& r) { ++r.Tally.EpidemicCount; }},
+        {"число терактов", [](RecordFileValues& r) { ++r.Tally.TerrorCount; }},
+        {"число побегов из тюрьмы", [](RecordFileValues& r) { ++r.Tally.EscapeCount; }},
+        {"время игры", [](RecordFileValues& r) { r.Chronicle.PlayMinutes += 60; }},
+        {"число сохранений", [](RecordFileValues& r) { r.Chronicle.SaveCount += 1; }},
+        {"год первого этапа развития", [&](RecordFileValues& r) { otherYear(r.Chronicle.Stage1Year); }},
+        {"год второго этапа развития", [&](RecordFileValues& r) { otherYear(r.Chronicle.Stage2Year); }},
+        {"год третьего этапа развития", [&](RecordFileValues& r) { otherYear(r.Chronicle.Stage3Year); }},
+        {"достигнутый этап развития", [](RecordFileValues& r) { r.Stage = r.Stage == 3 ? 2 : 3; }},
+    };
+    for (const auto& [what, edit] : figures)
+        ExpectRefused(Refusal{what.c_str(), Rewritten(g.RecordFile, edit), g.Journal, Mismatch(what)});
 }
 
 TEST(HallCheckRefusals, EditedOrBrokenJournals) {
@@ -157,6 +178,11 @@ TEST(HallCheckRefusals, EditedOrBrokenJournals) {
         {"cut short in its bytes", g.Journal.substr(0, g.Journal.size() / 2),
          "Журнал игры оборван: файл записан не до конца."},
         {"no end line only", Gzip({lines.begin(), lines.end() - 1}), "Игра не окончена."},
+        // Every line whole, the end line too, but the stream never ended:
+        // no game sends that, since its end line and the stream's end are
+        // written at once.
+        {"a whole game in a stream never ended", GzipUnfinished(lines),
+         "Журнал игры оборван: файл записан не до конца."},
         {"not gzip", "{\"journal\":1}\n", "Журнал игры повреждён: это не сжатый журнал, какой пишет игра."},
         {"gzip of no journal", Gzip({"hello"}), "Журнал игры повреждён: строка 1 не читается."},
         {"gzip of nothing", Gzip({}), "Журнал игры пуст."},

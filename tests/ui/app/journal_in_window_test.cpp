@@ -138,7 +138,7 @@ TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
     ASSERT_FALSE(GameGoesOn()) << "the game did not end";
 
     const Journal journal = ReadJournal(folder_ / std::string(LiveName));
-    ASSERT_TRUE(journal.Fault.empty()) << journal.Fault;
+    ASSERT_TRUE(journal.Outcome) << journal.Outcome.Text;
     EXPECT_TRUE(journal.Finished);
     const LineCounts counts = Count(journal);
     EXPECT_EQ(counts.Saves, 1);
@@ -149,10 +149,10 @@ TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
 
     ReplayObserver quiet;
     const ReplayOutcome replay = ReplayJournal(journal, quiet);
-    ASSERT_TRUE(replay.Agrees) << ReplayProblemText(replay);
+    ASSERT_TRUE(replay.Outcome) << replay.Outcome.Text;
     EXPECT_TRUE(replay.FromNewGame);
     ASSERT_TRUE(replay.End.has_value());
-    EXPECT_EQ(replay.End->How, "finished");
+    EXPECT_EQ(replay.End->How, journal::GameEnd::Finished);
     EXPECT_TRUE(victoryShown);
     EXPECT_EQ(StateDigest(replay.Final), StateDigest(app_->State().City));
 
@@ -166,7 +166,7 @@ TEST_F(JournalInWindowTest, AGameThroughSavesLoadsAndItsEndReplaysExactly) {
 
     // The chronicle the victory window showed is the whole game's.
     ChronicleHistory whole;
-    ASSERT_TRUE(ReplayIntoHistory(journal, whole).Agrees);
+    ASSERT_TRUE(ReplayIntoHistory(journal, whole).Outcome);
     EXPECT_EQ(chronicleMonths, whole.Months().size());
 }
 
@@ -184,14 +184,14 @@ TEST_F(JournalInWindowTest, ALoadWithoutTheSavesJournalStartsAJournalOfItsOwn) {
     PlayMonths(3);
 
     const Journal journal = ReadJournal(folder_ / std::string(LiveName));
-    ASSERT_TRUE(journal.Fault.empty()) << journal.Fault;
+    ASSERT_TRUE(journal.Outcome) << journal.Outcome.Text;
     ASSERT_FALSE(journal.Lines.empty());
     const auto& start = std::get<StartLine>(journal.Lines.front());
     EXPECT_EQ(start.From, StartLine::Kind::LoadedGame);
     EXPECT_EQ(start.File, "один.tgr");
     ReplayObserver quiet;
     const ReplayOutcome replay = ReplayJournal(journal, quiet);
-    EXPECT_TRUE(replay.Agrees) << ReplayProblemText(replay);
+    EXPECT_TRUE(replay.Outcome) << replay.Outcome.Text;
     EXPECT_FALSE(replay.FromNewGame);
     EXPECT_EQ(replay.Months, 3);
 }
@@ -211,9 +211,9 @@ TEST_F(JournalInWindowTest, EveryWayOutFinishesTheJournal) {
     QTest::keyClick(&Game(), Qt::Key_Escape);  // «Гл. меню», and yes
     JournalText text = ReadJournalFile(live);
     EXPECT_TRUE(text.Finished) << "left for the menu";
-    EXPECT_EQ(text.Kind, TextFault::None);
+    EXPECT_TRUE(text.Outcome) << text.Outcome.Text;
     ReplayObserver quiet;
-    EXPECT_TRUE(ReplayJournal(ParseJournal(text), quiet).Agrees);
+    EXPECT_TRUE(ReplayJournal(ParseJournal(text), quiet).Outcome);
 
     // A game in play when the program is told to end (SIGTERM): the signal
     // takes the program's own way out.
@@ -230,7 +230,7 @@ TEST_F(JournalInWindowTest, EveryWayOutFinishesTheJournal) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return quit; }, 60'000));
     text = ReadJournalFile(live);
     EXPECT_TRUE(text.Finished) << "ended by a signal";
-    EXPECT_EQ(text.Kind, TextFault::None);
+    EXPECT_TRUE(text.Outcome) << text.Outcome.Text;
     EXPECT_EQ(ParseJournal(text).Lines.size(), 4u);  // the start and three months
 }
 
@@ -365,7 +365,7 @@ TEST_F(JournalInWindowTest, ASecondGameOfTheSameScoreKeepsTheFirstOnesRecord) {
     const Journal second = ReadJournal(journal);
     ReplayObserver quiet;
     const ReplayOutcome replay = ReplayJournal(second, quiet);
-    ASSERT_TRUE(replay.Agrees) << ReplayProblemText(replay);
+    ASSERT_TRUE(replay.Outcome) << replay.Outcome.Text;
     ASSERT_TRUE(replay.End.has_value());
     EXPECT_EQ(replay.End->Score, score);
     EXPECT_EQ(StateDigest(replay.Final), StateDigest(app_->State().City));
