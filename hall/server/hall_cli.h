@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hall/server/hall_server.h"
+#include "hall/server/hall_settings.h"
 #include "storage/outcome.h"
 
 namespace tg::hall {

@@ -5,7 +5,7 @@
 
 #include "hall/check/hall_texts.h"
 #include "hall/server/answers.h"
-#include "hall/server/hall_server.h"
+#include "hall/server/hall_settings.h"
 #include "hall/server/http_exchange.h"
 #include "hall/server/luck_queue.h"
 #include "hall/server/rate_limit.h"
