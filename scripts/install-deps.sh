@@ -22,6 +22,8 @@ packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  # The linter the test script runs, and the formatter of .clang-format.
+  clang-tidy clang-format
   xvfb xauth x11-utils libxcb1-dev
   python3
   postgresql-15 chromium curl time

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Тихоград and runs every test: a normal
 # build with GCC, a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# with clang (so both compilers see every test), and a short run of every
-# fuzzer.
+# with clang (so both compilers see every test), clang-tidy over the code
+# below the windows, and a short run of every fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +26,8 @@ run_suite() {
 }
 
 run_suite build/release gcc g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_WERROR=ON
+# clang-tidy over the code below the windows, as the release build compiles it.
+scripts/tidy.sh build/release "$jobs"
 run_suite build/sanitize clang clang++ -DCMAKE_BUILD_TYPE=Debug -DTG_SANITIZE=ON -DTG_BENCH=OFF -DTG_WERROR=ON
 run_suite build/fuzz clang clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTG_FUZZ=ON -DTG_UI=OFF -DTG_WERROR=ON
 echo "All tests passed."
