@@ -28,6 +28,7 @@ fi
 known=(
   "hall/server/hall_cli.cpp -bugprone-implicit-widening-of-multiplication-result,-performance-inefficient-vector-operation"
   "hall/check/submission_check.cpp -performance-unnecessary-value-param"
+  "storage/journal_lines.cpp -performance-move-const-arg"
 )
 
 # Every file of ours that the build compiles, but the windows, their fonts
