@@ -341,7 +341,8 @@ struct HttpServer::Impl {
                 return Send(connection, *x);
             }
         }
-        if (req.IsMultipartForm()) x->Form = MHD_create_post_processor(connection, std::size_t{64} * 1024, TakeFormData, x);
+        if (req.IsMultipartForm())
+            x->Form = MHD_create_post_processor(connection, std::size_t{64} * 1024, TakeFormData, x);
         return MHD_YES;
     }
 
