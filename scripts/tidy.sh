@@ -5,13 +5,14 @@
 #   scripts/tidy.sh BUILD [JOBS]
 # BUILD is a configured build folder (it holds compile_commands.json).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
   echo "usage: $0 BUILD [JOBS]" >&2
   exit 2
 fi
-build=$1
+# BUILD as the caller names it, wherever the caller stands.
+build=$(realpath -m -- "$1")
+cd "$(dirname "$0")/.."
 jobs=${2:-$(nproc 2>/dev/null || echo 2)}
 database=$build/compile_commands.json
 if [[ ! -r $database ]]; then
