@@ -28,7 +28,6 @@ fi
 # check is off in that file only, until it is fixed there and its line goes.
 known=(
   "hall/server/hall_cli.cpp -bugprone-implicit-widening-of-multiplication-result,-performance-inefficient-vector-operation"
-  "hall/check/submission_check.cpp -performance-unnecessary-value-param"
   "storage/journal_lines.cpp -performance-move-const-arg"
 )
 
