@@ -27,7 +27,6 @@ fi
 # Findings in files that are being rewritten elsewhere at this moment: their
 # check is off in that file only, until it is fixed there and its line goes.
 known=(
-  "hall/server/hall_cli.cpp -bugprone-implicit-widening-of-multiplication-result,-performance-inefficient-vector-operation"
   "storage/journal_lines.cpp -performance-move-const-arg"
 )
 

@@ -119,7 +119,7 @@ Outcome Take(int option, const char* value, HallCommand& command) {
             s.LuckThreads = n == 0 ? -1 : static_cast<int>(n);
             return {};
         case MaxRequest:
-            if (!Whole(value, 64 * 1024, std::int64_t{1} << 30, n))
+            if (!Whole(value, std::int64_t{64} * 1024, std::int64_t{1} << 30, n))
                 return Bad("--max-request-bytes: a whole number from 65536 to 1073741824");
             s.MaxRequestBytes = static_cast<std::size_t>(n);
             return {};
@@ -172,6 +172,7 @@ Result<HallCommand> ParseHallArguments(const std::vector<std::string>& args, con
     std::vector<std::string> storage{"tikhograd-hall"};
     storage.insert(storage.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(storage.size() + 1);
     for (std::string& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
     optind = 0;  // getopt starts afresh (and takes no options after "--")
