@@ -352,7 +352,10 @@ Journal ParseJournal(const JournalText& text) {
     journal.Finished = text.Finished;
     journal.Lines.reserve(text.Lines.size());
     for (std::size_t i = 0; i < text.Lines.size(); ++i) {
-        Line line{std::in_place_type<EndLine>};  // not a start line: that holds a whole state
+        // Not a start line, which holds a whole state; nor an end line, whose
+        // plain fields are made in place at the cost of clearing all the
+        // variant's room (as large as a start line's), a few hundred bytes.
+        Line line{std::in_place_type<LoadLine>};
         if (const Outcome read = ParseLine(text.Lines[i], line); !read) {
             journal.Outcome = LineFault(i + 1, read.Text);
             return journal;
