@@ -27,7 +27,6 @@ fi
 # Findings in files that are being rewritten elsewhere at this moment: their
 # check is off in that file only, until it is fixed there and its line goes.
 known=(
-  "storage/journal_lines.cpp -performance-move-const-arg"
 )
 
 # Every file of ours that the build compiles, but the windows, their fonts

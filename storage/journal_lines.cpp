@@ -330,7 +330,7 @@ Outcome ParseLineAsJson(std::string_view text, Line& line) {
         if ((read = ParseLoad(f, load))) line = std::move(load);
     } else if (object.contains("end")) {
         EndLine end;
-        if ((read = ParseEnd(f, end))) line = std::move(end);
+        if ((read = ParseEnd(f, end))) line = end;
     } else {
         return Failure(Fault::BadLine, "the line is of no kind a journal has");
     }
