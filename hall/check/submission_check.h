@@ -23,9 +23,10 @@ struct SubmissionLimits {
 
 struct SubmissionVerdict {
     // Accepted (Fault::None), or why not: Refused, or the replay's own kind
-    // (Differs, PastTheEnd, BrokenChain, ImplausibleSeed, Stopped) with the
-    // journal's Line and the month step (Month) where it applies. Text: why,
-    // in Russian, one sentence for the player.
+    // (Differs, PastTheEnd, BrokenChain, ImplausibleSeed) with the journal's
+    // Line and the month step (Month) where it applies, or Stopped when the
+    // check's time ran out, in the replay or before it. Text: why, in
+    // Russian, one sentence for the player.
     tg::Outcome Outcome;
     HallEntry Entry;  // when accepted: every field but Id and AcceptedAt
     // When accepted: the chronicle the game's page draws, gathered by the
