@@ -81,6 +81,27 @@ Parse ParseDecimal(std::string_view text, std::int64_t& value) {
     return Parse::Ok;
 }
 
+// The words of a fault at `line`, for logs.
+std::string FaultText(RecordFileFault fault, std::size_t line) {
+    std::string_view what;
+    switch (fault) {
+        case RecordFileFault::None: return "no fault";
+        case RecordFileFault::TooLarge: return "larger than " + std::to_string(MaxRecordFileBytes) + " bytes";
+        case RecordFileFault::LineEnd: what = "the line does not end in CR LF"; break;
+        case RecordFileFault::MissingLines: what = "missing: the file ends before it"; break;
+        case RecordFileFault::ExtraLines: what = "more than 54 lines"; break;
+        case RecordFileFault::NotCp1251: what = "a byte that Windows-1251 has no character for"; break;
+        case RecordFileFault::Banner: what = "not the game's text"; break;
+        case RecordFileFault::CityName: what = "not a city name the game allows"; break;
+        case RecordFileFault::Number: what = "not a number as the game writes it"; break;
+        case RecordFileFault::Range: what = "the number is out of its range"; break;
+        case RecordFileFault::Key: what = "the key is outside 11..35"; break;
+        case RecordFileFault::Check: what = "the value does not agree with its check line"; break;
+        case RecordFileFault::Stage: what = "the check line agrees with no stage 0..3"; break;
+    }
+    return "line " + std::to_string(line) + ": " + std::string(what);
+}
+
 struct Reader {
     RecordFileRead Result;
     std::array<std::string_view, record_file::LineCount> Lines{};
@@ -88,7 +109,9 @@ struct Reader {
 
     bool Fail(RecordFileFault fault, std::size_t line) {
         Result.Fault = fault;
-        Result.Line = line;
+        Result.Outcome =
+            Failure(fault == RecordFileFault::TooLarge ? tg::Fault::TooLarge : tg::Fault::Damaged, FaultText(fault, line));
+        Result.Outcome.Line = line;
         return false;
     }
     std::string_view LineAt(std::size_t n) const { return Lines[n - 1]; }
@@ -203,24 +226,5 @@ RecordFileRead ReadRecordFile(std::string_view bytes) {
     return reader.Result;
 }
 
-std::string RecordFileFaultText(const RecordFileRead& read) {
-    std::string_view what;
-    switch (read.Fault) {
-        case RecordFileFault::None: return "no fault";
-        case RecordFileFault::TooLarge: return "larger than " + std::to_string(MaxRecordFileBytes) + " bytes";
-        case RecordFileFault::LineEnd: what = "the line does not end in CR LF"; break;
-        case RecordFileFault::MissingLines: what = "missing: the file ends before it"; break;
-        case RecordFileFault::ExtraLines: what = "more than 54 lines"; break;
-        case RecordFileFault::NotCp1251: what = "a byte that Windows-1251 has no character for"; break;
-        case RecordFileFault::Banner: what = "not the game's text"; break;
-        case RecordFileFault::CityName: what = "not a city name the game allows"; break;
-        case RecordFileFault::Number: what = "not a number as the game writes it"; break;
-        case RecordFileFault::Range: what = "the number is out of its range"; break;
-        case RecordFileFault::Key: what = "the key is outside 11..35"; break;
-        case RecordFileFault::Check: what = "the value does not agree with its check line"; break;
-        case RecordFileFault::Stage: what = "the check line agrees with no stage 0..3"; break;
-    }
-    return "line " + std::to_string(read.Line) + ": " + std::string(what);
-}
 
 }  // namespace tg

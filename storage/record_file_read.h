@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "sim/city_state.h"
+#include "storage/outcome.h"
 
 namespace tg {
 
@@ -44,16 +45,16 @@ struct RecordFileValues {
 };
 
 struct RecordFileRead {
-    RecordFileFault Fault = RecordFileFault::None;
-    std::size_t Line = 0;     // 1-based line of the fault; 0 for TooLarge
+    // None; TooLarge (Line 0); or Damaged at the Line of the first fault, with
+    // the words for a log ("line 23: the value does not agree with its check
+    // line").
+    tg::Outcome Outcome;
+    RecordFileFault Fault = RecordFileFault::None;  // which check failed: it chooses the hall's reason
     RecordFileValues Values;  // when there is no fault
-    explicit operator bool() const { return Fault == RecordFileFault::None; }
+    explicit operator bool() const { return Outcome.Kind == tg::Fault::None; }
 };
 
 // The file's bytes as a player sends them.
 RecordFileRead ReadRecordFile(std::string_view bytes);
-
-// "line 23: the value does not agree with its check line", for logs.
-std::string RecordFileFaultText(const RecordFileRead& read);
 
 }  // namespace tg

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tg;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const RecordFileRead read = ReadRecordFile(bytes);
-    const std::string text = RecordFileFaultText(read);
+    const std::string text = read.Outcome.Text;
     if (!read) {
-        if (read.Line > record_file::LineCount + 1 || text.empty()) std::abort();
+        if (read.Outcome.Line > record_file::LineCount + 1 || text.empty()) std::abort();
         return 0;
     }
     const RecordFileValues& v = read.Values;

@@ -11,29 +11,29 @@ std::string Line(std::size_t n) { return "строка " + std::to_string(n); }
 }  // namespace
 
 std::string RecordFault(const RecordFileRead& read) {
-    const std::string line = Line(read.Line);
+    const std::string line = Line(read.Outcome.Line);
     switch (read.Fault) {
         case RecordFileFault::None: break;
         case RecordFileFault::TooLarge: return std::string(RecordTooLarge);
         case RecordFileFault::LineEnd:
             return "Файл рекорда изменён: " + line + " кончается не так, как её пишет игра (нужен конец строки CR LF).";
         case RecordFileFault::MissingLines:
-            if (read.Line == 1) return "Файл рекорда пуст.";
-            return "Файл рекорда неполон: он обрывается перед строкой " + std::to_string(read.Line) + ".";
+            if (read.Outcome.Line == 1) return "Файл рекорда пуст.";
+            return "Файл рекорда неполон: он обрывается перед строкой " + std::to_string(read.Outcome.Line) + ".";
         case RecordFileFault::ExtraLines:
             return "Файл рекорда изменён: после строки " + std::to_string(record_file::LineCount) + " есть ещё текст.";
         case RecordFileFault::NotCp1251:
-            return "Файл рекорда повреждён: в строке " + std::to_string(read.Line) +
+            return "Файл рекорда повреждён: в строке " + std::to_string(read.Outcome.Line) +
                    " есть байт, которого нет в кодировке Windows-1251.";
         case RecordFileFault::Banner: return "Файл рекорда изменён: " + line + " не та, что пишет игра.";
         case RecordFileFault::CityName:
-            return "Файл рекорда изменён: в строке " + std::to_string(read.Line) + " не название города, какое даёт игра.";
+            return "Файл рекорда изменён: в строке " + std::to_string(read.Outcome.Line) + " не название города, какое даёт игра.";
         case RecordFileFault::Number:
-            return "Файл рекорда изменён: в строке " + std::to_string(read.Line) + " не число, как его пишет игра.";
+            return "Файл рекорда изменён: в строке " + std::to_string(read.Outcome.Line) + " не число, как его пишет игра.";
         case RecordFileFault::Range:
-            return "Файл рекорда изменён: число в строке " + std::to_string(read.Line) + " вне допустимых пределов.";
+            return "Файл рекорда изменён: число в строке " + std::to_string(read.Outcome.Line) + " вне допустимых пределов.";
         case RecordFileFault::Key:
-            return "Файл рекорда изменён: ключ в строке " + std::to_string(read.Line) + " вне пределов 11–35.";
+            return "Файл рекорда изменён: ключ в строке " + std::to_string(read.Outcome.Line) + " вне пределов 11–35.";
         case RecordFileFault::Check: return "Файл рекорда изменён: " + line + " не сходится с проверочной.";
         case RecordFileFault::Stage:
             return "Файл рекорда изменён: " + line + " не сходится ни с одним этапом развития города.";

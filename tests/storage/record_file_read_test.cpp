@@ -73,7 +73,7 @@ TEST(StorageRecordFileRead, ReadsBackWhatTheWriterWrote) {
             FixedDraw rng(draw);
             const std::string file = BuildRecordFile(c.Chronicle, c.Tally, c.Name, c.Score, c.Stage, rng);
             const RecordFileRead read = ReadRecordFile(file);
-            ASSERT_TRUE(read) << c.Name << ": " << RecordFileFaultText(read);
+            ASSERT_TRUE(read) << c.Name << ": " << read.Outcome.Text;
             EXPECT_EQ(read.Values.CityName, c.Name);
             EXPECT_EQ(read.Values.Score, c.Score);
             EXPECT_EQ(read.Values.Tally, c.Tally) << c.Name;
@@ -88,7 +88,7 @@ TEST(StorageRecordFileRead, ReadsBackWhatTheWriterWrote) {
 TEST(StorageRecordFileRead, TheCommittedGoldenFileReads) {
     const std::string file = test::ReadAll(std::filesystem::path(TG_GOLDEN_DIR) / "record.txt");
     const RecordFileRead read = ReadRecordFile(file);
-    ASSERT_TRUE(read) << RecordFileFaultText(read);
+    ASSERT_TRUE(read) << read.Outcome.Text;
     EXPECT_EQ(read.Values.Score, 612);
     EXPECT_EQ(read.Values.Tally.TotalPopulation, 1234567);
 }
@@ -101,7 +101,7 @@ TEST(StorageRecordFileRead, AnotherSiteAddressOnLineNineIsAFileOfTheGame) {
     line.resize(78, ' ');
     lines[8] = line + "*";
     const RecordFileRead read = ReadRecordFile(JoinLines(lines));
-    ASSERT_TRUE(read) << RecordFileFaultText(read);
+    ASSERT_TRUE(read) << read.Outcome.Text;
     EXPECT_EQ(read.Values.SiteAddress, "http://old.example/a?b=1");
 }
 
@@ -189,8 +189,10 @@ TEST(StorageRecordFileRead, EveryEditIsRefusedWithItsLine) {
         const std::string bytes = edit.Make(good);
         ASSERT_NE(bytes, good) << edit.What;
         const RecordFileRead read = ReadRecordFile(bytes);
-        EXPECT_EQ(read.Fault, edit.Fault) << edit.What << ": " << RecordFileFaultText(read);
-        EXPECT_EQ(read.Line, edit.Line) << edit.What;
+        EXPECT_EQ(read.Fault, edit.Fault) << edit.What << ": " << read.Outcome.Text;
+        EXPECT_EQ(read.Outcome.Line, edit.Line) << edit.What;
+        EXPECT_EQ(read.Outcome.Kind, edit.Fault == RecordFileFault::TooLarge ? Fault::TooLarge : Fault::Damaged)
+            << edit.What;
         EXPECT_TRUE(read.Values.CityName.empty() && read.Values.Score == 0) << edit.What;
     }
 }
@@ -199,7 +201,7 @@ TEST(StorageRecordFileRead, FaultTextsNameTheLine) {
     FixedDraw rng(0);
     std::vector<std::string> lines = SplitLines(BuildRecordFile(SampleChronicle, SampleTally, "Город", 204, 3, rng));
     lines[22] = "1";
-    EXPECT_EQ(RecordFileFaultText(ReadRecordFile(JoinLines(lines))),
+    EXPECT_EQ(ReadRecordFile(JoinLines(lines)).Outcome.Text,
               "line 23: the value does not agree with its check line");
 }
 
