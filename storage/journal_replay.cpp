@@ -342,8 +342,8 @@ bool Replay::TypeInputs(const Inputs& values) {
 
 bool Replay::PlayMonth(const MonthLine& line, bool last) {
     out_.Outcome.Month = line.Step;
-    out_.Year = 0;
-    out_.Month = 0;
+    out_.FaultYear = 0;
+    out_.FaultMonth = 0;
     if (line.Step != step_ + 1) return Fail("the month's number does not follow the one before");
     if (host_.Score || !CanPlayMonth(city_))
         return FailFromState("a month is played after the game was over", Fault::PastTheEnd);
@@ -359,8 +359,8 @@ bool Replay::PlayMonth(const MonthLine& line, bool last) {
     host_.Line = &line;
     source_.Begin(line);
     MonthStep(game_);
-    out_.Year = city_.Year;
-    out_.Month = city_.Month;
+    out_.FaultYear = city_.Year;
+    out_.FaultMonth = city_.Month;
     if (!source_.Problem().empty()) {
         // A seed is what it is; every other fault of a step may come of its state.
         if (source_.Kind() == Fault::ImplausibleSeed) return Fail(source_.Problem(), source_.Kind());
@@ -441,7 +441,7 @@ std::string Replay::FaultText() const {
     const Outcome& fault = out_.Outcome;
     if (fault.Month > 0) {
         std::string text = "month " + std::to_string(fault.Month);
-        if (out_.Year != 0) text += " (" + std::to_string(out_.Month) + "." + std::to_string(out_.Year) + ")";
+        if (out_.FaultYear != 0) text += " (" + std::to_string(out_.FaultMonth) + "." + std::to_string(out_.FaultYear) + ")";
         return text + ": " + problem_;
     }
     // A line that does not read is named by its line already.
@@ -457,7 +457,7 @@ ReplayOutcome Replay::Run() {
     for (std::size_t i = 0; ok && i < lines.size(); ++i) {
         out_.Outcome.Line = i + 1;
         if (!observer_.GoOn()) {
-            out_.Outcome.Month = out_.Year = out_.Month = 0;
+            out_.Outcome.Month = out_.FaultYear = out_.FaultMonth = 0;
             ok = Fail("the replay was stopped before this line", Fault::Stopped);
             break;
         }
@@ -478,7 +478,7 @@ ReplayOutcome Replay::Run() {
         // its own fault, in the month that would have come next.
         out_.Outcome = journal_.Outcome;
         out_.Outcome.Month = lines.empty() ? 0 : step_ + 1;
-        out_.Year = out_.Month = 0;
+        out_.FaultYear = out_.FaultMonth = 0;
         problem_ = journal_.Outcome.Text;
         ok = false;
     }

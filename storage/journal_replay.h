@@ -61,10 +61,11 @@ struct ReplayOutcome {
     // differs from the journal's", "line 3: ...".
     tg::Outcome Outcome;
     std::int64_t Months = 0;  // month steps that agreed
-    // The date the month step at fault moved to: 0 when the fault is not in
-    // a month or the step was not played.
-    std::int32_t Year = 0;
-    std::uint8_t Month = 0;
+    // The date the month step at fault moved to (beside Outcome.Month, the
+    // step's number): 0 when the fault is not in a month or the step was not
+    // played.
+    std::int32_t FaultYear = 0;
+    std::uint8_t FaultMonth = 0;
     // The journal starts from a new game as the game founds one (January
     // 1900, nothing but the name of the player's own).
     bool FromNewGame = false;

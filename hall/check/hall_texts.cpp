@@ -64,7 +64,8 @@ std::string ReplayDiffers(const journal::ReplayOutcome& outcome) {
     std::string where;
     if (outcome.Outcome.Month > 0) {
         where = "месяц " + std::to_string(outcome.Outcome.Month);
-        if (outcome.Year != 0) where += " (" + std::to_string(outcome.Month) + "." + std::to_string(outcome.Year) + ")";
+        if (outcome.FaultYear != 0)
+            where += " (" + std::to_string(outcome.FaultMonth) + "." + std::to_string(outcome.FaultYear) + ")";
     } else {
         where = Line(outcome.Outcome.Line);
     }

@@ -34,7 +34,7 @@ std::string ChronicleUnavailableText() {
 
 std::string ChronicleCutText(const journal::ReplayOutcome& replay) {
     std::string where = "с " + std::to_string(replay.Outcome.Month) + "-го месяца игры";
-    if (replay.Year != 0) where += " (" + std::to_string(replay.Month) + "." + std::to_string(replay.Year) + ")";
+    if (replay.FaultYear != 0) where += " (" + std::to_string(replay.FaultMonth) + "." + std::to_string(replay.FaultYear) + ")";
     return "Журнал игры расходится с игрой " + where + ". Летопись показывает месяцы до этого места.";
 }
 
