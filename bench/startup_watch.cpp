@@ -3,11 +3,18 @@
 // player waits for, whatever the program's own clocks say. The X server's
 // DAMAGE extension reports every drawing into a window; the program's
 // windows are found as they are created on the root window.
-//   startup_watch [--quiet MS] [--limit MS] [--trace] -- program args...
+// With --pixels MS it asks the X server nothing about drawing and looks
+// instead: the root window's pixels are read every MS milliseconds and the
+// time is that of the first read showing the last change, a check on the
+// DAMAGE figures by a way that cannot be fooled by drawings that change
+// nothing (nor miss those that do).
+//   startup_watch [--quiet MS] [--limit MS] [--pixels MS] [--trace] -- program args...
 // Prints one line: "ms <exec to last drawing> map <exec to first map>
 // rss_kb <resident memory when quiet> cpu_ms <its CPU time until then>
-// draws <count>", or a reason on stderr and exit status 1. --trace also
-// writes every map and drawing on stderr as it comes.
+// draws <count>" (with --pixels: "changes <count> reads <count>
+// period_ms <mean time between reads>" in place of the draws), or a reason
+// on stderr and exit status 1. --trace also writes every map and drawing
+// (or change) on stderr as it comes.
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -17,6 +24,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +96,7 @@ double CpuMs(pid_t pid) {
 struct Options {
     int QuietMs = 1500;
     int LimitMs = 15000;
+    int PixelsMs = 0;  // 0: DAMAGE reports
     bool Trace = false;
     char** Program = nullptr;
 };
@@ -104,7 +114,10 @@ bool Parse(int argc, char** argv, Options& options) {
         if (i + 1 >= argc) return false;
         if (std::strcmp(argv[i], "--quiet") == 0) options.QuietMs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--limit") == 0) options.LimitMs = std::atoi(argv[++i]);
-        else return false;
+        else if (std::strcmp(argv[i], "--pixels") == 0) {
+            options.PixelsMs = std::atoi(argv[++i]);
+            if (options.PixelsMs <= 0) return false;
+        } else return false;
     }
     return false;
 }
@@ -130,12 +143,47 @@ void WatchWindow(xcb_connection_t* x, xcb_window_t window) {
     xcb_flush(x);
 }
 
+// The root window's pixels as the screen shows them, windows and all.
+class RootPixels {
+public:
+    RootPixels(xcb_connection_t* x, const xcb_screen_t* screen) : x_(x), screen_(screen) {}
+
+    // Reads the screen; true when it differs from the read before. Keeping
+    // the last read and comparing is exact, and cheaper than hashing it.
+    bool Read() {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            x_, xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, 0, 0, screen_->width_in_pixels,
+                              screen_->height_in_pixels, ~0U),
+            &error);
+        if (image == nullptr) {
+            free(error);
+            failed_ = true;
+            return false;
+        }
+        const uint8_t* data = xcb_get_image_data(image);
+        const auto length = static_cast<std::size_t>(xcb_get_image_data_length(image));
+        const bool changed = length != last_.size() || std::memcmp(data, last_.data(), length) != 0;
+        if (changed) last_.assign(data, data + length);
+        free(image);
+        return changed;
+    }
+
+    bool Failed() const { return failed_; }
+
+private:
+    xcb_connection_t* x_;
+    const xcb_screen_t* screen_;
+    std::vector<uint8_t> last_;
+    bool failed_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: startup_watch [--quiet MS] [--limit MS] [--trace] -- program args...\n");
+        std::fprintf(stderr, "usage: startup_watch [--quiet MS] [--limit MS] [--pixels MS] [--trace] -- program args...\n");
         return 2;
     }
     int screenNumber = 0;
@@ -150,6 +198,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_watch: the X server has no DAMAGE extension\n");
         return 1;
     }
+    RootPixels pixels(x, screen);
+    if (options.PixelsMs > 0) pixels.Read();  // the screen before the program
+    double nextRead = 0;
+    long reads = 0;
     const double start = Now();
     const pid_t child = fork();
     if (child == 0) {
@@ -157,14 +209,14 @@ int main(int argc, char** argv) {
         std::perror("startup_watch: exec");
         _exit(127);
     }
-    double firstMap = -1, lastDraw = -1, quietSince = start;
+    double firstMap = -1, lastDraw = -1, quietSince = start, watched = 0;
     long draws = 0, rss = -1;
     double cpu = -1;
     pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
     while (true) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
             const uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_CREATE_NOTIFY) {
+            if (type == XCB_CREATE_NOTIFY && options.PixelsMs == 0) {
                 WatchWindow(x, reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
             } else if (type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
@@ -184,8 +236,28 @@ int main(int argc, char** argv) {
             free(event);
         }
         if (xcb_connection_has_error(x)) break;
+        if (options.PixelsMs > 0 && Now() >= nextRead) {
+            // The change is timed by when the read was asked for: it came
+            // after the read before, so the figure is late by less than a period.
+            const double asked = Now();
+            nextRead = asked + options.PixelsMs;
+            ++reads;
+            if (pixels.Read()) {
+                lastDraw = asked - start;
+                quietSince = asked;
+                ++draws;
+                if (options.Trace) std::fprintf(stderr, "%8.1f change\n", lastDraw);
+            }
+            if (pixels.Failed()) {
+                std::fprintf(stderr, "startup_watch: the X server would not give the root window's pixels\n");
+                kill(child, SIGTERM);
+                waitpid(child, nullptr, 0);
+                return 1;
+            }
+        }
         const double now = Now();
         if (lastDraw >= 0 && now - quietSince >= options.QuietMs) {
+            watched = now - start;
             rss = ResidentKb(child);
             cpu = CpuMs(child);
             break;
@@ -195,7 +267,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "startup_watch: %s ended before its windows fell quiet\n", options.Program[0]);
             return 1;
         }
-        poll(&wait, 1, 20);
+        const double untilMs = options.PixelsMs == 0 ? 20 : std::max(0.0, nextRead - Now());
+        const timespec until{static_cast<time_t>(untilMs / 1e3), static_cast<long>(std::fmod(untilMs, 1e3) * 1e6)};
+        ppoll(&wait, 1, &until, nullptr);
     }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
@@ -203,6 +277,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup_watch: %s never fell quiet on screen\n", options.Program[0]);
         return 1;
     }
-    std::printf("ms %.1f map %.1f rss_kb %ld cpu_ms %.0f draws %ld\n", lastDraw, firstMap, rss, cpu, draws);
+    if (options.PixelsMs > 0) {
+        std::printf("ms %.1f map %.1f rss_kb %ld cpu_ms %.0f changes %ld reads %ld period_ms %.1f\n", lastDraw,
+                    firstMap, rss, cpu, draws, reads, watched / static_cast<double>(reads));
+    } else {
+        std::printf("ms %.1f map %.1f rss_kb %ld cpu_ms %.0f draws %ld\n", lastDraw, firstMap, rss, cpu, draws);
+    }
     return 0;
 }
