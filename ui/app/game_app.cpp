@@ -48,8 +48,9 @@ void GameApp::StartUp() {
     splashPlayer_ = std::make_unique<FluidMusicPlayer>(setup);
     OpenSplashTune(*splashPlayer_, session_.Folder);
     pictures_.SetErrorHandler([this](const QString& error) { session_.Messages(nullptr, BoxKind::Error, error, false); });
-    // The first screen's picture decodes on another core while the splash goes up.
-    pictures_.Prefetch({Picture::Menu, Picture::Victory});
+    // The menu's picture decodes on another core while the splash goes up;
+    // the others wait until a screen shows them.
+    pictures_.Prefetch({Picture::Menu});
     splash_ = std::make_unique<SplashWindow>(pictures_.Take(Picture::Splash), [this] {
         BoxHost boxes(splash_.get(), session_.Messages);
         LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
@@ -69,6 +70,8 @@ void GameApp::StartUp() {
         main_->AfterFirstFrame([this] {
             QTimer::singleShot(0, main_.get(), [this] { PlayJingle(); });
         });
+    // The menu's frame first; what it does not show is built behind it, after the jingle has begun.
+    main_->AfterFirstFrame([this] { QTimer::singleShot(0, main_.get(), [this] { BuildOtherWindows(); }); });
     main_->show();
     main_->activateWindow();  // the menu works from the keyboard at once
     main_->FlushRepaint();
@@ -102,14 +105,16 @@ void GameApp::BuildWindows() {
     main_ = std::make_unique<MainWindow>(session_, pictures_, MainWindowLinks{
         [this] { StartNewGame(); }, [this] { LoadGameFromMenu(); }, [this] { OpenOptionsDialog(); },
         [this] { music_->OnMusicTick(); }});
+}
+
+void GameApp::BuildOtherWindows() {
+    if (game_) return;
     help_ = std::make_unique<TDinamikHelp>();
     QObject::connect(help_.get(), &TDinamikHelp::ClosedByPlayer, [this] { HelpClosedByPlayer(); });
     game_ = std::make_unique<GameWindow>(session_, pictures_, *help_, GameWindowLinks{
         [this] { BackToMenu(); }, [this] { OpenOptionsDialog(); },
         [this](std::int32_t score) { ShowVictory(score); }, [this] { main_->close(); },
         [this](const std::filesystem::path& journal) { OfferToHall(journal); }});
-    victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Draws(), session_.Folder,
-                                               pictures_.Take(Picture::Victory));
     OptionsEffects effects;
     effects.Music = [this](bool) { music_->ApplyMusicOption(); };
     effects.AutoStepInterval = [this](int ms) { game_->SetAutoTurnInterval(ms); };
@@ -117,6 +122,10 @@ void GameApp::BuildWindows() {
     effects.HelpWindow = [this](bool show) { help_->setVisible(show); };
     options_ = std::make_unique<OptionsDialog>(session_.Options, session_.Folder, effects);
     options_->SetMessageFunction(session_.Messages);
+    // Last: a picture that cannot be decoded is told in a box, and the menu
+    // under it already finds the windows it opens.
+    victory_ = std::make_unique<VictoryWindow>(session_.City, session_.Draws(), session_.Folder,
+                                               pictures_.Take(Picture::Victory));
     victory_->SetMessageFunction(session_.Messages);
     victory_->SetOtherKeys([this](const QKeyEvent& key) {
         if (!IsChronicleKey(key.key(), key.nativeScanCode())) return false;
@@ -126,6 +135,7 @@ void GameApp::BuildWindows() {
 }
 
 void GameApp::StartNewGame() {
+    BuildOtherWindows();
     main_->NameField().hide();
     InitNewGame(session_.City, session_.Names, session_.Fields);
     // A new city has nothing to explain yet; the last game's hint would mislead.
@@ -152,6 +162,7 @@ void GameApp::LoadGameFromMenu() {
 }
 
 void GameApp::LoadGameFile(const std::string& path) {
+    BuildOtherWindows();
     game_->StopAutoTurn();
     game_->SetAutoTurnInterval(AutoTurnIntervalMs(session_.Options));
     BoxHost boxes(main_.get(), session_.Messages);
@@ -183,6 +194,7 @@ void GameApp::ShowFinishedGame(const std::string& path) {
 }
 
 void GameApp::OpenOptionsDialog() {
+    BuildOtherWindows();
     BoxHost boxes(options_.get(), session_.Messages);
     LoadOptionsFromTextFile(session_.Options, boxes, session_.Folder);
     options_->Open();

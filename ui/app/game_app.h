@@ -1,5 +1,6 @@
-// The program: its one session and its six windows, built in the start-up
-// order, and every hand-over between them.
+// The program: its one session and its six windows, and every hand-over
+// between them. Only the splash and the main window are built before the
+// menu's first frame; the others come just after it, or when first wanted.
 #pragma once
 
 #include <chrono>
@@ -43,11 +44,13 @@ public:
     }
 
     MainWindow& Main() { return *main_; }
-    GameWindow& Game() { return *game_; }
-    VictoryWindow& Victory() { return *victory_; }
-    OptionsDialog& Options() { return *options_; }
-    TDinamikHelp& Help() { return *help_; }
+    GameWindow& Game() { return BuildOtherWindows(), *game_; }
+    VictoryWindow& Victory() { return BuildOtherWindows(), *victory_; }
+    OptionsDialog& Options() { return BuildOtherWindows(), *options_; }
+    TDinamikHelp& Help() { return BuildOtherWindows(), *help_; }
     Session& State() { return session_; }
+    // Where the windows get their pictures (tests watch or spoil the decoding there).
+    PictureSource& Pictures() { return pictures_; }
 
     void StartNewGame();   // the naming screen's "Начать"
     void LoadGameFromMenu();
@@ -56,6 +59,8 @@ public:
 
 private:
     void BuildWindows();
+    // The windows the menu does not show; once, whichever asks first.
+    void BuildOtherWindows();
     void PlayJingle();
     void ShowVictory(std::int32_t score);
     void OfferToHall(const std::filesystem::path& journal);

@@ -10,8 +10,8 @@ qreal ScreenPixelRatio() {
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
-PictureSource::Decoded PictureSource::Decode(Picture picture, qreal ratio) {
-    PictureLoad load = LoadPictureAtRatio(picture, ratio);
+PictureSource::Decoded PictureSource::Decode(const Decoder& decode, Picture picture, qreal ratio) {
+    PictureLoad load = decode(picture, ratio);
     if (!load.Image.isNull()) return {load.Image, load.Error};
     QImage blank(PictureSize(picture) * std::max<qreal>(ratio, 1.0), QImage::Format_RGB32);
     blank.setDevicePixelRatio(std::max<qreal>(ratio, 1.0));
@@ -23,7 +23,7 @@ void PictureSource::Prefetch(std::initializer_list<Picture> pictures) {
     const qreal ratio = ScreenPixelRatio();
     for (Picture p : pictures) {
         auto& slot = pending_[static_cast<std::size_t>(p)];
-        if (!slot) slot = Pending{ratio, std::async(std::launch::async, &PictureSource::Decode, p, ratio)};
+        if (!slot) slot = Pending{ratio, std::async(std::launch::async, &PictureSource::Decode, decode_, p, ratio)};
     }
 }
 
@@ -32,7 +32,7 @@ QImage PictureSource::Take(Picture picture, qreal ratio) {
     std::optional<Decoded> decoded;
     if (slot) decoded = slot->Result.get();
     // Decoded for another screen in the meantime: decode again for this one.
-    if (!decoded || slot->Ratio != ratio) decoded = Decode(picture, ratio);
+    if (!decoded || slot->Ratio != ratio) decoded = Decode(decode_, picture, ratio);
     slot.reset();
     if (!decoded->Error.isEmpty() && onError_) onError_(decoded->Error);
     return std::move(decoded->Image);

@@ -35,6 +35,10 @@ public:
     // The picture at this device pixel ratio (its devicePixelRatio()).
     QImage Take(Picture picture, qreal ratio);
     void SetErrorHandler(std::function<void(const QString&)> onError) { onError_ = std::move(onError); }
+    // How one picture is decoded (LoadPictureAtRatio); called on other cores
+    // too. Tests count the decodes or spoil a picture here.
+    using Decoder = std::function<PictureLoad(Picture, qreal)>;
+    void SetDecoder(Decoder decode) { decode_ = std::move(decode); }
 
 private:
     struct Decoded {
@@ -45,9 +49,10 @@ private:
         qreal Ratio;
         std::future<Decoded> Result;
     };
-    static Decoded Decode(Picture picture, qreal ratio);
+    static Decoded Decode(const Decoder& decode, Picture picture, qreal ratio);
     std::array<std::optional<Pending>, AllPictures.size()> pending_;
     std::function<void(const QString&)> onError_;
+    Decoder decode_ = LoadPictureAtRatio;
 };
 
 }  // namespace tg::ui
