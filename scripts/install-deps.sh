@@ -8,7 +8,7 @@ set -euo pipefail
 # Building and playing.
 packages=(
   build-essential cmake pkg-config
-  nlohmann-json3-dev zlib1g-dev libdeflate-dev libssl-dev
+  nlohmann-json3-dev zlib1g-dev libdeflate-dev libgcrypt20-dev libssl-dev
   qt6-base-dev qt6-translations-l10n libturbojpeg0-dev
   libfluidsynth-dev timgm6mb-soundfont
   fonts-paratype fonts-dejavu-core

@@ -1,6 +1,6 @@
 #include "storage/state_digest.h"
 
-#include <openssl/evp.h>
+#include <gcrypt.h>
 
 #include <algorithm>
 #include <array>
@@ -15,10 +15,12 @@ namespace tg {
 
 namespace {
 
-// Fetched once: a lookup by name on every digest cost more than the digest.
-const EVP_MD* Sha256() {
-    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    return method;
+// libgcrypt is checked once before its first use, which also sets it up. It
+// is the one the toolkit's own libraries map already; OpenSSL would be
+// mapped at every start of the game for this alone.
+bool DigestLibraryReady() {
+    static const bool ready = gcry_check_version(GCRYPT_VERSION) != nullptr;
+    return ready;
 }
 
 // Writes straight into the string's bytes: a state is some 1,200 bytes in
@@ -93,12 +95,6 @@ void AppendRecord(CompactWriter& out, const Record& record) {
     state_fields::VisitFields(record, [&out](const char*, const auto& value) { AppendValue(out, value); });
 }
 
-// One context for the thread, made ready again for each digest.
-struct DigestContext {
-    EVP_MD_CTX* Context = EVP_MD_CTX_new();
-    ~DigestContext() { EVP_MD_CTX_free(Context); }
-};
-
 }  // namespace
 
 namespace {
@@ -107,14 +103,10 @@ namespace {
 // the library fails, which for a buffer in memory it does not short of being
 // broken (an empty fingerprint then matches nothing).
 std::string Sha256Hex(std::string_view data, std::size_t bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
-    unsigned int length = 0;
-    thread_local DigestContext context;
-    const EVP_MD* method = Sha256();
-    if (!method || !context.Context || EVP_DigestInit_ex(context.Context, method, nullptr) != 1 ||
-        EVP_DigestUpdate(context.Context, data.data(), data.size()) != 1 ||
-        EVP_DigestFinal_ex(context.Context, sum.data(), &length) != 1 || length < bytes)
+    std::array<unsigned char, 32> sum{};
+    if (!DigestLibraryReady() || gcry_md_get_algo_dlen(GCRY_MD_SHA256) != sum.size() || bytes > sum.size())
         return {};
+    gcry_md_hash_buffer(GCRY_MD_SHA256, sum.data(), data.data(), data.size());
     static constexpr char Hex[] = "0123456789abcdef";
     std::string text(2 * bytes, '0');
     for (std::size_t i = 0; i < bytes; ++i) {

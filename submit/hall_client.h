@@ -5,39 +5,12 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "storage/outcome.h"
 #include "submit/hall_address.h"
+#include "submit/submit_answer.h"
 
 namespace tg::submit {
-
-// What became of a game sent to a hall. Outcome.Kind says which:
-//   None         accepted, or already in the hall (Duplicate): no failure
-//   Refused      the hall said no; Text its Russian words (or ours, when it gave none)
-//   Busy         the same, but the hall is busy or full for now: worth sending again later
-//   Unreachable  no answer in the hall's own words; Text why, in Russian, for the player's box
-struct SubmitAnswer {
-    tg::Outcome Outcome;
-    bool Duplicate = false;   // the game was in the hall already (Outcome None)
-    std::int64_t Place = 0;   // accepted: in the table by score, 1 the best
-    std::string Address;      // accepted or a duplicate: the game's page, a whole address
-    int Status = 0;           // refused or busy: the HTTP status
-    // Unreachable: Text in English, for the simulator's output. (The hall's
-    // own words come in Russian only and are printed as they are.)
-    std::string English;
-
-    bool Accepted() const { return Outcome && !Duplicate; }
-};
-
-// The largest files worth reading to send. A record file is some 1.5 KB and a
-// whole game's journal 80-160 KB; a hall takes a few MiB at most, and each
-// read reserves its cap at once.
-inline constexpr std::size_t MaxRecordFileBytes = std::size_t{64} * 1024;
-inline constexpr std::size_t MaxJournalFileBytes = 8u << 20;
 
 // Posts the two files, bytes as given, to the hall at `hall` and waits at
 // most `timeout` for each stage (connecting, sending, each read of the
@@ -45,8 +18,5 @@ inline constexpr std::size_t MaxJournalFileBytes = 8u << 20;
 // authorities. The files themselves are never touched.
 SubmitAnswer SubmitGame(const HallAddress& hall, std::string_view recordFile, std::string_view journal,
                         std::chrono::seconds timeout);
-
-// The box the player is shown about an answer (Russian).
-std::string SubmitAnswerText(const SubmitAnswer& answer);
 
 }  // namespace tg::submit

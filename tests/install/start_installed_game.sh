@@ -3,13 +3,14 @@
 # the Exec line of its desktop entry, in an empty home directory. The game
 # folder must be filled and the main menu must come on screen; the entry's
 # "Руководство" action must hand the folder's manual to the browser.
-#   start_installed_game.sh BUILD_DIR [BINDIR DATADIR]
-# BINDIR and DATADIR are the install directories the build was configured with
-# (bin and share unless a packager chose others).
+#   start_installed_game.sh BUILD_DIR [BINDIR DATADIR [LIBDIR]]
+# BINDIR, DATADIR and LIBDIR are the install directories the build was
+# configured with (bin, share and lib unless a packager chose others).
 set -euo pipefail
 build=$1
 bindir=${2:-bin}
 datadir=${3:-share}
+libdir=${4:-lib}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -19,7 +20,7 @@ desktop=$prefix/$datadir/applications/tikhograd.desktop
 for f in "$desktop" "$prefix/$datadir/icons/hicolor/256x256/apps/tikhograd.png" \
          "$prefix/$datadir/icons/hicolor/16x16/apps/tikhograd.png" \
          "$prefix/$datadir/tikhograd/shipped.sha256" "$prefix/$datadir/tikhograd/shipped-earlier.sha256" \
-         "$prefix/$bindir/tikhograd" "$prefix/$bindir/tikhograd-sim"; do
+         "$prefix/$bindir/tikhograd" "$prefix/$bindir/tikhograd-sim" "$prefix/$libdir/tikhograd/hall-client.so"; do
   [[ -f $f ]] || { echo "not installed: $f" >&2; exit 1; }
 done
 # The list of shipped files matches what was installed.

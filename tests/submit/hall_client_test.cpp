@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/submit/answering_server.h"
+#include "tests/submit/transports.h"
 
 namespace tg::submit {
 namespace {
@@ -22,6 +23,9 @@ HallAddress AddressOf(const std::string& text) {
     return address ? *address : HallAddress{};
 }
 
+class HallClient : public ::testing::TestWithParam<tg::testing::Transport> {};
+INSTANTIATE_TEST_SUITE_P(Both, HallClient, ::testing::ValuesIn(tg::testing::Transports), tg::testing::TransportName);
+
 struct AnswerCase {
     const char* Name;
     AnsweringServer::Answer Given;
@@ -31,7 +35,7 @@ struct AnswerCase {
     const char* BoxHolds;  // and holds this
 };
 
-TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
+TEST_P(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
     const AnswerCase cases[] = {
         {"accepted", {201, R"({"id":3,"place":2,"address":"/game/3"})"}, Fault::None, false,
          "Рекорд принят в Зал славы: 2-е место. Страница партии: http://127.0.0.1:", "/game/3"},
@@ -57,7 +61,7 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
     };
     for (const AnswerCase& c : cases) {
         AnsweringServer server(c.Given);
-        const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
+        const SubmitAnswer answer = GetParam().Send(AddressOf(server.Address()), Record, Journal, AnswerWait);
         EXPECT_EQ(answer.Outcome.Kind, c.Kind) << c.Name;
         EXPECT_EQ(answer.Duplicate, c.Duplicate) << c.Name;
         const std::string box = SubmitAnswerText(answer);
@@ -67,18 +71,18 @@ TEST(HallClient, EachAnswerOfTheServerGivesItsOwnOutcomeAndBox) {
     }
 }
 
-TEST(HallClient, AcceptedGivesThePlaceAndTheWholePageAddress) {
+TEST_P(HallClient, AcceptedGivesThePlaceAndTheWholePageAddress) {
     AnsweringServer server({201, R"({"id":12,"place":1,"address":"/game/12"})"});
-    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address() + "/hall/"), Record, Journal, AnswerWait);
+    const SubmitAnswer answer = GetParam().Send(AddressOf(server.Address() + "/hall/"), Record, Journal, AnswerWait);
     ASSERT_TRUE(answer.Accepted()) << SubmitAnswerText(answer);
     EXPECT_EQ(answer.Place, 1);
     EXPECT_EQ(answer.Address, server.Address() + "/hall/game/12");
     EXPECT_EQ(server.Path(), "/hall/api/submissions");
 }
 
-TEST(HallClient, SendsBothFilesUnderTheirFieldNamesByteForByte) {
+TEST_P(HallClient, SendsBothFilesUnderTheirFieldNamesByteForByte) {
     AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
-    SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
+    GetParam().Send(AddressOf(server.Address()), Record, Journal, AnswerWait);
     EXPECT_EQ(server.Path(), "/api/submissions");
     const std::map<std::string, std::string> files = server.Files();
     ASSERT_EQ(files.size(), 2u);
@@ -86,24 +90,24 @@ TEST(HallClient, SendsBothFilesUnderTheirFieldNamesByteForByte) {
     EXPECT_EQ(files.at("journal"), Journal);
 }
 
-TEST(HallClient, AReasonIsShownAsOneLineOfText) {
+TEST_P(HallClient, AReasonIsShownAsOneLineOfText) {
     AnsweringServer server({422, R"({"reason":"первая\nвторая <b>&amp;</b>"})"});
-    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
+    const SubmitAnswer answer = GetParam().Send(AddressOf(server.Address()), Record, Journal, AnswerWait);
     EXPECT_EQ(SubmitAnswerText(answer), "Зал славы отклонил рекорд: первая вторая <b>&amp;</b>.");
 }
 
-TEST(HallClient, ARedirectIsNotFollowed) {
+TEST_P(HallClient, ARedirectIsNotFollowed) {
     AnsweringServer server({302, ""});
-    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, AnswerWait);
+    const SubmitAnswer answer = GetParam().Send(AddressOf(server.Address()), Record, Journal, AnswerWait);
     ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
     EXPECT_NE(answer.Outcome.Text.find("отсылает на другой адрес"), std::string::npos);
     EXPECT_EQ(server.Requests(), 1);
 }
 
-TEST(HallClient, AnAnswerLaterThanTheTimeoutIsAFailureToReachTheHall) {
+TEST_P(HallClient, AnAnswerLaterThanTheTimeoutIsAFailureToReachTheHall) {
     AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
     server.Hold();
-    const SubmitAnswer answer = SubmitGame(AddressOf(server.Address()), Record, Journal, 1s);
+    const SubmitAnswer answer = GetParam().Send(AddressOf(server.Address()), Record, Journal, 1s);
     server.Release();
     ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
     EXPECT_EQ(SubmitAnswerText(answer),
@@ -112,11 +116,11 @@ TEST(HallClient, AnAnswerLaterThanTheTimeoutIsAFailureToReachTheHall) {
     EXPECT_EQ(answer.English, "no answer within 1 s, or the connection broke");
 }
 
-TEST(HallClient, AClosedPortIsAFailureToReachTheHall) {
+TEST_P(HallClient, AClosedPortIsAFailureToReachTheHall) {
     const tg::testing::RefusingPort closed;
     ASSERT_NE(closed.Port(), 0);
     const std::string address = closed.Address();
-    const SubmitAnswer answer = SubmitGame(AddressOf(address), Record, Journal, AnswerWait);
+    const SubmitAnswer answer = GetParam().Send(AddressOf(address), Record, Journal, AnswerWait);
     ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
     EXPECT_EQ(SubmitAnswerText(answer), "Не удалось связаться с Залом славы (сервер " + address +
                                             " не найден или не принимает соединений). Файлы рекорда и журнала игры "
@@ -131,12 +135,35 @@ namespace tg::submit {
 namespace {
 
 // https:// speaks TLS: a server that does not is never taken for the hall.
-TEST(HallClient, HttpsToAServerWithoutTlsFails) {
+TEST_P(HallClient, HttpsToAServerWithoutTlsFails) {
     tg::testing::AnsweringServer server({201, R"({"id":1,"place":1,"address":"/game/1"})"});
     const SubmitAnswer answer =
-        SubmitGame(AddressOf("https://127.0.0.1:" + std::to_string(server.Port())), Record, Journal, AnswerWait);
+        GetParam().Send(AddressOf("https://127.0.0.1:" + std::to_string(server.Port())), Record, Journal, AnswerWait);
     ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
     EXPECT_EQ(answer.Outcome.Text, "не удалось установить защищённое соединение");
+}
+
+}  // namespace
+}  // namespace tg::submit
+
+namespace tg::submit {
+namespace {
+
+// The game is told, in the box's words, when its client cannot be loaded.
+TEST(HallModule, AModuleThatCannotBeLoadedIsAFailureToReachTheHall) {
+    const std::string missing = "/nonexistent/tikhograd/hall-client.so";
+    const SubmitAnswer answer =
+        SubmitThroughModule(missing, AddressOf("http://127.0.0.1:9"), Record, Journal, tg::testing::AnswerWait);
+    ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable);
+    EXPECT_TRUE(SubmitAnswerText(answer).starts_with("Не удалось связаться с Залом славы (не удалось загрузить модуль "
+                                                     "связи «" + missing + "»: "))
+        << SubmitAnswerText(answer);
+    EXPECT_TRUE(answer.English.starts_with("could not load the hall client " + missing + ": ")) << answer.English;
+}
+
+TEST(HallModule, LiesWhereTheBuildPutsIt) {
+    const std::filesystem::path module = TG_HALL_MODULE;
+    EXPECT_EQ(HallModuleFor(TG_GAME_BINARY_DIR "/tikhograd"), module.lexically_normal());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/submit/answering_server.h"
+#include "tests/submit/transports.h"
 #include "tests/support/temp_folder.h"
 
 namespace tg::submit {
@@ -55,7 +56,7 @@ bool MakeCertificate(const fs::path& certPath, const fs::path& keyPath) {
     return written;
 }
 
-class HallClientTls : public ::testing::Test {
+class HallClientTls : public ::testing::TestWithParam<tg::testing::Transport> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(MakeCertificate(dir_ / "cert.pem", dir_ / "key.pem"));
@@ -86,16 +87,19 @@ protected:
     std::thread thread_;
 };
 
-TEST_F(HallClientTls, ACertificateNoTrustedAuthoritySignedIsRefused) {
+INSTANTIATE_TEST_SUITE_P(Both, HallClientTls, ::testing::ValuesIn(tg::testing::Transports),
+                         tg::testing::TransportName);
+
+TEST_P(HallClientTls, ACertificateNoTrustedAuthoritySignedIsRefused) {
     ::setenv("SSL_CERT_DIR", dir_.c_str(), 1);  // a folder with no authority in it
-    const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", tg::testing::AnswerWait);
+    const SubmitAnswer answer = GetParam().Send(Address(), "record", "journal", tg::testing::AnswerWait);
     ASSERT_EQ(answer.Outcome.Kind, Fault::Unreachable) << SubmitAnswerText(answer);
     EXPECT_EQ(answer.Outcome.Text, "сертификат сервера не прошёл проверку");
 }
 
-TEST_F(HallClientTls, ACertificateOfATrustedAuthorityIsTaken) {
+TEST_P(HallClientTls, ACertificateOfATrustedAuthorityIsTaken) {
     ::setenv("SSL_CERT_FILE", (dir_ / "cert.pem").c_str(), 1);
-    const SubmitAnswer answer = SubmitGame(Address(), "record", "journal", tg::testing::AnswerWait);
+    const SubmitAnswer answer = GetParam().Send(Address(), "record", "journal", tg::testing::AnswerWait);
     ASSERT_TRUE(answer.Accepted()) << SubmitAnswerText(answer);
     EXPECT_EQ(answer.Place, 4);
     EXPECT_EQ(answer.Address, "https://127.0.0.1:" + std::to_string(port_) + "/game/9");

@@ -63,6 +63,7 @@ submit::HallAddress AddressOf(const std::string& text) {
 class ShotGame {
 public:
     ShotGame(fs::path out, int firstShot) : out_(std::move(out)), shot_(firstShot - 1) {
+        UseHallClient(TG_HALL_MODULE);
         const auto prepared = PrepareGameFolder(TG_SHIPPED_DIR, folder_);
         if (!prepared.Problem.empty()) Fail(prepared.Problem);
         fs::current_path(folder_);

@@ -1,12 +1,14 @@
 #include "ui/dialogs/hall_submission.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 #include <optional>
 #include <thread>
 
 #include "storage/file_read.h"
+#include "submit/hall_module.h"
 
 namespace tg::ui {
 namespace {
@@ -43,6 +45,17 @@ std::optional<std::string> ReadForHall(QWidget* parent, const MessageFunction& s
     return std::nullopt;
 }
 
+std::filesystem::path& ChosenHallClient() {
+    static std::filesystem::path module;
+    return module;
+}
+
+std::filesystem::path HallClient() {
+    const std::filesystem::path& chosen = ChosenHallClient();
+    if (!chosen.empty()) return chosen;
+    return submit::HallModuleFor(QCoreApplication::applicationFilePath().toStdString());
+}
+
 BoxKind KindOf(const submit::SubmitAnswer& answer) {
     if (answer.Accepted()) return BoxKind::Plain;
     if (answer.Outcome.Kind == Fault::Unreachable) return BoxKind::Error;
@@ -52,6 +65,8 @@ BoxKind KindOf(const submit::SubmitAnswer& answer) {
 }  // namespace
 
 const char HallSendingText[] = "Отправляю рекорд в Зал славы…";
+
+void UseHallClient(std::filesystem::path module) { ChosenHallClient() = std::move(module); }
 
 std::string HallQuestionText(const submit::HallAddress& hall) {
     return "Отправить рекорд и журнал игры в Зал славы (" + hall.Text() + ")?";
@@ -63,8 +78,9 @@ submit::SubmitAnswer SendWithBusyBox(QWidget* parent, const submit::HallAddress&
     std::optional<submit::SubmitAnswer> answer;
     // The worker hands its answer to this thread through the box's event
     // queue; the box lives until the worker has been joined.
-    std::thread worker([&box, &answer, &hall, record = std::move(record), journal = std::move(journal), timeout] {
-        submit::SubmitAnswer got = submit::SubmitGame(hall, record, journal, timeout);
+    std::thread worker([&box, &answer, &hall, module = HallClient(), record = std::move(record),
+                        journal = std::move(journal), timeout] {
+        submit::SubmitAnswer got = submit::SubmitThroughModule(module, hall, record, journal, timeout);
         QMetaObject::invokeMethod(&box, [&box, &answer, got = std::move(got)] {
             answer = got;
             box.accept();

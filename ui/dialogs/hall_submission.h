@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "submit/hall_client.h"
+#include "submit/hall_address.h"
+#include "submit/submit_answer.h"
 #include "ui/dialogs/message_box.h"
 
 class QWidget;
@@ -18,6 +19,10 @@ namespace tg::ui {
 std::string HallQuestionText(const submit::HallAddress& hall);
 // The busy box's text.
 extern const char HallSendingText[];
+
+// The client module games are sent through (submit/hall_module.h); unless
+// named here, the one installed with the running program.
+void UseHallClient(std::filesystem::path module);
 
 // Sends on a worker thread; meanwhile a modal busy box is up and the
 // program's windows go on being painted. Returns once the answer is in (at

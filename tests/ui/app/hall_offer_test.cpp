@@ -52,6 +52,7 @@ class HallOfferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(PrepareGameFolder(TG_SHIPPED_DIR, folder_).Problem.empty());
+        UseHallClient(TG_HALL_MODULE);
         fs::current_path(folder_);
         app_ = std::make_unique<GameApp>(folder_, [this](QWidget*, BoxKind kind, const QString& text, bool yesNo) {
             boxes_.push_back({kind, text.toStdString(), yesNo});
