@@ -70,8 +70,12 @@ void GameApp::StartUp() {
         main_->AfterFirstFrame([this] {
             QTimer::singleShot(0, main_.get(), [this] { PlayJingle(); });
         });
-    // The menu's frame first; what it does not show is built behind it, after the jingle has begun.
-    main_->AfterFirstFrame([this] { QTimer::singleShot(0, main_.get(), [this] { BuildOtherWindows(); }); });
+    // The menu's frame first; what it does not show is built once the menu has
+    // come to rest (its activation brings one more pass a few ms later, which
+    // the building would hold back), or at once when the menu wants a window.
+    main_->AfterFirstFrame([this] {
+        QTimer::singleShot(std::chrono::milliseconds(250), main_.get(), [this] { BuildOtherWindows(); });
+    });
     main_->show();
     main_->activateWindow();  // the menu works from the keyboard at once
     main_->FlushRepaint();
