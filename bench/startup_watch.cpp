@@ -19,6 +19,8 @@
 #include <xcb/xcbext.h>
 
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <poll.h>
@@ -55,13 +57,42 @@ struct DamageCreate {
 
 constexpr uint8_t DamageReportRawRectangles = 0;
 
+// The MIT-SHM requests the same way: the root window's pixels read into
+// shared memory cost the X server one copy and the watcher none, where a
+// plain GetImage sends 4 MB down the socket every few ms and slows the very
+// start it measures.
+xcb_extension_t ShmExtension = {"MIT-SHM", 0};
+
+struct ShmAttach {
+    uint8_t MajorOpcode, MinorOpcode;
+    uint16_t Length;
+    uint32_t Segment, Id;
+    uint8_t ReadOnly, Pad[3];
+};
+
+struct ShmGetImage {
+    uint8_t MajorOpcode, MinorOpcode;
+    uint16_t Length;
+    uint32_t Drawable;
+    int16_t X, Y;
+    uint16_t Width, Height;
+    uint32_t PlaneMask;
+    uint8_t Format, Pad[3];
+    uint32_t Segment, Offset;
+};
+
+// What a request brings back: nothing (errors come as events), its error
+// only (for xcb_request_check), or a reply.
+enum class Answer { None, Error, Reply };
+
 template <typename Request>
-unsigned Send(xcb_connection_t* x, Request& request, uint8_t minor, bool hasReply) {
-    const xcb_protocol_request_t how = {1, &DamageExtension, minor, static_cast<uint8_t>(hasReply ? 0 : 1)};
+unsigned Send(xcb_connection_t* x, Request& request, uint8_t minor, Answer answer,
+              xcb_extension_t* extension = &DamageExtension) {
+    const xcb_protocol_request_t how = {1, extension, minor, static_cast<uint8_t>(answer == Answer::Reply ? 0 : 1)};
     iovec parts[3];
     parts[2].iov_base = &request;
     parts[2].iov_len = sizeof request;
-    return xcb_send_request(x, hasReply ? XCB_REQUEST_CHECKED : 0, parts + 2, &how);
+    return xcb_send_request(x, answer == Answer::None ? 0 : XCB_REQUEST_CHECKED, parts + 2, &how);
 }
 
 double Now() {
@@ -129,7 +160,7 @@ bool WatchRoot(xcb_connection_t* x, const xcb_screen_t* screen, uint8_t& damageE
     damageEvent = damage->first_event;
     DamageQueryVersion version{0, 0, 0, 1, 1};
     xcb_generic_error_t* error = nullptr;
-    free(xcb_wait_for_reply(x, Send(x, version, 0, true), &error));
+    free(xcb_wait_for_reply(x, Send(x, version, 0, Answer::Reply), &error));
     if (error != nullptr) return false;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
@@ -139,18 +170,41 @@ bool WatchRoot(xcb_connection_t* x, const xcb_screen_t* screen, uint8_t& damageE
 
 void WatchWindow(xcb_connection_t* x, xcb_window_t window) {
     DamageCreate create{0, 0, 0, xcb_generate_id(x), window, DamageReportRawRectangles, {0, 0, 0}};
-    Send(x, create, 1, false);
+    Send(x, create, 1, Answer::None);
     xcb_flush(x);
 }
 
-// The root window's pixels as the screen shows them, windows and all.
+// The root window's pixels as the screen shows them, windows and all: in
+// shared memory where the X server offers it, else by plain GetImage.
 class RootPixels {
 public:
-    RootPixels(xcb_connection_t* x, const xcb_screen_t* screen) : x_(x), screen_(screen) {}
+    RootPixels(xcb_connection_t* x, const xcb_screen_t* screen) : x_(x), screen_(screen) { AttachShared(); }
+
+    RootPixels(const RootPixels&) = delete;
+    RootPixels& operator=(const RootPixels&) = delete;
+
+    ~RootPixels() {
+        if (shared_ != nullptr) shmdt(shared_);
+    }
 
     // Reads the screen; true when it differs from the read before. Keeping
     // the last read and comparing is exact, and cheaper than hashing it.
     bool Read() {
+        if (shared_ != nullptr) {
+            ShmGetImage request{0, 0, 0, screen_->root, 0, 0, screen_->width_in_pixels,
+                                screen_->height_in_pixels, ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, {0, 0, 0}, segment_, 0};
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = static_cast<uint8_t*>(xcb_wait_for_reply(x_, Send(x_, request, 4, Answer::Reply, &ShmExtension), &error));
+            if (reply == nullptr) {
+                free(error);
+                failed_ = true;
+                return false;
+            }
+            uint32_t size = 0;
+            std::memcpy(&size, reply + 12, 4);
+            free(reply);
+            return Compare(static_cast<const uint8_t*>(shared_), std::min<std::size_t>(size, sharedSize_));
+        }
         xcb_generic_error_t* error = nullptr;
         xcb_get_image_reply_t* image = xcb_get_image_reply(
             x_, xcb_get_image(x_, XCB_IMAGE_FORMAT_Z_PIXMAP, screen_->root, 0, 0, screen_->width_in_pixels,
@@ -161,20 +215,52 @@ public:
             failed_ = true;
             return false;
         }
-        const uint8_t* data = xcb_get_image_data(image);
-        const auto length = static_cast<std::size_t>(xcb_get_image_data_length(image));
-        const bool changed = length != last_.size() || std::memcmp(data, last_.data(), length) != 0;
-        if (changed) last_.assign(data, data + length);
+        const bool changed =
+            Compare(xcb_get_image_data(image), static_cast<std::size_t>(xcb_get_image_data_length(image)));
         free(image);
         return changed;
     }
 
     bool Failed() const { return failed_; }
+    bool Shared() const { return shared_ != nullptr; }
 
 private:
+    bool Compare(const uint8_t* data, std::size_t length) {
+        const bool changed = length != last_.size() || std::memcmp(data, last_.data(), length) != 0;
+        if (changed) last_.assign(data, data + length);
+        return changed;
+    }
+
+    // A segment for the whole root at 32 bits a pixel, which the X server
+    // attaches; marked for removal at once, so it goes when the watcher does.
+    void AttachShared() {
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(x_, &ShmExtension);
+        if (shm == nullptr || !shm->present) return;
+        sharedSize_ = std::size_t{screen_->width_in_pixels} * screen_->height_in_pixels * 4;
+        const int id = shmget(IPC_PRIVATE, sharedSize_, IPC_CREAT | 0600);
+        if (id < 0) return;
+        void* memory = shmat(id, nullptr, 0);
+        ShmAttach attach{0, 0, 0, xcb_generate_id(x_), static_cast<uint32_t>(id), 0, {0, 0, 0}};
+        xcb_generic_error_t* error =
+            memory == reinterpret_cast<void*>(-1) ? nullptr
+                                                  : xcb_request_check(x_, {Send(x_, attach, 1, Answer::Error, &ShmExtension)});
+        shmctl(id, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) return;
+        if (error != nullptr) {
+            free(error);
+            shmdt(memory);
+            return;
+        }
+        shared_ = memory;
+        segment_ = attach.Segment;
+    }
+
     xcb_connection_t* x_;
     const xcb_screen_t* screen_;
     std::vector<uint8_t> last_;
+    void* shared_ = nullptr;
+    std::size_t sharedSize_ = 0;
+    uint32_t segment_ = 0;
     bool failed_ = false;
 };
 
@@ -199,7 +285,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     RootPixels pixels(x, screen);
-    if (options.PixelsMs > 0) pixels.Read();  // the screen before the program
+    if (options.PixelsMs > 0) {
+        pixels.Read();  // the screen before the program
+        if (options.Trace) std::fprintf(stderr, "reading the screen %s\n", pixels.Shared() ? "in shared memory" : "by GetImage");
+    }
     double nextRead = 0;
     long reads = 0;
     const double start = Now();
