@@ -11,14 +11,17 @@
 # Also the resident memory once the screen is quiet and the CPU time until
 # then, and the machine's load average before and after.
 #   bench/startup.sh [--sound none|off|pulse] [--warm] [--rounds N] [--cores LIST]
-#                    [--method damage|pixels|both] [build folder]
+#                    [--watch-cpu N] [--method damage|pixels|both] [build folder]
 #     none   no sound server and no card (as in a container): the default
 #     off    the same machine with the sound card switched off in Option.txt
 #     pulse  a private PulseAudio with a null sink, so the jingle plays
 #   --warm   the game finds its folder made already, as on every start but
 #            the first (the difference is what making the folder costs)
-#   --cores  the CPUs for the X server, the watcher and the programs
-#            (taskset's list; by default the first four, or all of fewer)
+#   --cores  the CPUs for the X server and the programs (taskset's list;
+#            by default the first four, or all of fewer)
+#   --watch-cpu  the CPU the watcher moves to once it has started the
+#            program (by default the one after the first four, where there
+#            is one; else it stays on the programs' cores)
 set -euo pipefail
 sound=none
 warm=0
@@ -26,14 +29,16 @@ rounds=12
 method=both
 cpus=$(nproc)
 cores=0-$((cpus < 4 ? cpus - 1 : 3))
+watch_cpu=$((cpus > 4 ? 4 : -1))
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --sound) sound=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --warm) warm=1; shift ;;
     --cores) cores=$2; shift 2 ;;
+    --watch-cpu) watch_cpu=$2; shift 2 ;;
     --method) method=$2; shift 2 ;;
-    -*) echo "usage: $0 [--sound none|off|pulse] [--warm] [--rounds N] [--cores LIST] [--method damage|pixels|both] [build folder]" >&2; exit 2 ;;
+    -*) echo "usage: $0 [--sound none|off|pulse] [--warm] [--rounds N] [--cores LIST] [--watch-cpu N] [--method damage|pixels|both] [build folder]" >&2; exit 2 ;;
     *) break ;;
   esac
 done
@@ -47,6 +52,9 @@ case "$sound" in none | off | pulse) ;; *) echo "$0: --sound none, off or pulse"
 case "$method" in damage | pixels) ;; both) method="damage pixels" ;; *) echo "$0: --method damage, pixels or both" >&2; exit 2 ;; esac
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "$0: --rounds takes a count" >&2; exit 2; }
 taskset -c "$cores" true 2>/dev/null || { echo "$0: cannot pin to cores $cores (see taskset -c)" >&2; exit 2; }
+if [[ $watch_cpu != -1 ]]; then
+  taskset -c "$watch_cpu" true 2>/dev/null || { echo "$0: cannot move the watcher to CPU $watch_cpu" >&2; exit 2; }
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -77,6 +85,7 @@ fi
 for round in $(seq "$rounds"); do
   for how in $method; do
     look=(--limit 60000)
+    if [[ $watch_cpu != -1 ]]; then look+=(--watch-cpu "$watch_cpu"); fi
     if [[ $how == pixels ]]; then look+=(--pixels 4); fi
     for kind in bare game; do
       home=$(mktemp -d "$work/home.XXXXXX")
@@ -100,7 +109,7 @@ echo "load after $(cut -d' ' -f1-3 /proc/loadavg)"
 EOF
 # A generous limit for the whole, so a stuck X server ends the bench, not the machine's day.
 results=$(work=$work sound=$sound warm=$warm rounds=$rounds watch=$watch build=$build source_dir=$source_dir \
-  method=$method timeout $((rounds * 300 + 120)) taskset -c "$cores" \
+  method=$method watch_cpu=$watch_cpu timeout $((rounds * 300 + 120)) taskset -c "$cores" \
   xvfb-run -a -s '-screen 0 1280x800x24' bash "$work/rounds.sh" 2>"$work/errors") || true
 if ! grep -q '^game ' <<<"$results"; then
   echo "$0: no run finished (is xvfb-run installed?)" >&2
@@ -108,5 +117,5 @@ if ! grep -q '^game ' <<<"$results"; then
   exit 1
 fi
 
-echo "sound: $sound, $([[ $warm == 1 ]] && echo "folder made already" || echo "fresh folder"), $rounds rounds, cores $cores of $cpus"
+echo "sound: $sound, $([[ $warm == 1 ]] && echo "folder made already" || echo "fresh folder"), $rounds rounds, cores $cores of $cpus, the watcher on $([[ $watch_cpu == -1 ]] && echo "the same" || echo "CPU $watch_cpu")"
 awk -f "$source_dir/bench/startup_figures.awk" <<<"$results"

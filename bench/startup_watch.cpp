@@ -8,7 +8,10 @@
 // time is that of the first read showing the last change, a check on the
 // DAMAGE figures by a way that cannot be fooled by drawings that change
 // nothing (nor miss those that do).
-//   startup_watch [--quiet MS] [--limit MS] [--pixels MS] [--trace] -- program args...
+// With --watch-cpu N the watcher itself moves to CPU N once the program
+// is started, so its comparing of the screen does not take the program's
+// cores (the program keeps the ones the watcher was started on).
+//   startup_watch [--quiet MS] [--limit MS] [--pixels MS] [--watch-cpu N] [--trace] -- program args...
 // Prints one line: "ms <exec to last drawing> map <exec to first map>
 // rss_kb <resident memory when quiet> cpu_ms <its CPU time until then>
 // draws <count>" (with --pixels: "changes <count> reads <count>
@@ -18,6 +21,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -128,6 +132,7 @@ struct Options {
     int QuietMs = 1500;
     int LimitMs = 15000;
     int PixelsMs = 0;  // 0: DAMAGE reports
+    int WatchCpu = -1;  // -1: where it was started
     bool Trace = false;
     char** Program = nullptr;
 };
@@ -145,7 +150,10 @@ bool Parse(int argc, char** argv, Options& options) {
         if (i + 1 >= argc) return false;
         if (std::strcmp(argv[i], "--quiet") == 0) options.QuietMs = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--limit") == 0) options.LimitMs = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--pixels") == 0) {
+        else if (std::strcmp(argv[i], "--watch-cpu") == 0) {
+            options.WatchCpu = std::atoi(argv[++i]);
+            if (options.WatchCpu < 0 || options.WatchCpu >= CPU_SETSIZE) return false;
+        } else if (std::strcmp(argv[i], "--pixels") == 0) {
             options.PixelsMs = std::atoi(argv[++i]);
             if (options.PixelsMs <= 0) return false;
         } else return false;
@@ -269,7 +277,7 @@ private:
 int main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: startup_watch [--quiet MS] [--limit MS] [--pixels MS] [--trace] -- program args...\n");
+        std::fprintf(stderr, "usage: startup_watch [--quiet MS] [--limit MS] [--pixels MS] [--watch-cpu N] [--trace] -- program args...\n");
         return 2;
     }
     int screenNumber = 0;
@@ -297,6 +305,17 @@ int main(int argc, char** argv) {
         execvp(options.Program[0], options.Program);
         std::perror("startup_watch: exec");
         _exit(127);
+    }
+    if (options.WatchCpu >= 0) {
+        cpu_set_t only;
+        CPU_ZERO(&only);
+        CPU_SET(options.WatchCpu, &only);
+        if (sched_setaffinity(0, sizeof only, &only) != 0) {
+            std::perror("startup_watch: --watch-cpu");
+            kill(child, SIGTERM);
+            waitpid(child, nullptr, 0);
+            return 1;
+        }
     }
     double firstMap = -1, lastDraw = -1, quietSince = start, watched = 0;
     long draws = 0, rss = -1;
