@@ -77,8 +77,9 @@ inline Outcome Failure(Fault kind, std::string text) {
 template <class T>
 class Result {
 public:
-    Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): returned as a value
-    Result(Outcome failure) : failure_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
+    // Not explicit: a function returns its value or its failure as it is.
+    Result(T value) : value_(std::move(value)) {}
+    Result(Outcome failure) : failure_(std::move(failure)) {}
 
     explicit operator bool() const { return value_.has_value(); }
     T& operator*() { return *value_; }

@@ -5,19 +5,15 @@
 #include <string>
 #include <type_traits>
 
-#include "sim/new_game.h"
 #include "storage/state_digest.h"
 #include "storage/state_fields.h"
+#include "tests/sim/test_game.h"
 
 namespace tg {
 namespace {
 
 TSity NewCity() {
-    TSity city;
-    city.CityName = "Иван-град";
-    EnterpriseNameList names;
-    PolicyFields fields(city);
-    InitNewGame(city, names, fields);
+    TSity city = test::TestGame("Иван-град").City;
     city.Enterprises.push_back(TPredpriatie{"Завод", 12, 1901, 30});
     return city;
 }

@@ -49,11 +49,16 @@ std::string Get(const std::string& path, const std::string& extraHeaders = "") {
     return "GET " + path + " HTTP/1.1\r\nHost: hall\r\n" + extraHeaders + "\r\n";
 }
 
-// A slow client: sends `bytes` from `from` on a byte at a time, never
-// silent for longer than `pace`, until the server closes the connection
-// (true) or the bytes run out or a generous minute passes (false).
+// A slow client that outlasts `deadline` without ever falling silent: it
+// sends `bytes` from `from` on, a byte each quarter of the deadline, and
+// between bytes waits for the server to close the connection. True when the
+// server closed it; false when the bytes ran out or a generous minute passed.
+// The pace is the client's own and far below the idle timeout the tests set,
+// so a busy machine only makes the client slower, never the answer other.
 bool ServerCutsTheSlowClient(RawConnection& connection, const std::string& bytes, std::size_t from,
-                             std::chrono::milliseconds pace) {
+                             double deadlineSeconds) {
+    const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(deadlineSeconds / 4));
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
     for (std::size_t sent = from; sent < bytes.size() && std::chrono::steady_clock::now() < giveUp; ++sent) {
         if (!connection.Send(bytes.substr(sent, 1)) || connection.ClosedWithin(pace)) return true;
@@ -141,11 +146,11 @@ TEST_F(HallConnections, ASlowHeaderIsCutAtItsDeadline) {
     settings.HeaderSeconds = 1;
     settings.IdleSeconds = 120;
     Start(settings);
-    // A byte every quarter second keeps the connection from ever being
-    // silent; the whole request would take over four minutes.
+    // Sent a byte at a time, the whole request would take over four minutes.
     const std::string request = Get("/healthz/live", "X-Padding: " + std::string(1000, 'x') + "\r\n");
     RawConnection slow(Port());
-    EXPECT_TRUE(ServerCutsTheSlowClient(slow, request, 0, 250ms)) << "the server waited for the whole slow request";
+    EXPECT_TRUE(ServerCutsTheSlowClient(slow, request, 0, settings.HeaderSeconds))
+        << "the server waited for the whole slow request";
 }
 
 // The header deadline counts from a request's first byte: a kept
@@ -176,7 +181,8 @@ TEST_F(HallConnections, ASlowBodyIsCutAtTheRequestsDeadline) {
     const std::size_t body = request.find("\r\n\r\n") + 4;
     RawConnection slow(Port());
     ASSERT_TRUE(slow.Send(request.substr(0, body)));
-    EXPECT_TRUE(ServerCutsTheSlowClient(slow, request, body, 100ms)) << "the server waited for the whole slow body";
+    EXPECT_TRUE(ServerCutsTheSlowClient(slow, request, body, settings.RequestSeconds))
+        << "the server waited for the whole slow body";
 }
 
 TEST_F(HallConnections, ConnectionsPastACapAreClosedAtOnce) {
